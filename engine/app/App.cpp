@@ -1,0 +1,67 @@
+#include "engine/app/App.hpp"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentLibrary.hpp"
+#include "engine/store/IntStore.hpp"
+
+namespace pt {
+
+std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::string& error) {
+    SceneOptions opts;
+    opts.headless = headless;
+    opts.dataFolder = cl.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(cl.dataDir);
+    opts.contentFolder = cl.contentDir.empty() ? ContentLibrary::DefaultFolder() : std::filesystem::path(cl.contentDir);
+    opts.echoLog = true;
+    if (!std::filesystem::is_directory(opts.contentFolder)) {
+        error = "content folder '" + opts.contentFolder.string() + "' does not exist";
+        return nullptr;
+    }
+    auto scene = std::make_unique<Scene>(opts);
+    scene->SetSource(std::make_unique<ContentLibrary>(opts.contentFolder));
+    for (auto& [key, value] : cl.sets)
+        if (!scene->store().Set(key, value)) {
+            error = "--set " + key + ": the store did not take the value";
+            return nullptr;
+        }
+    return scene;
+}
+
+void PrintComponentTables(const ComponentRegistry& registry) {
+    for (const TypeInfo* t : registry.All()) {
+        std::printf("%s\n", t->name.c_str());
+        for (auto& f : t->fields) std::printf("  field %s: %s\n", f.name.c_str(), f.typeName.c_str());
+        for (auto& o : t->operations) {
+            std::string params;
+            for (ArgKind k : o.params) params += std::string(params.empty() ? "" : ", ") + ArgKindName(k);
+            std::printf("  operation %s(%s)\n", o.name.c_str(), params.c_str());
+        }
+    }
+}
+
+std::string StoreJson(IntStore& store) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (auto& [k, v] : store.All()) j[k] = v;
+    return j.dump();
+}
+
+int RunApp(const CommandLine& cl) {
+    bool headless = true;
+    if (!cl.headless) std::fprintf(stderr, "pawtrail: the window is not built yet; running the headless loop on '%s'\n", cl.scene.c_str());
+    std::string error;
+    auto scene = MakeWorld(cl, headless, error);
+    if (!scene) {
+        std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
+        return 2;
+    }
+    if (!scene->LoadNow(cl.scene, &error)) return 3;  // the log has said why
+    double seconds = cl.seconds.value_or(10.0);
+    long frames = static_cast<long>(seconds / cl.frameTime + 0.5);
+    for (long i = 0; i < frames && !scene->quitRequested(); ++i) scene->Step(cl.frameTime);
+    if (cl.dumpStore) std::printf("%s\n", StoreJson(scene->store()).c_str());
+    return 0;
+}
+
+} // namespace pt

@@ -1,0 +1,22 @@
+#pragma once
+// The executable's loops: headless at a fixed frame time, or a window (when the renderer is there).
+#include "engine/app/CommandLine.hpp"
+#include "engine/runtime/Scene.hpp"
+
+namespace pt {
+
+// Runs the game as the command line says; returns the process exit code
+// (0 ok, 2 bad flags or settings, 3 a content error).
+int RunApp(const CommandLine& cl);
+
+// Makes a world with the content library and the store of the command line, with every --set
+// written. On error returns nullptr and a message.
+std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::string& error);
+
+// Prints every component type with its content fields and operations.
+void PrintComponentTables(const ComponentRegistry& registry);
+
+// The store as one JSON object {"key": value, ...}, sorted by key.
+std::string StoreJson(IntStore& store);
+
+} // namespace pt

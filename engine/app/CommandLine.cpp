@@ -1,0 +1,104 @@
+#include "engine/app/CommandLine.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace pt {
+
+namespace {
+
+// Flags that take a value and are handled by services outside the core loop.
+const char* const kExtraFlags[] = {"--screenshot", "--size", "--record", "--replay"};
+
+bool ParseInt32(const std::string& s, int32_t& out) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && !s.empty();
+}
+
+} // namespace
+
+const std::string* CommandLine::Extra(const std::string& flag) const {
+    for (auto& [k, v] : extra)
+        if (k == flag) return &v;
+    return nullptr;
+}
+
+std::string UsageText() {
+    return "usage: pawtrail [flags]\n"
+           "  --headless              run without a window at a fixed frame time\n"
+           "  --scene NAME            first scene (default MainMenu)\n"
+           "  --seconds S             run S seconds of game time, then quit\n"
+           "  --frame-time S          headless frame time in seconds (default 1/60)\n"
+           "  --data-dir DIR          folder of the saved progress (default: PAWTRAIL_DATA_DIR,\n"
+           "                          else the XDG data folder)\n"
+           "  --content DIR           content folder (default: the game's content/)\n"
+           "  --set KEY=VALUE         store an integer before the first scene starts (repeatable)\n"
+           "  --dump-store            print every stored key and value as JSON when the run ends\n"
+           "  --list-components       print every component type with its content fields and operations\n"
+           "  --screenshot FILE.png   render offscreen and write a picture after --seconds\n"
+           "  --size WxH              window or screenshot size (default 1280x720)\n"
+           "  --record FILE           write this run's input to FILE\n"
+           "  --replay FILE           play recorded input from FILE\n";
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") cl.headless = true;
+        else if (a == "--dump-store") cl.dumpStore = true;
+        else if (a == "--list-components") cl.listComponents = true;
+        else if (a == "--help" || a == "-h") cl.help = true;
+        else if (a == "--scene") {
+            if (!value(cl.scene)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(cl.dataDir)) return std::nullopt;
+        } else if (a == "--content") {
+            if (!value(cl.contentDir)) return std::nullopt;
+        } else if (a == "--seconds" || a == "--frame-time") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            double d = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !std::isfinite(d) || d < 0 || (a == "--frame-time" && (d <= 0 || d > 1))) {
+                error = a + ": '" + v + "' is not a valid number of seconds";
+                return std::nullopt;
+            }
+            if (a == "--seconds") cl.seconds = d; else cl.frameTime = static_cast<float>(d);
+        } else if (a == "--set") {
+            if (!value(v)) return std::nullopt;
+            size_t eq = v.find('=');
+            int32_t n = 0;
+            if (eq == std::string::npos || eq == 0 || !ParseInt32(v.substr(eq + 1), n)) {
+                error = "--set: '" + v + "' is not KEY=VALUE with a whole number between -2147483648 and 2147483647";
+                return std::nullopt;
+            }
+            cl.sets.emplace_back(v.substr(0, eq), n);
+        } else {
+            bool known = false;
+            for (const char* f : kExtraFlags)
+                if (a == f) {
+                    if (!value(v)) return std::nullopt;
+                    cl.extra.emplace_back(a, v);
+                    known = true;
+                }
+            if (!known) {
+                error = "unknown flag '" + a + "' (see --help)";
+                return std::nullopt;
+            }
+        }
+    }
+    return cl;
+}
+
+} // namespace pt

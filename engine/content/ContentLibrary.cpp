@@ -1,0 +1,603 @@
+#include "engine/content/ContentLibrary.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/runtime/TypeBuilder.hpp"
+
+namespace pt {
+
+// ---- the description of a scene, read and checked before anything is made
+
+struct FieldVal {
+    const FieldInfo* field;
+    Json value;
+    const NodeDesc* base;  // paths in the value start here; null: the scene root
+    std::string file;
+};
+
+struct CompDesc {
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    std::vector<FieldVal> fields;
+    std::string file;
+};
+
+struct NodeDesc {
+    std::string name;
+    std::string tag = "Untagged";
+    bool active = true;
+    bool keep = false;
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};
+    std::vector<CompDesc> comps;
+    std::vector<std::unique_ptr<NodeDesc>> children;
+    NodeDesc* parent = nullptr;
+    std::string file;
+
+    std::string Path() const {
+        if (!parent) return name;
+        std::string p = parent->Path();
+        return p.empty() ? name : p + "/" + name;
+    }
+};
+
+namespace {
+
+std::unique_ptr<NodeDesc> CloneTree(const NodeDesc& src, NodeDesc* parent, std::unordered_map<const NodeDesc*, const NodeDesc*>& map) {
+    auto n = std::make_unique<NodeDesc>();
+    n->name = src.name;
+    n->tag = src.tag;
+    n->active = src.active;
+    n->keep = src.keep;
+    n->position = src.position;
+    n->rotation = src.rotation;
+    n->scale = src.scale;
+    n->comps = src.comps;
+    n->parent = parent;
+    n->file = src.file;
+    map[&src] = n.get();
+    for (auto& ch : src.children) n->children.push_back(CloneTree(*ch, n.get(), map));
+    return n;
+}
+
+void RebaseTree(NodeDesc& n, const std::unordered_map<const NodeDesc*, const NodeDesc*>& map) {
+    for (auto& c : n.comps)
+        for (auto& f : c.fields) {
+            auto it = map.find(f.base);
+            if (it != map.end()) f.base = it->second;
+        }
+    for (auto& ch : n.children) RebaseTree(*ch, map);
+}
+
+std::string LineColumn(std::string_view text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') { ++line; col = 1; } else ++col;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+Json ParseText(std::string_view text, const std::string& file) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        throw ContentError(file + ": not valid JSON at " + LineColumn(text, e.byte ? e.byte - 1 : 0) + ": " + e.what());
+    }
+}
+
+std::string ReadFile(const std::filesystem::path& p, const std::string& label) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw ContentError(label + ": cannot be read (missing file?)");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Finds the node a path names. Empty when it does not exist; `ambiguous` is set when two siblings
+// share a name on the way.
+const NodeDesc* WalkPath(const NodeDesc* from, std::string_view path, bool& ambiguous) {
+    const NodeDesc* cur = from;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            cur = cur->parent;
+            if (!cur) return nullptr;
+            continue;
+        }
+        const NodeDesc* next = nullptr;
+        for (auto& ch : cur->children)
+            if (ch->name == part) {
+                if (next) ambiguous = true;
+                else next = ch.get();
+            }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return cur;
+}
+
+} // namespace
+
+// ---- reading files into descriptions
+
+class Reader {
+public:
+    Reader(ContentLibrary& lib) : lib_(lib) {}
+
+    // Reads the objects of a list into parent's children. base: where paths of these objects'
+    // fields start (null for the scene root).
+    void ReadObjects(const Json& list, NodeDesc& parent, const NodeDesc* base, const std::string& file, const std::string& where) {
+        if (!list.is_array()) throw ContentError(file + ": " + where + ": \"objects\"/\"children\" must be a list");
+        for (const Json& o : list) ReadObject(o, parent, base, file);
+    }
+
+    void ReadObject(const Json& j, NodeDesc& parent, const NodeDesc* base, const std::string& file) {
+        std::string here = parent.Path().empty() ? "" : parent.Path() + "/";
+        if (!j.is_object()) throw ContentError(file + ": under '" + parent.Path() + "': an object must be {\"name\": ...}, got " + JsonKind(j));
+        if (j.contains("include")) {
+            if (j.size() != 1 || !j["include"].is_string())
+                throw ContentError(file + ": under '" + parent.Path() + "': an include is {\"include\": \"file.json\"} alone");
+            Include(j["include"].get<std::string>(), parent, base, file);
+            return;
+        }
+        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+            throw ContentError(file + ": under '" + parent.Path() + "': an object needs a \"name\"");
+        std::string name = j["name"].get<std::string>();
+        if (name.find('/') != std::string::npos)
+            throw ContentError(file + ": object '" + here + name + "': a name cannot contain '/'");
+
+        std::unique_ptr<NodeDesc> node;
+        const NodeDesc* ownBase = base;
+        if (j.contains("template")) {
+            if (!j["template"].is_string()) throw ContentError(file + ": object '" + here + name + "': \"template\" must be a template name");
+            std::unordered_map<const NodeDesc*, const NodeDesc*> map;
+            node = CloneTree(lib_.TemplateDesc(j["template"].get<std::string>(), file + ": object '" + here + name + "'"), &parent, map);
+            RebaseTree(*node, map);
+        } else {
+            node = std::make_unique<NodeDesc>();
+            node->parent = &parent;
+            node->file = file;
+        }
+        node->name = name;
+        NodeDesc* n = node.get();
+        parent.children.push_back(std::move(node));
+
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "name" || k == "template" || k == "comment") continue;
+            if (k == "components" || k == "children" || k == "overrides") continue;
+            if (!ReadObjectProperty(*n, k, it.value(), file)) {
+                throw ContentError(file + ": object '" + n->Path() + "': unknown key '" + k +
+                                   "' (keys: name, tag, active, keep, position, rotation, scale, components, children, template, overrides, include)");
+            }
+        }
+        if (j.contains("components")) ReadComponents(j["components"], *n, ownBase, file);
+        if (j.contains("children")) ReadObjects(j["children"], *n, ownBase, file, "object '" + n->Path() + "'");
+        if (j.contains("overrides")) {
+            if (!j.contains("template")) throw ContentError(file + ": object '" + n->Path() + "': \"overrides\" belong to a template instance");
+            ReadOverrides(j["overrides"], *n, ownBase, file);
+        }
+    }
+
+    bool ReadObjectProperty(NodeDesc& n, const std::string& k, const Json& v, const std::string& file) {
+        auto fail = [&](const std::string& m) { throw ContentError(file + ": object '" + n.Path() + "': " + k + ": " + m); };
+        auto floats = [&](float* out, const char* what) {
+            if (!v.is_array() || v.size() != 3) fail(std::string("expected ") + what);
+            for (size_t i = 0; i < 3; ++i) {
+                if (!v[i].is_number()) fail(std::string("expected ") + what);
+                out[i] = v[i].get<float>();
+            }
+        };
+        if (k == "tag") {
+            if (!v.is_string()) fail("expected a string");
+            n.tag = v.get<std::string>();
+        } else if (k == "active") {
+            if (!v.is_boolean()) fail("expected true or false");
+            n.active = v.get<bool>();
+        } else if (k == "keep") {
+            if (!v.is_boolean()) fail("expected true or false");
+            n.keep = v.get<bool>();
+        } else if (k == "position") {
+            floats(&n.position.x, "[x, y, z]");
+        } else if (k == "rotation") {
+            Vec3 e;
+            floats(&e.x, "[pitch, yaw, roll] in degrees");
+            n.rotation = Quat::Euler(e);
+        } else if (k == "scale") {
+            floats(&n.scale.x, "[x, y, z]");
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void ReadComponents(const Json& list, NodeDesc& n, const NodeDesc* base, const std::string& file) {
+        if (!list.is_array()) throw ContentError(file + ": object '" + n.Path() + "': \"components\" must be a list");
+        for (const Json& c : list) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                throw ContentError(file + ": object '" + n.Path() + "': a component is {\"type\": \"Name\", fields...}");
+            std::string type = c["type"].get<std::string>();
+            const TypeInfo* t = lib_.registry_->Find(type);
+            if (!t) throw ContentError(file + ": object '" + n.Path() + "': unknown component type '" + type + "'");
+            CompDesc d;
+            d.type = t;
+            d.file = file;
+            for (auto it = c.begin(); it != c.end(); ++it) {
+                if (it.key() == "type" || it.key() == "comment") continue;
+                if (it.key() == "enabled") {
+                    if (!it.value().is_boolean()) throw ContentError(file + ": object '" + n.Path() + "': component " + type + ": field 'enabled': expected true or false");
+                    d.enabled = it.value().get<bool>();
+                    continue;
+                }
+                SetField(d, it.key(), it.value(), base, file, n);
+            }
+            n.comps.push_back(std::move(d));
+        }
+    }
+
+    void SetField(CompDesc& d, const std::string& key, const Json& value, const NodeDesc* base, const std::string& file, const NodeDesc& n) {
+        const FieldInfo* f = d.type->FindField(key);
+        if (!f) {
+            std::string known;
+            for (auto& fi : d.type->fields) known += (known.empty() ? "" : ", ") + fi.name;
+            throw ContentError(file + ": object '" + n.Path() + "': component " + d.type->name + ": unknown field '" + key + "'" +
+                               (known.empty() ? " (it has no content fields)" : " (fields: " + known + ")"));
+        }
+        for (auto& existing : d.fields)
+            if (existing.field == f) {
+                existing = FieldVal{f, value, base, file};
+                return;
+            }
+        d.fields.push_back(FieldVal{f, value, base, file});
+    }
+
+    void ReadOverrides(const Json& ov, NodeDesc& inst, const NodeDesc* base, const std::string& file) {
+        if (!ov.is_object()) throw ContentError(file + ": object '" + inst.Path() + "': \"overrides\" must be {\"path\": {...}}");
+        for (auto it = ov.begin(); it != ov.end(); ++it) {
+            bool ambiguous = false;
+            const NodeDesc* target = WalkPath(&inst, it.key(), ambiguous);
+            if (!target || ambiguous)
+                throw ContentError(file + ": object '" + inst.Path() + "': override '" + it.key() + "': " +
+                                   (ambiguous ? "the path is ambiguous (two objects of one name)" : "no such object in the template"));
+            NodeDesc& t = const_cast<NodeDesc&>(*target);
+            if (!it.value().is_object()) throw ContentError(file + ": object '" + t.Path() + "': an override is {key: value}");
+            for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
+                if (ReadObjectProperty(t, kv.key(), kv.value(), file)) continue;
+                const TypeInfo* type = lib_.registry_->Find(kv.key());
+                if (!type) throw ContentError(file + ": object '" + t.Path() + "': override: '" + kv.key() + "' is neither an object key nor a component type");
+                CompDesc* cd = nullptr;
+                for (auto& c : t.comps)
+                    if (c.type == type) { cd = &c; break; }
+                if (!cd) throw ContentError(file + ": object '" + t.Path() + "': override: the object has no component " + kv.key());
+                if (!kv.value().is_object()) throw ContentError(file + ": object '" + t.Path() + "': override of " + kv.key() + " must be {field: value}");
+                for (auto fv = kv.value().begin(); fv != kv.value().end(); ++fv) {
+                    if (fv.key() == "enabled" && fv.value().is_boolean()) { cd->enabled = fv.value().get<bool>(); continue; }
+                    SetField(*cd, fv.key(), fv.value(), base, file, t);
+                }
+            }
+        }
+    }
+
+    void Include(const std::string& rel, NodeDesc& parent, const NodeDesc* base, const std::string& from) {
+        if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/'))
+            throw ContentError(from + ": include '" + rel + "': must be a path inside the content folder");
+        for (auto& s : includeStack_)
+            if (s == rel) throw ContentError(from + ": include '" + rel + "' includes itself");
+        std::string label = "content/" + rel;
+        std::string text = ReadFile(lib_.folder_ / rel, label);
+        Json j = ParseText(text, label);
+        if (!j.is_object() || !j.contains("objects")) throw ContentError(label + ": an included file is {\"objects\": [...]}");
+        includeStack_.push_back(rel);
+        ReadObjects(j["objects"], parent, base, label, "file");
+        includeStack_.pop_back();
+    }
+
+private:
+    ContentLibrary& lib_;
+    std::vector<std::string> includeStack_;
+};
+
+// ---- checking and building
+
+namespace {
+
+class FieldContext : public LoadContext {
+public:
+    FieldContext(const NodeDesc& sceneRoot, Scene* scene, const std::unordered_map<const NodeDesc*, Object*>* made, bool spawnedAlone)
+        : root_(sceneRoot), scene_(scene), made_(made), spawnedAlone_(spawnedAlone) {}
+
+    void Begin(const NodeDesc& node, const CompDesc& comp, const FieldVal& f) {
+        node_ = &node;
+        comp_ = &comp;
+        val_ = &f;
+        fieldPath_ = f.field->name;
+        stack_.clear();
+    }
+
+    [[noreturn]] void Fail(const std::string& message) override {
+        std::string field = fieldPath_;
+        for (auto& s : stack_) field += s;
+        throw ContentError(val_->file + ": object '" + node_->Path() + "': component " + comp_->type->name + ": field '" + field + "': " + message);
+    }
+    bool Validating() const override { return made_ == nullptr; }
+    void PushField(std::string name) override { stack_.push_back(std::move(name)); }
+    void PopField() override { stack_.pop_back(); }
+
+    ObjectHandle ResolveObject(const std::string& path) override {
+        const NodeDesc* n = Node(path);
+        if (!n) {
+            Object* live = LiveGlobal(path);
+            return live ? ObjectHandle(live) : ObjectHandle{};
+        }
+        return made_ ? ObjectHandle(made_->at(n)) : ObjectHandle{};
+    }
+
+    Component* ResolveComponent(const std::string& path, const std::function<bool(const Component&)>& isA, std::string_view typeName) override {
+        const NodeDesc* n = Node(path);
+        if (!n) {
+            Object* live = LiveGlobal(path);
+            if (live)
+                for (auto& c : live->components())
+                    if (isA(*c)) return c.get();
+            if (live || Validating()) {
+                if (live) Fail("object '" + path + "' has no " + std::string(typeName));
+                return nullptr;
+            }
+            return nullptr;
+        }
+        if (!made_) {
+            for (auto& c : n->comps)
+                if (c.type->prototype && isA(*c.type->prototype)) return nullptr;
+            Fail("object '" + path + "' has no " + std::string(typeName));
+        }
+        Object* o = made_->at(n);
+        for (auto& c : o->components())
+            if (isA(*c)) return c.get();
+        Fail("object '" + path + "' has no " + std::string(typeName));
+        return nullptr;
+    }
+
+    Component* ResolveOperation(const std::string& path, std::string_view typeName, std::string_view op, const Operation*& found) override {
+        const NodeDesc* n = Node(path);
+        if (!n) {
+            Object* live = LiveGlobal(path);
+            if (live)
+                for (auto& c : live->components()) {
+                    if (!c->type() || (!typeName.empty() && c->type()->name != typeName)) continue;
+                    if ((found = c->type()->FindOperation(op))) return c.get();
+                }
+            Fail("object '" + path + "' has no component with operation '" + std::string(op) + "'");
+        }
+        for (size_t i = 0; i < n->comps.size(); ++i) {
+            const TypeInfo* t = n->comps[i].type;
+            if (!typeName.empty() && t->name != typeName) continue;
+            if (const Operation* o = t->FindOperation(op)) {
+                found = o;
+                return made_ ? made_->at(n)->components()[i].get() : nullptr;
+            }
+        }
+        Fail("object '" + path + "' has no " + (typeName.empty() ? std::string("component") : std::string(typeName)) +
+             " with operation '" + std::string(op) + "'");
+        return nullptr;
+    }
+
+private:
+    const NodeDesc* Node(const std::string& path) {
+        bool ambiguous = false;
+        const NodeDesc* n;
+        if (!path.empty() && path[0] == '/') {
+            if (spawnedAlone_) return nullptr;  // a spawned template reaches the live scene instead
+            n = WalkPath(&root_, std::string_view(path).substr(1), ambiguous);
+        } else {
+            n = WalkPath(val_->base ? val_->base : &root_, path, ambiguous);
+        }
+        if (ambiguous) Fail("path '" + path + "' is ambiguous: two objects on the way share a name");
+        if (!n || n == &root_) {
+            if (spawnedAlone_ && !path.empty() && path[0] == '/') return nullptr;
+            Fail("no object at path '" + path + "'");
+        }
+        return n;
+    }
+
+    Object* LiveGlobal(const std::string& path) {
+        if (!spawnedAlone_ || path.empty() || path[0] != '/') return nullptr;
+        Object* o = scene_ ? scene_->Find(std::string_view(path).substr(1)) : nullptr;
+        if (!o && scene_) Fail("no object at path '" + path + "' in the running scene");
+        return o;
+    }
+
+    const NodeDesc& root_;
+    Scene* scene_;
+    const std::unordered_map<const NodeDesc*, Object*>* made_;
+    bool spawnedAlone_;
+    const NodeDesc* node_ = nullptr;
+    const CompDesc* comp_ = nullptr;
+    const FieldVal* val_ = nullptr;
+    std::string fieldPath_;
+    std::vector<std::string> stack_;
+};
+
+void CheckTree(const NodeDesc& n, FieldContext& ctx) {
+    for (auto& c : n.comps) {
+        std::unique_ptr<Component> scratch = c.type->create();
+        void* self = c.type->downcast(scratch.get());
+        for (auto& f : c.fields) {
+            ctx.Begin(n, c, f);
+            f.field->read(self, f.value, ctx);
+        }
+    }
+    for (auto& ch : n.children) CheckTree(*ch, ctx);
+}
+
+void MakeObjects(Scene& scene, const NodeDesc& n, Object* parent, std::unordered_map<const NodeDesc*, Object*>& made,
+                 std::vector<std::pair<const NodeDesc*, Object*>>& order) {
+    Object* o = scene.CreateObject(n.name, parent);
+    o->tag = n.tag;
+    o->transform.localPosition = n.position;
+    o->transform.localRotation = n.rotation;
+    o->transform.localScale = n.scale;
+    if (!n.active) o->SetActive(false);
+    if (n.keep) o->KeepAcrossLoads();
+    made[&n] = o;
+    order.emplace_back(&n, o);
+    for (auto& c : n.comps) {
+        Component* comp = o->AttachUncreated(c.type->create(), c.type);
+        if (!c.enabled) comp->SetEnabled(false);
+    }
+    for (auto& ch : n.children) MakeObjects(scene, *ch, o, made, order);
+}
+
+// Makes the objects of the given top nodes, fills every field, then runs every creation hook.
+std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::vector<const NodeDesc*>& tops, Object* parent, bool spawnedAlone) {
+    std::unordered_map<const NodeDesc*, Object*> made;
+    std::vector<std::pair<const NodeDesc*, Object*>> order;
+    std::vector<Object*> out;
+    for (const NodeDesc* t : tops) {
+        MakeObjects(scene, *t, parent, made, order);
+        out.push_back(made[t]);
+    }
+    FieldContext ctx(root, &scene, &made, spawnedAlone);
+    for (auto& [n, o] : order)
+        for (size_t i = 0; i < n->comps.size(); ++i) {
+            Component* comp = o->components()[i].get();
+            void* self = n->comps[i].type->downcast(comp);
+            for (auto& f : n->comps[i].fields) {
+                ctx.Begin(*n, n->comps[i], f);
+                f.field->read(self, f.value, ctx);
+            }
+        }
+    for (auto& [n, o] : order)
+        for (auto& c : o->components()) Object::RunCreate(*c);
+    return out;
+}
+
+class PreparedSceneImpl : public PreparedScene {
+public:
+    explicit PreparedSceneImpl(std::unique_ptr<NodeDesc> root) : root_(std::move(root)) {}
+    void Build(Scene& scene) override {
+        std::vector<const NodeDesc*> tops;
+        for (auto& ch : root_->children) tops.push_back(ch.get());
+        BuildNodes(scene, *root_, tops, nullptr, false);
+    }
+
+private:
+    std::unique_ptr<NodeDesc> root_;
+};
+
+} // namespace
+
+// ---- the library
+
+ContentLibrary::ContentLibrary(std::filesystem::path folder, const ComponentRegistry& registry)
+    : folder_(std::move(folder)), registry_(&registry) {}
+ContentLibrary::~ContentLibrary() = default;
+
+std::filesystem::path ContentLibrary::DefaultFolder() {
+    if (const char* env = std::getenv("PAWTRAIL_CONTENT_DIR"); env && *env) return env;
+    return std::filesystem::path(PT_SOURCE_DIR) / "content";
+}
+
+const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std::string& from) {
+    if (auto it = templates_.find(name); it != templates_.end()) return *it->second;
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        throw ContentError(from + ": template name '" + name + "' is not a plain name");
+    for (auto& s : templateStack_)
+        if (s == name) throw ContentError(from + ": template '" + name + "' contains itself");
+    std::string label = "content/templates/" + name + ".json";
+    std::string text = ReadFile(folder_ / "templates" / (name + ".json"), label);
+    Json j = ParseText(text, label);
+    NodeDesc holder;
+    templateStack_.push_back(name);
+    try {
+        Reader r(*this);
+        Json obj = j;
+        if (obj.is_object() && !obj.contains("name")) obj["name"] = name;
+        // Fields of the template's own objects start their paths at the template root, which
+        // ReadObject creates; bases are fixed right after.
+        r.ReadObject(obj, holder, nullptr, label);
+    } catch (...) {
+        templateStack_.pop_back();
+        throw;
+    }
+    templateStack_.pop_back();
+    std::unique_ptr<NodeDesc> root = std::move(holder.children.at(0));
+    root->parent = nullptr;
+    // Relative paths inside a template start at its root.
+    std::function<void(NodeDesc&)> rebase = [&](NodeDesc& n) {
+        for (auto& c : n.comps)
+            for (auto& f : c.fields)
+                if (!f.base) f.base = root.get();
+        for (auto& ch : n.children) rebase(*ch);
+    };
+    rebase(*root);
+    return *(templates_[name] = std::move(root));
+}
+
+std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text, const std::string& label, std::string& error) {
+    try {
+        Json j = ParseText(text, label);
+        if (!j.is_object()) throw ContentError(label + ": a scene file is {\"objects\": [...]}");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "objects" && it.key() != "comment")
+                throw ContentError(label + ": unknown top-level key '" + it.key() + "' (keys: objects)");
+        if (!j.contains("objects")) throw ContentError(label + ": a scene file needs \"objects\"");
+        auto root = std::make_unique<NodeDesc>();
+        root->file = label;
+        Reader r(*this);
+        r.ReadObjects(j["objects"], *root, nullptr, label, "scene");
+        FieldContext check(*root, nullptr, nullptr, false);
+        CheckTree(*root, check);
+        return std::make_unique<PreparedSceneImpl>(std::move(root));
+    } catch (const ContentError& e) {
+        error = e.what();
+    } catch (const std::exception& e) {
+        error = label + ": " + e.what();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<PreparedScene> ContentLibrary::Prepare(std::string_view name, std::string& error) {
+    std::string n(name);
+    if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos) {
+        error = "scene name '" + n + "' is not a plain name";
+        return nullptr;
+    }
+    std::string label = "content/scenes/" + n + ".json";
+    std::string text;
+    try {
+        text = ReadFile(folder_ / "scenes" / (n + ".json"), label);
+    } catch (const ContentError& e) {
+        error = e.what();
+        return nullptr;
+    }
+    return PrepareText(text, label, error);
+}
+
+Object* ContentLibrary::Instantiate(Scene& scene, std::string_view templateName, Object* parent, std::string& error) {
+    try {
+        const NodeDesc& t = TemplateDesc(std::string(templateName), "spawn");
+        NodeDesc holder;
+        std::unordered_map<const NodeDesc*, const NodeDesc*> map;
+        holder.children.push_back(CloneTree(t, &holder, map));
+        RebaseTree(*holder.children[0], map);
+        holder.children[0]->parent = nullptr;
+        FieldContext check(holder, &scene, nullptr, true);
+        CheckTree(*holder.children[0], check);
+        return BuildNodes(scene, holder, {holder.children[0].get()}, parent, true).at(0);
+    } catch (const ContentError& e) {
+        error = e.what();
+    } catch (const std::exception& e) {
+        error = std::string(templateName) + ": " + e.what();
+    }
+    return nullptr;
+}
+
+} // namespace pt

@@ -1,0 +1,59 @@
+#pragma once
+// Scene and template files (JSON) under the content folder:
+//   content/scenes/<SceneName>.json   {"objects": [ object, ... ]}
+//   content/templates/<Name>.json     one object
+// An object: {"name", "tag", "active", "keep", "position", "rotation" (pitch, yaw, roll degrees),
+//   "scale", "components": [{"type": "GameManager", "enabled": true, "<field>": value, ...}],
+//   "children": [ object, ... ]}
+// or {"include": "scenes/parts/Level0.json"} (that file's "objects" spliced in here), or a
+// template instance {"template": "Kitten", "name", transform keys, "components", "children",
+//   "overrides": {"<path below the instance>": {"active", "tag", "position", ..., "<Type>": {fields}}}}.
+// References are paths of object names: in a scene file from the scene root ("Canvas/InfoBox"); in
+// a template file from the template's root ("." is the root itself, "Body/Head"); "/" at the front
+// always means the scene root; ".." steps up.
+// A file is read and checked whole before any object is made; an error names the file, the object
+// path and the field, and the scene is refused.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/runtime/Scene.hpp"
+
+namespace pt {
+
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct NodeDesc;
+
+class ContentLibrary : public SceneSource {
+public:
+    explicit ContentLibrary(std::filesystem::path folder, const ComponentRegistry& registry = ComponentRegistry::Default());
+    ~ContentLibrary() override;
+
+    std::unique_ptr<PreparedScene> Prepare(std::string_view name, std::string& error) override;
+    Object* Instantiate(Scene& scene, std::string_view templateName, Object* parent, std::string& error) override;
+
+    // Reads a scene from text (tests, the fuzzer); `label` stands for the file name in messages.
+    std::unique_ptr<PreparedScene> PrepareText(std::string_view text, const std::string& label, std::string& error);
+
+    const std::filesystem::path& folder() const { return folder_; }
+    // The folder of the source tree's content (for the executable and the tests).
+    static std::filesystem::path DefaultFolder();
+
+private:
+    friend class Reader;
+    const NodeDesc& TemplateDesc(const std::string& name, const std::string& from);
+
+    std::filesystem::path folder_;
+    const ComponentRegistry* registry_;
+    std::map<std::string, std::unique_ptr<NodeDesc>> templates_;  // read once, by name
+    std::vector<std::string> templateStack_;                      // to catch a template inside itself
+};
+
+} // namespace pt

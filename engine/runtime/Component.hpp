@@ -1,0 +1,95 @@
+#pragma once
+// The base of every behaviour: a component lives on one object and is called by the scene at
+// creation, start (before its first update), every frame, late every frame, and at removal; the
+// physics service delivers zone entries and exits and contact starts.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/runtime/Handle.hpp"
+#include "engine/runtime/Math.hpp"
+#include "engine/runtime/Routine.hpp"
+#include "engine/runtime/Type.hpp"
+
+namespace pt {
+
+class Object;
+class Scene;
+class Transform;
+class Log;
+
+// Another collider entering or leaving a zone, or touching a body. `other` is the object that
+// owns the other collider; `otherCollider` is that collider component.
+struct ZoneEvent {
+    ObjectHandle other;
+    Component* otherCollider = nullptr;
+    Component* ownCollider = nullptr;
+};
+struct ContactEvent {
+    ObjectHandle other;
+    Component* otherCollider = nullptr;
+    Component* ownCollider = nullptr;
+    Vec3 point{};
+    Vec3 normal{};
+};
+
+using DelayedCallId = uint64_t;
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    Object& object() const { return *object_; }
+    Scene& scene() const;
+    Transform& transform() const;
+    Log& log() const;
+    const TypeInfo* type() const { return type_; }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled and on a shown object.
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+
+    // Seconds of game time this frame (frame time times the time scale).
+    float deltaTime() const;
+
+    // Lifecycle hooks.
+    virtual void OnCreate() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnRemove() {}
+    // Called when the component becomes active and enabled, and when it stops being so.
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnZoneEnter(const ZoneEvent&) {}
+    virtual void OnZoneExit(const ZoneEvent&) {}
+    virtual void OnContactStart(const ContactEvent&) {}
+
+    // Starts a timed routine owned by this component; it runs at once up to its first wait.
+    RoutineId Start(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Calls fn after seconds of game time, unless this component's object is removed first.
+    DelayedCallId Invoke(float seconds, std::function<void()> fn);
+    // Calls one of this component's operations by name. A name the component does not have is a
+    // programming error, reported on the log at once.
+    DelayedCallId Invoke(std::string_view operation, float seconds);
+    // Calls an operation of this component by name now; false (and a log line) when it has none.
+    bool Call(std::string_view operation, std::vector<OpArg> args = {});
+
+private:
+    friend class Object;
+    friend class Scene;
+    Object* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool wasActive_ = false;  // last state reported through OnEnable/OnDisable
+    bool created_ = false;
+};
+
+} // namespace pt

@@ -1,0 +1,189 @@
+#include "engine/runtime/Object.hpp"
+
+#include <algorithm>
+
+#include "engine/runtime/Scene.hpp"
+
+namespace pt {
+
+// ---- Transform
+
+Vec3 Transform::position() const {
+    const Object* p = owner_->parent_;
+    if (!p) return localPosition;
+    const Transform& pt = p->transform;
+    return pt.position() + pt.rotation() * Scale(pt.lossyScale(), localPosition);
+}
+
+void Transform::SetPosition(Vec3 world) {
+    const Object* p = owner_->parent_;
+    if (!p) {
+        localPosition = world;
+        return;
+    }
+    localPosition = p->transform.InverseTransformPoint(world);
+}
+
+Quat Transform::rotation() const {
+    const Object* p = owner_->parent_;
+    if (!p) return localRotation;
+    return (p->transform.rotation() * localRotation).Normalized();
+}
+
+void Transform::SetRotation(Quat world) {
+    const Object* p = owner_->parent_;
+    localRotation = p ? (p->transform.rotation().Inverse() * world).Normalized() : world.Normalized();
+}
+
+Vec3 Transform::lossyScale() const {
+    const Object* p = owner_->parent_;
+    return p ? Scale(p->transform.lossyScale(), localScale) : localScale;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const { return position() + rotation() * Scale(lossyScale(), local); }
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 s = lossyScale();
+    Vec3 d = rotation().Inverse() * (world - position());
+    auto div = [](float a, float b) { return std::abs(b) > 1e-12f ? a / b : 0.0f; };
+    return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
+}
+
+void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat q = Quat::AxisAngle(axis, degrees);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+
+void Transform::LookAt(Vec3 target, Vec3 up) {
+    Vec3 d = target - position();
+    if (d.LengthSquared() < 1e-12f) return;
+    SetRotation(Quat::LookRotation(d, up));
+}
+
+// ---- Object
+
+Object::Object(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene) {}
+Object::~Object() = default;
+
+void Object::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Object::RefreshActive(bool parentActive) {
+    bool now = activeSelf_ && parentActive && !removed_;
+    bool changed = now != activeInHierarchy_;
+    activeInHierarchy_ = now;
+    if (changed) {
+        for (auto& c : components_) {
+            bool a = c->isActiveAndEnabled();
+            if (c->created_ && a != c->wasActive_) {
+                c->wasActive_ = a;
+                if (a) c->OnEnable(); else c->OnDisable();
+            }
+        }
+    }
+    for (Object* ch : children_) ch->RefreshActive(activeInHierarchy_);
+}
+
+void Object::SetParent(Object* parent, bool keepWorldPlacement) {
+    if (parent == parent_ || parent == this) return;
+    Vec3 wp = transform.position();
+    Quat wr = transform.rotation();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorldPlacement) {
+        transform.SetPosition(wp);
+        transform.SetRotation(wr);
+    }
+    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+Object* Object::Find(std::string_view path) const {
+    const Object* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            cur = cur->parent_;
+            if (!cur) return nullptr;
+            continue;
+        }
+        const Object* next = nullptr;
+        for (Object* ch : cur->children_)
+            if (!ch->removed_ && ch->name == part) { next = ch; break; }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return const_cast<Object*>(cur);
+}
+
+std::string Object::Path() const {
+    return parent_ ? parent_->Path() + "/" + name : name;
+}
+
+void Object::KeepAcrossLoads() {
+    // A child goes with its root, so keeping a child keeps its whole tree.
+    Object* root = this;
+    while (root->parent_) root = root->parent_;
+    root->kept_ = true;
+}
+
+void Object::AttachComponent(std::unique_ptr<Component> c, const TypeInfo* type, bool runCreate) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    raw->type_ = type ? type : scene_->registry().Find(typeid(*raw));
+    components_.push_back(std::move(c));
+    scene_->RegisterComponent(raw);
+    if (runCreate) RunCreate(*raw);
+}
+
+Component* Object::AttachUncreated(std::unique_ptr<Component> c, const TypeInfo* type) {
+    Component* raw = c.get();
+    AttachComponent(std::move(c), type, false);
+    return raw;
+}
+
+void Object::RunCreate(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    c.OnCreate();
+    if (c.isActiveAndEnabled() && !c.wasActive_) {
+        c.wasActive_ = true;
+        c.OnEnable();
+    }
+}
+
+int Object::Call(std::string_view operation) {
+    int n = 0;
+    for (auto& c : components_) {
+        if (!c->type_ || !c->type_->FindOperation(operation)) continue;
+        c->Call(operation);
+        ++n;
+    }
+    return n;
+}
+
+// ---- handles
+
+ObjectHandle::ObjectHandle(Object* object) {
+    if (object) {
+        scene_ = object->scene_;
+        index_ = object->index_;
+        generation_ = object->generation_;
+    }
+}
+
+Object* ObjectHandle::Get() const {
+    return scene_ ? scene_->Resolve(index_, generation_) : nullptr;
+}
+
+} // namespace pt

@@ -1,0 +1,99 @@
+#pragma once
+// Type tables: for each component (and each plain record inside one) the list of its content
+// fields and its operations, so content can set fields and call operations by name. Tables are
+// built once from each class's Describe function (see TypeBuilder.hpp).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/runtime/Handle.hpp"
+
+namespace pt {
+
+using Json = nlohmann::json;
+class Component;
+class Object;
+class Routine;
+
+// An argument of an operation called by name (from a button, an animation event or a delayed call).
+using OpArg = std::variant<std::monostate, bool, int, float, std::string, ObjectHandle>;
+enum class ArgKind { Bool, Int, Float, String, Object };
+const char* ArgKindName(ArgKind kind);
+
+struct Operation {
+    std::string name;
+    std::vector<ArgKind> params;
+    // Calls the operation on the component with arguments already checked against params.
+    std::function<void(void* self, const std::vector<OpArg>& args)> call;
+};
+
+// Where field values come from while a scene or template is read: resolves paths and reports
+// errors with the file, object path and field filled in by the reader.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    // Throws a ContentError naming the current place.
+    [[noreturn]] virtual void Fail(const std::string& message) = 0;
+    // True while a file is only checked (no objects exist yet); resolved handles are then empty.
+    virtual bool Validating() const = 0;
+    virtual ObjectHandle ResolveObject(const std::string& path) = 0;
+    // The first component on the object at path for which isA answers true.
+    virtual Component* ResolveComponent(const std::string& path, const std::function<bool(const Component&)>& isA,
+                                        std::string_view typeName) = 0;
+    // For an operation binding: the component on the object at path that has the operation
+    // (of the named type when typeName is not empty).
+    virtual Component* ResolveOperation(const std::string& path, std::string_view typeName, std::string_view op,
+                                        const Operation*& found) = 0;
+    // Field path within the current component, for error messages ("CutSceneNo[3].camspeed").
+    virtual void PushField(std::string name) = 0;
+    virtual void PopField() = 0;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;  // for the generated list of content fields
+    std::function<void(void* self, const Json& value, LoadContext& ctx)> read;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::vector<FieldInfo> fields;
+    std::vector<Operation> operations;
+    std::function<std::unique_ptr<Component>()> create;  // components only
+    // A default-made instance, for checking a component's kind before any object exists.
+    std::unique_ptr<Component> prototype;
+    std::function<void*(Component*)> downcast;  // component base to this type's address
+
+    const FieldInfo* FindField(std::string_view n) const;
+    const Operation* FindOperation(std::string_view n) const;
+};
+
+// Every registered component type, by name and by C++ type.
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Default();
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    void Add(std::unique_ptr<TypeInfo> info);
+    std::vector<const TypeInfo*> All() const;
+    ~ComponentRegistry();
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, const TypeInfo*> byName_;
+    std::unordered_map<std::type_index, const TypeInfo*> byType_;
+};
+
+// Checks args against an operation's parameters (ints pass as floats too); empty on success,
+// else a message.
+std::string CheckArgs(const Operation& op, std::vector<OpArg>& args);
+
+} // namespace pt

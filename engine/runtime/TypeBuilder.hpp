@@ -1,0 +1,296 @@
+#pragma once
+// Building a type table. A component describes itself once:
+//
+//     void GameManager::Describe(TypeBuilder<GameManager>& t) {
+//         t.Field("TimeCount", &GameManager::TimeCount);
+//         t.Op("LoadLevel", &GameManager::LoadLevel);
+//     }
+//
+// and is registered by name: Register<GameManager>(registry, "GameManager"). A plain record inside
+// a component (a list element with fields of its own) has a Describe of the same form.
+#include <concepts>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/runtime/AssetRef.hpp"
+#include "engine/runtime/Binding.hpp"
+#include "engine/runtime/Component.hpp"
+#include "engine/runtime/Math.hpp"
+#include "engine/runtime/Type.hpp"
+
+namespace pt {
+
+template <class T>
+class TypeBuilder;
+
+template <class T>
+concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
+
+// ---- reading one field value from JSON
+
+const char* JsonKind(const Json& j);
+
+template <class V, class = void>
+struct FieldCodec;  // no codec: the type cannot be a content field
+
+template <>
+struct FieldCodec<bool> {
+    static const char* Name() { return "bool"; }
+    static void Read(bool& v, const Json& j, LoadContext& c) {
+        if (!j.is_boolean()) c.Fail(std::string("expected true or false, got ") + JsonKind(j));
+        v = j.get<bool>();
+    }
+};
+template <>
+struct FieldCodec<int> {
+    static const char* Name() { return "int"; }
+    static void Read(int& v, const Json& j, LoadContext& c) {
+        if (j.is_number_integer()) {
+            auto n = j.get<long long>();
+            if (n < INT32_MIN || n > INT32_MAX) c.Fail("integer out of range");
+            v = static_cast<int>(n);
+            return;
+        }
+        if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+            v = static_cast<int>(j.get<double>());
+            return;
+        }
+        c.Fail(std::string("expected a whole number, got ") + JsonKind(j));
+    }
+};
+template <>
+struct FieldCodec<float> {
+    static const char* Name() { return "float"; }
+    static void Read(float& v, const Json& j, LoadContext& c) {
+        if (!j.is_number()) c.Fail(std::string("expected a number, got ") + JsonKind(j));
+        v = j.get<float>();
+    }
+};
+template <>
+struct FieldCodec<std::string> {
+    static const char* Name() { return "string"; }
+    static void Read(std::string& v, const Json& j, LoadContext& c) {
+        if (!j.is_string()) c.Fail(std::string("expected a string, got ") + JsonKind(j));
+        v = j.get<std::string>();
+    }
+};
+
+void ReadFloats(const Json& j, LoadContext& c, float* out, size_t minCount, size_t maxCount, const char* what);
+
+template <>
+struct FieldCodec<Vec2> {
+    static const char* Name() { return "vec2"; }
+    static void Read(Vec2& v, const Json& j, LoadContext& c) { ReadFloats(j, c, &v.x, 2, 2, "[x, y]"); }
+};
+template <>
+struct FieldCodec<Vec3> {
+    static const char* Name() { return "vec3"; }
+    static void Read(Vec3& v, const Json& j, LoadContext& c) { ReadFloats(j, c, &v.x, 3, 3, "[x, y, z]"); }
+};
+template <>
+struct FieldCodec<Quat> {
+    static const char* Name() { return "rotation"; }
+    static void Read(Quat& v, const Json& j, LoadContext& c) {
+        Vec3 e;
+        ReadFloats(j, c, &e.x, 3, 3, "[pitch, yaw, roll] in degrees");
+        v = Quat::Euler(e);
+    }
+};
+void ReadColor(Color& v, const Json& j, LoadContext& c);
+template <>
+struct FieldCodec<Color> {
+    static const char* Name() { return "color"; }
+    static void Read(Color& v, const Json& j, LoadContext& c) { ReadColor(v, j, c); }
+};
+
+template <>
+struct FieldCodec<ObjectHandle> {
+    static const char* Name() { return "object"; }
+    static void Read(ObjectHandle& v, const Json& j, LoadContext& c) {
+        if (j.is_null()) { v = {}; return; }
+        if (!j.is_string()) c.Fail(std::string("expected an object path, got ") + JsonKind(j));
+        v = c.ResolveObject(j.get<std::string>());
+    }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static const char* Name() { return "component"; }
+    static void Read(Ref<T>& v, const Json& j, LoadContext& c) {
+        if (j.is_null()) { v = {}; return; }
+        if (!j.is_string()) c.Fail(std::string("expected an object path, got ") + JsonKind(j));
+        Component* found = c.ResolveComponent(
+            j.get<std::string>(), [](const Component& k) { return dynamic_cast<const T*>(&k) != nullptr; },
+            TypeNameOf());
+        v = found ? Ref<T>(dynamic_cast<T*>(found)) : Ref<T>{};
+    }
+    static std::string_view TypeNameOf() {
+        const TypeInfo* t = ComponentRegistry::Default().Find(typeid(T));
+        return t ? std::string_view(t->name) : std::string_view("the required component");
+    }
+};
+
+template <class K>
+struct FieldCodec<AssetRef<K>> {
+    static const char* Name() { return K::kName; }
+    static void Read(AssetRef<K>& v, const Json& j, LoadContext& c) {
+        if (j.is_null()) { v = {}; return; }
+        if (!j.is_string()) c.Fail(std::string("expected the name of a ") + K::kName + ", got " + JsonKind(j));
+        v.name = j.get<std::string>();
+    }
+};
+
+void ReadBinding(OpBinding& v, const Json& j, LoadContext& c);
+template <>
+struct FieldCodec<OpBinding> {
+    static const char* Name() { return "operation"; }
+    static void Read(OpBinding& v, const Json& j, LoadContext& c) { ReadBinding(v, j, c); }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static const char* Name() { return "enum"; }
+    static void Read(E& v, const Json& j, LoadContext& c) {
+        int n = 0;
+        FieldCodec<int>::Read(n, j, c);
+        v = static_cast<E>(n);
+    }
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+    static std::string Name() { return std::string("list of ") + FieldCodec<V>::Name(); }
+    static void Read(std::vector<V>& v, const Json& j, LoadContext& c) {
+        if (!j.is_array()) c.Fail(std::string("expected a list, got ") + JsonKind(j));
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            c.PushField("[" + std::to_string(i) + "]");
+            FieldCodec<V>::Read(v[i], j[i], c);
+            c.PopField();
+        }
+    }
+};
+
+template <class R>
+const TypeInfo& RecordType();
+
+// A record: a plain struct with its own Describe.
+template <class R>
+struct FieldCodec<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Component, R>>> {
+    static const char* Name() { return "record"; }
+    static void Read(R& v, const Json& j, LoadContext& c) {
+        if (!j.is_object()) c.Fail(std::string("expected a record {field: value}, got ") + JsonKind(j));
+        const TypeInfo& t = RecordType<R>();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const FieldInfo* f = t.FindField(it.key());
+            if (!f) c.Fail("record has no field '" + it.key() + "'");
+            c.PushField("." + it.key());
+            f->read(&v, it.value(), c);
+            c.PopField();
+        }
+    }
+};
+
+// ---- the builder
+
+template <class A>
+constexpr ArgKind ArgKindOf() {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
+    else if constexpr (std::is_same_v<D, ObjectHandle>) return ArgKind::Object;
+    else static_assert(sizeof(A) == 0, "operation arguments are bool, int, float, string or an object");
+}
+
+template <class A>
+std::decay_t<A> ArgAs(const OpArg& a) {
+    return std::get<std::decay_t<A>>(a);
+}
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class V, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Field(std::string name, V C::*member) {
+        std::string typeName = FieldCodecName<V>();
+        info_.fields.push_back({std::move(name), std::move(typeName), [member](void* self, const Json& j, LoadContext& c) {
+                                    FieldCodec<V>::Read(static_cast<T*>(self)->*member, j, c);
+                                }});
+        return *this;
+    }
+
+    template <class C, class... A>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Op(std::string name, void (C::*fn)(A...)) {
+        info_.operations.push_back({std::move(name), {ArgKindOf<A>()...}, [fn](void* self, const std::vector<OpArg>& args) {
+                                        Call(static_cast<T*>(self), fn, args, std::index_sequence_for<A...>{});
+                                    }});
+        return *this;
+    }
+
+    // An operation that returns a timed routine: calling it by name starts the routine, owned by
+    // the component.
+    template <class C, class... A>
+        requires std::is_base_of_v<C, T> && std::is_base_of_v<Component, T>
+    TypeBuilder& Op(std::string name, Routine (C::*fn)(A...)) {
+        info_.operations.push_back({std::move(name), {ArgKindOf<A>()...}, [fn](void* self, const std::vector<OpArg>& args) {
+                                        T* t = static_cast<T*>(self);
+                                        t->Start(CallR(t, fn, args, std::index_sequence_for<A...>{}));
+                                    }});
+        return *this;
+    }
+
+private:
+    template <class V>
+    static std::string FieldCodecName() {
+        return std::string(FieldCodec<V>::Name());
+    }
+    template <class C, class... A, size_t... I>
+    static void Call(T* self, void (C::*fn)(A...), const std::vector<OpArg>& args, std::index_sequence<I...>) {
+        (self->*fn)(ArgAs<A>(args[I])...);
+    }
+    template <class C, class... A, size_t... I>
+    static Routine CallR(T* self, Routine (C::*fn)(A...), const std::vector<OpArg>& args, std::index_sequence<I...>) {
+        return (self->*fn)(ArgAs<A>(args[I])...);
+    }
+    TypeInfo& info_;
+};
+
+template <class R>
+const TypeInfo& RecordType() {
+    static const TypeInfo info = [] {
+        TypeInfo t;
+        t.type = typeid(R);
+        TypeBuilder<R> b(t);
+        R::Describe(b);
+        return t;
+    }();
+    return info;
+}
+
+// Registers component type T under name. T needs a default constructor and a Describe.
+template <class T>
+void Register(ComponentRegistry& registry, std::string name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    if (registry.Find(name)) return;
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->type = typeid(T);
+    TypeBuilder<T> b(*info);
+    if constexpr (Describable<T>) T::Describe(b);
+    info->create = [] { return std::unique_ptr<Component>(new T()); };
+    info->prototype = info->create();
+    info->downcast = [](Component* c) -> void* { return static_cast<T*>(c); };
+    registry.Add(std::move(info));
+}
+
+} // namespace pt

@@ -1,0 +1,24 @@
+// Feeds arbitrary text to the scene reader as a scene file, and builds what it accepts: the
+// reader must answer with a message or a scene, never crash.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/content/ContentLibrary.hpp"
+#include "game/GameComponents.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool registered = (pt::RegisterGameComponents(), true);
+    (void)registered;
+    pt::SceneOptions o;
+    o.headless = true;
+    pt::Scene scene(o);
+    pt::ContentLibrary lib(pt::ContentLibrary::DefaultFolder());
+    std::string error;
+    auto prepared = lib.PrepareText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", error);
+    if (prepared) {
+        prepared->Build(scene);
+        for (int i = 0; i < 3; ++i) scene.Step(1.0f / 60);
+    }
+    return 0;
+}

@@ -1,0 +1,195 @@
+// Timed routines and delayed calls. Built three times: in the main test program and alone at -O0
+// and -O2, because coroutine code is where compilers have had faults.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Scene.hpp"
+
+namespace pt {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Flips a flag when the coroutine frame that holds it is destroyed.
+struct FrameGuard {
+    bool* destroyed;
+    ~FrameGuard() { *destroyed = true; }
+};
+
+class Walker : public Component {
+public:
+    std::vector<std::string>* trace = nullptr;
+    bool* frameDestroyed = nullptr;
+
+    Routine Steps() {
+        FrameGuard guard{frameDestroyed};
+        Mark("a");
+        co_await Seconds(1);
+        Mark("b");
+        co_await NextFrame();
+        Mark("c");
+        co_await Seconds(2.5);
+        Mark("d");
+    }
+    Routine Beeps(float every, int times) {
+        for (int i = 0; i < times; ++i) {
+            Mark("beep");
+            co_await Seconds(every);
+        }
+    }
+    void Mark(const std::string& what) {
+        trace->push_back(what + "@" + std::to_string(scene().time().frameCount));
+    }
+};
+
+struct RoutineWorld : ::testing::Test {
+    Scene scene;
+    std::vector<std::string> trace;
+    bool destroyed = false;
+    Walker* MakeWalker(const std::string& name = "walker") {
+        Object* o = scene.CreateObject(name);
+        auto* w = o->Add<Walker>();
+        w->trace = &trace;
+        w->frameDestroyed = &destroyed;
+        return w;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene.Step(kDt);
+    }
+};
+
+TEST_F(RoutineWorld, WaitsCountGameTimeFrameByFrame) {
+    Walker* w = MakeWalker();
+    w->Start(w->Steps());  // runs to its first wait at once, in frame 0
+    Frames(200);
+    // 1 s at 60 frames per second is frame 60; one frame more; then 2.5 s is 150 frames.
+    ASSERT_GE(trace.size(), 3u);
+    EXPECT_EQ(trace[0], "a@0");
+    EXPECT_EQ(trace[1], "b@60");
+    EXPECT_EQ(trace[2], "c@61");
+    Frames(20);
+    ASSERT_EQ(trace.size(), 4u);
+    EXPECT_EQ(trace[3], "d@211");
+    EXPECT_TRUE(destroyed) << "a finished routine's frame is freed";
+    EXPECT_EQ(scene.RunningRoutines(), 0u);
+}
+
+TEST_F(RoutineWorld, StandStillAtTimeScaleZero) {
+    Walker* w = MakeWalker();
+    w->Start(w->Steps());
+    Frames(30);
+    scene.SetTimeScale(0);
+    Frames(600);  // ten real seconds with game time stopped
+    EXPECT_EQ(trace.size(), 1u);
+    scene.SetTimeScale(1);
+    Frames(30);
+    ASSERT_EQ(trace.size(), 2u);
+    EXPECT_EQ(trace[1], "b@660");
+}
+
+TEST_F(RoutineWorld, EndsWhenOwnerIsRemoved) {
+    Walker* w = MakeWalker();
+    w->Start(w->Steps());
+    Frames(10);
+    scene.Remove(&w->object());
+    Frames(1);
+    EXPECT_TRUE(destroyed);
+    Frames(300);
+    EXPECT_EQ(trace, std::vector<std::string>{"a@0"});
+    EXPECT_EQ(scene.RunningRoutines(), 0u);
+}
+
+TEST_F(RoutineWorld, RemovingOneOwnerLeavesOthersRunning) {
+    Walker* a = MakeWalker("a");
+    Walker* b = MakeWalker("b");
+    a->Start(a->Beeps(1, 5));
+    b->Start(b->Beeps(1, 5));
+    Frames(90);
+    scene.Remove(&a->object());
+    Frames(300);
+    int beeps = 0;
+    for (auto& t : trace) beeps += t.rfind("beep", 0) == 0;
+    EXPECT_EQ(beeps, 2 + 5);  // a beeped at 0 s and 1 s; b all five times
+}
+
+TEST_F(RoutineWorld, BeepsAtOnceThenEvery) {
+    Walker* w = MakeWalker();
+    w->Start(w->Beeps(1, 3));
+    Frames(400);
+    EXPECT_EQ(trace, (std::vector<std::string>{"beep@0", "beep@60", "beep@120"}));
+    EXPECT_EQ(scene.RunningRoutines(), 0u);
+}
+
+TEST_F(RoutineWorld, StoppedRoutineNeverResumes) {
+    Walker* w = MakeWalker();
+    RoutineId id = w->Start(w->Steps());
+    Frames(5);
+    w->StopRoutine(id);
+    EXPECT_TRUE(destroyed);
+    Frames(300);
+    EXPECT_EQ(trace.size(), 1u);
+}
+
+// ---- delayed calls
+
+TEST_F(RoutineWorld, DelayedCallsRunEarliestFirstThenInScheduleOrder) {
+    Walker* w = MakeWalker();
+    w->Invoke(2.0f, [&] { trace.push_back("late"); });
+    w->Invoke(1.0f, [&] { trace.push_back("first"); });
+    w->Invoke(1.0f, [&] { trace.push_back("second"); });
+    w->Invoke(1.0f, [&] { trace.push_back("third"); });
+    Frames(59);
+    EXPECT_TRUE(trace.empty());
+    Frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"first", "second", "third"}));
+    Frames(60);
+    EXPECT_EQ(trace.back(), "late");
+}
+
+TEST_F(RoutineWorld, DelayedCallsAreDroppedWithTheirObject) {
+    Walker* w = MakeWalker("gone");
+    Walker* keep = MakeWalker("kept");
+    w->Invoke(1.0f, [&] { trace.push_back("gone"); });
+    keep->Invoke(1.0f, [&] { trace.push_back("kept"); });
+    Frames(30);
+    scene.Remove(&w->object());
+    Frames(60);
+    EXPECT_EQ(trace, std::vector<std::string>{"kept"});
+    EXPECT_EQ(scene.PendingDelayedCalls(), 0u);
+}
+
+TEST_F(RoutineWorld, WorkScheduledWhileDueWorkRunsWaitsForTheNextFrame) {
+    Walker* w = MakeWalker();
+    w->Invoke(0.5f, [&] {
+        w->Mark("outer");
+        w->Invoke(0.0f, [&] { w->Mark("inner"); });
+    });
+    Frames(40);
+    EXPECT_EQ(trace, (std::vector<std::string>{"outer@30", "inner@31"}));
+}
+
+TEST_F(RoutineWorld, DelayedCallsStandStillAtTimeScaleZero) {
+    Walker* w = MakeWalker();
+    w->Invoke(0.5f, [&] { trace.push_back("due"); });
+    scene.SetTimeScale(0);
+    Frames(120);
+    EXPECT_TRUE(trace.empty());
+    scene.SetTimeScale(1);
+    Frames(30);
+    EXPECT_EQ(trace, std::vector<std::string>{"due"});
+}
+
+TEST_F(RoutineWorld, TimedRemovalHappensOnTime) {
+    Walker* w = MakeWalker();
+    ObjectHandle h = w->object();
+    scene.Remove(&w->object(), 2.0f);
+    Frames(119);
+    EXPECT_TRUE(h);
+    Frames(1);
+    EXPECT_FALSE(h);
+}
+
+} // namespace
+} // namespace pt

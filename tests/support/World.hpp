@@ -1,0 +1,69 @@
+#pragma once
+// A small headless world for tests: a scene with the game's component types, a store in a
+// temporary folder, the captured log, and content either from the game's content/ folder or from
+// files the test writes.
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/content/ContentLibrary.hpp"
+#include "engine/runtime/Scene.hpp"
+#include "game/GameComponents.hpp"
+#include "support/TempFolder.hpp"
+
+namespace pt::test {
+
+class World {
+public:
+    // content: a content folder; empty: the game's own content/.
+    explicit World(std::filesystem::path content = {}) {
+        RegisterGameComponents();
+        SceneOptions o;
+        o.headless = true;
+        o.dataFolder = data_.path();
+        o.contentFolder = content.empty() ? ContentLibrary::DefaultFolder() : content;
+        scene_ = std::make_unique<Scene>(o);
+        scene_->SetSource(std::make_unique<ContentLibrary>(o.contentFolder));
+    }
+
+    Scene& scene() { return *scene_; }
+    Scene* operator->() { return scene_.get(); }
+    Log& log() { return scene_->log(); }
+    const std::filesystem::path& dataFolder() const { return data_.path(); }
+
+    void Frames(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) scene_->Step(dt);
+    }
+    void Seconds(double s, float dt = 1.0f / 60.0f) { scene_->Run(s, dt); }
+    // Loads a scene now and fails the test with the content error when it cannot.
+    void Load(const std::string& name) {
+        std::string error;
+        ASSERT_TRUE(scene_->LoadNow(name, &error)) << error;
+    }
+
+private:
+    TempFolder data_{"pawtrail-world"};
+    std::unique_ptr<Scene> scene_;
+};
+
+// A content folder the test fills with files.
+class ContentFolder {
+public:
+    ContentFolder() {
+        std::filesystem::create_directories(dir_.path() / "scenes");
+        std::filesystem::create_directories(dir_.path() / "templates");
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        auto p = dir_.path() / relative;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    }
+    const std::filesystem::path& path() const { return dir_.path(); }
+
+private:
+    TempFolder dir_{"pawtrail-content"};
+};
+
+} // namespace pt::test
