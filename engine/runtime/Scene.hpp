@@ -38,7 +38,6 @@ class Physics;
 class Navigation;
 class Renderer;
 class Device;
-class Assets;
 class Ui;
 class Content;
 
@@ -160,7 +159,6 @@ public:
     Navigation& nav();
     Renderer& renderer();
     Device& device();
-    Assets& assets();
     Ui& ui();
     const ComponentRegistry& registry() const { return *registry_; }
     void SetRegistry(const ComponentRegistry& r) { registry_ = &r; }
