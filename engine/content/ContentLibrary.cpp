@@ -512,6 +512,8 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
     for (auto& s : templateStack_)
         if (s == name) throw ContentError(from + ": template '" + name + "' contains itself");
     std::string label = "content/templates/" + name + ".json";
+    if (!std::filesystem::exists(folder_ / "templates" / (name + ".json")))
+        throw ContentError(from + ": no template '" + name + "' (" + label + " is missing)");
     std::string text = ReadFile(folder_ / "templates" / (name + ".json"), label);
     Json j = ParseText(text, label);
     NodeDesc holder;

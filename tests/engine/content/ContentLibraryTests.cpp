@@ -1,0 +1,177 @@
+// The scene reader: what a good file builds, and the exact message for each kind of broken file.
+#include <gtest/gtest.h>
+
+#include "engine/content/ContentLibrary.hpp"
+#include "engine/runtime/TypeBuilder.hpp"
+#include "support/World.hpp"
+
+namespace pt {
+namespace {
+
+struct Step {
+    float at = 0;
+    std::string what;
+    static void Describe(TypeBuilder<Step>& t) {
+        t.Field("at", &Step::at);
+        t.Field("what", &Step::what);
+    }
+};
+
+class Probe : public Component {
+public:
+    int count = 7;
+    float speed = 1.5f;
+    std::vector<int> values;
+    ObjectHandle target;
+    Ref<Probe> other;
+    OpBinding onPress;
+    std::vector<Step> steps;
+    int pressed = 0;
+    int lastArg = 0;
+    int seenCountAtCreate = -1;
+
+    void Press() { ++pressed; }
+    void PressWith(int n) { lastArg = n; ++pressed; }
+    void OnCreate() override { seenCountAtCreate = count; }
+
+    static void Describe(TypeBuilder<Probe>& t) {
+        t.Field("count", &Probe::count);
+        t.Field("speed", &Probe::speed);
+        t.Field("values", &Probe::values);
+        t.Field("target", &Probe::target);
+        t.Field("other", &Probe::other);
+        t.Field("onPress", &Probe::onPress);
+        t.Field("steps", &Probe::steps);
+        t.Op("Press", &Probe::Press);
+        t.Op("PressWith", &Probe::PressWith);
+    }
+};
+
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override { Register<Probe>(ComponentRegistry::Default(), "TestProbe"); }
+    test::ContentFolder content;
+};
+
+TEST_F(ContentTest, BuildsObjectsFieldsReferencesTemplatesAndIncludes) {
+    content.Write("templates/Crate.json", R"({"name": "Crate", "tag": "Prop",
+        "components": [{"type": "TestProbe", "count": 2, "target": "Lid"}],
+        "children": [{"name": "Lid", "position": [0, 1, 0]}]})");
+    content.Write("scenes/parts/Extra.json", R"({"objects": [{"name": "FromInclude"}]})");
+    content.Write("scenes/S.json", R"({"objects": [
+        {"name": "A", "position": [1, 2, 3], "rotation": [0, 90, 0],
+         "components": [{"type": "TestProbe", "count": 5, "values": [1, 2, 3], "target": "B/Deep",
+                         "other": "C", "onPress": {"target": "C", "op": "PressWith", "args": [4]},
+                         "steps": [{"at": 0.5, "what": "wave"}]}]},
+        {"name": "B", "active": false, "children": [{"name": "Deep"}]},
+        {"name": "C", "template": "Crate", "overrides": {".": {"TestProbe": {"count": 9}}, "Lid": {"active": false}}},
+        {"include": "scenes/parts/Extra.json"}
+    ]})");
+    test::World world(content.path());
+    world.Load("S");
+    Object* a = world->Find("A");
+    ASSERT_TRUE(a);
+    auto* p = a->Get<Probe>();
+    EXPECT_EQ(p->count, 5);
+    EXPECT_EQ(p->seenCountAtCreate, 5) << "fields are filled before the creation hook";
+    EXPECT_EQ(p->values, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(p->target.Get(), world->Find("B/Deep"));
+    ASSERT_EQ(p->steps.size(), 1u);
+    EXPECT_EQ(p->steps[0].what, "wave");
+    EXPECT_NEAR(a->transform.forward().x, 1.0f, 1e-5);
+    EXPECT_FALSE(world->Find("B/Deep")->activeInHierarchy());
+
+    Object* c = world->Find("C");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->tag, "Prop");
+    EXPECT_EQ(c->Get<Probe>()->count, 9) << "an override replaces the template's value";
+    EXPECT_EQ(c->Get<Probe>()->target.Get(), world->Find("C/Lid")) << "template paths start at its root";
+    EXPECT_FALSE(world->Find("C/Lid")->activeSelf());
+    EXPECT_EQ(p->other.Get(), c->Get<Probe>());
+    EXPECT_TRUE(world->Find("FromInclude"));
+
+    p->onPress.Invoke();
+    EXPECT_EQ(c->Get<Probe>()->lastArg, 4);
+
+    Object* spawned = world->Spawn("Crate", {5, 0, 0}, Quat::Identity());
+    ASSERT_TRUE(spawned);
+    EXPECT_EQ(spawned->Get<Probe>()->count, 2);
+    EXPECT_EQ(spawned->Get<Probe>()->target.Get(), spawned->Find("Lid"));
+    EXPECT_NEAR(spawned->transform.position().x, 5.0f, 1e-6);
+}
+
+struct BrokenCase {
+    const char* label;
+    const char* scene;
+    const char* message;  // exact
+};
+
+const BrokenCase kBroken[] = {
+    {"top level", R"({"objects": [], "extra": 1})",
+     "content/scenes/T.json: unknown top-level key 'extra' (keys: objects)"},
+    {"no name", R"({"objects": [{"tag": "x"}]})",
+     "content/scenes/T.json: under '': an object needs a \"name\""},
+    {"unknown type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+     "content/scenes/T.json: object 'A/B': unknown component type 'Nope'"},
+    {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "cuont": 1}]}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: unknown field 'cuont' (fields: count, speed, values, target, other, onPress, steps)"},
+    {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "count": "five"}]}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'count': expected a whole number, got a string"},
+    {"list entry", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "values": [1, 2.5]}]}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'values[1]': expected a whole number, got a number"},
+    {"record field", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "steps": [{"at": 1}, {"at": true}]}]}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'steps[1].at': expected a number, got a bool"},
+    {"missing object", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "target": "B/Nope"}]}, {"name": "B"}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'target': no object at path 'B/Nope'"},
+    {"wrong component", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "other": "B"}]}, {"name": "B"}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'other': object 'B' has no TestProbe"},
+    {"missing operation", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "onPress": {"target": "A", "op": "Jump"}}]}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'onPress': object 'A' has no component with operation 'Jump'"},
+    {"operation arguments", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "onPress": {"target": "A", "op": "PressWith", "args": ["x"]}}]}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'onPress': operation 'PressWith' argument 1 should be int"},
+    {"missing template", R"({"objects": [{"name": "A", "template": "Ghost"}]})",
+     "content/scenes/T.json: object 'A': no template 'Ghost' (content/templates/Ghost.json is missing)"},
+    {"include outside", R"({"objects": [{"include": "../secrets.json"}]})",
+     "content/scenes/T.json: include '../secrets.json': must be a path inside the content folder"},
+    {"missing include", R"({"objects": [{"include": "scenes/parts/Nope.json"}]})",
+     "content/scenes/parts/Nope.json: cannot be read (missing file?)"},
+    {"override path", R"({"objects": [{"name": "A", "template": "Box", "overrides": {"Lid": {"active": false}}}]})",
+     "content/scenes/T.json: object 'A': override 'Lid': no such object in the template"},
+    {"bad vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+     "content/scenes/T.json: object 'A': position: expected [x, y, z]"},
+    {"unknown key", R"({"objects": [{"name": "A", "visible": true}]})",
+     "content/scenes/T.json: object 'A': unknown key 'visible' (keys: name, tag, active, keep, position, rotation, scale, components, children, template, overrides, include)"},
+};
+
+TEST_F(ContentTest, BrokenScenesAreRefusedWholeWithAMessageNamingFileObjectAndField) {
+    content.Write("templates/Box.json", R"({"name": "Box"})");
+    for (const BrokenCase& c : kBroken) {
+        SCOPED_TRACE(c.label);
+        content.Write("scenes/T.json", c.scene);
+        test::World world(content.path());
+        std::string error;
+        EXPECT_FALSE(world->LoadNow("T", &error));
+        EXPECT_EQ(error, std::string("scene 'T' refused: ") + c.message);
+        EXPECT_EQ(world->ObjectCount(), 0u) << "nothing of a refused scene is built";
+    }
+}
+
+TEST_F(ContentTest, InvalidJsonNamesLineAndColumn) {
+    content.Write("scenes/T.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}");
+    test::World world(content.path());
+    std::string error;
+    EXPECT_FALSE(world->LoadNow("T", &error));
+    EXPECT_EQ(error.rfind("scene 'T' refused: content/scenes/T.json: not valid JSON at line 3, column ", 0), 0u) << error;
+}
+
+TEST_F(ContentTest, TemplateInsideItselfIsRefused) {
+    content.Write("templates/Loop.json", R"({"name": "Loop", "children": [{"name": "Again", "template": "Loop"}]})");
+    content.Write("scenes/T.json", R"({"objects": [{"name": "A", "template": "Loop"}]})");
+    test::World world(content.path());
+    std::string error;
+    EXPECT_FALSE(world->LoadNow("T", &error));
+    EXPECT_NE(error.find("template 'Loop' contains itself"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace pt
