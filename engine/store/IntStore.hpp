@@ -21,7 +21,7 @@ public:
     // Never throws for a damaged file: it is set aside and reported on log. When nothing at all can
     // be opened the store keeps working in memory and says so on log.
     static std::unique_ptr<IntStore> Open(const std::filesystem::path& folder, Log& log);
-    // A store that lives in memory only (headless runs that ask for no data folder).
+    // A store that lives in memory only (headless runs that ask for no data folder). Its Set never fails.
     static std::unique_ptr<IntStore> InMemory(Log& log);
 
     virtual ~IntStore() = default;
@@ -37,6 +37,7 @@ public:
 };
 
 // The data folder: PAWTRAIL_DATA_DIR when set, else $XDG_DATA_HOME/pawtrail, else ~/.local/share/pawtrail.
+// Empty when there is no home folder either.
 std::filesystem::path DefaultDataFolder();
 
 } // namespace pt
