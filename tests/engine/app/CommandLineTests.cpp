@@ -1,0 +1,91 @@
+// The executable's flags, and the headless loop run end to end as a separate process.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "engine/app/CommandLine.hpp"
+#include "support/TempFolder.hpp"
+
+namespace pt {
+namespace {
+
+TEST(CommandLine, ReadsEveryFlag) {
+    std::string error;
+    auto cl = ParseCommandLine({"--headless", "--scene", "MainScene", "--seconds", "2.5", "--data-dir", "/tmp/d", "--set", "Level=3",
+                                "--set", "TotalMoney=-7", "--dump-store", "--replay", "r.txt"},
+                               error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->headless);
+    EXPECT_EQ(cl->scene, "MainScene");
+    EXPECT_DOUBLE_EQ(*cl->seconds, 2.5);
+    EXPECT_EQ(cl->dataDir, "/tmp/d");
+    EXPECT_EQ(cl->sets, (std::vector<std::pair<std::string, int32_t>>{{"Level", 3}, {"TotalMoney", -7}}));
+    EXPECT_TRUE(cl->dumpStore);
+    ASSERT_TRUE(cl->Extra("--replay"));
+    EXPECT_EQ(*cl->Extra("--replay"), "r.txt");
+}
+
+TEST(CommandLine, RefusesBadFlagsWithAMessageNamingThem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--sceen", "X"}, "unknown flag '--sceen' (see --help)"},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--seconds", "soon"}, "--seconds: 'soon' is not a valid number of seconds"},
+        {{"--seconds", "-1"}, "--seconds: '-1' is not a valid number of seconds"},
+        {{"--set", "Level"}, "--set: 'Level' is not KEY=VALUE with a whole number between -2147483648 and 2147483647"},
+        {{"--set", "Level=99999999999"}, "--set: 'Level=99999999999' is not KEY=VALUE with a whole number between -2147483648 and 2147483647"},
+        {{"--set", "=3"}, "--set: '=3' is not KEY=VALUE with a whole number between -2147483648 and 2147483647"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+struct RunResult {
+    int code;
+    std::string out;
+};
+
+RunResult RunGame(const std::string& args) {
+    std::string cmd = std::string(PT_BINARY_DIR) + "/app/pawtrail " + args + " 2>&1";
+    RunResult r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(HeadlessLoop, SetsKeysRunsTheSceneAndDumpsTheStore) {
+    test::TempFolder data;
+    auto r = RunGame("--headless --scene MainMenu --seconds 0.5 --data-dir " + data.path().string() +
+                     " --set Level=3 --set TotalMoney=50 --dump-store");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("{\"Level\":3,\"TotalMoney\":50}"), std::string::npos) << r.out;
+    // The values were stored for real: a second run sees them.
+    auto again = RunGame("--headless --scene MainMenu --seconds 0 --data-dir " + data.path().string() + " --dump-store");
+    EXPECT_NE(again.out.find("\"TotalMoney\":50"), std::string::npos) << again.out;
+}
+
+TEST(HeadlessLoop, ExitCodesSayWhatWentWrong) {
+    test::TempFolder data;
+    auto missing = RunGame("--headless --scene NoSuchScene --seconds 1 --data-dir " + data.path().string());
+    EXPECT_EQ(missing.code, 3);
+    EXPECT_NE(missing.out.find("content/scenes/NoSuchScene.json"), std::string::npos) << missing.out;
+    auto bad = RunGame("--headless --frobnicate");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.out.find("unknown flag '--frobnicate'"), std::string::npos) << bad.out;
+}
+
+} // namespace
+} // namespace pt
