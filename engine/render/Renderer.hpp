@@ -1,0 +1,74 @@
+#pragma once
+// The renderer service (scene().renderer()). Every frame's render phase picks the camera that
+// draws (ActiveCamera) and, when a GL context has been handed to it, draws the scene: the sky and
+// fog of the SceneLook, every drawn MeshRenderer lit by the sun and the ambient light, blob
+// shadows, the UI, and the debug overlay. Headless runs never start drawing: the renderer then
+// draws nothing but still answers which camera would render.
+#include <memory>
+#include <string>
+
+#include "engine/render/Image.hpp"
+#include "engine/runtime/Scene.hpp"
+
+namespace pt {
+
+class Camera;
+class SceneLook;
+class GlRenderer;
+
+struct RenderStats {
+    int drawCalls = 0;      // GL draw calls of the last frame (instanced batches count once)
+    int meshesDrawn = 0;    // mesh renderers drawn
+    int shadowsDrawn = 0;
+    int uiElements = 0;     // UI quads drawn
+    int triangles = 0;
+};
+
+class Renderer : public Service {
+public:
+    explicit Renderer(Scene& scene);
+    ~Renderer() override;
+
+    // Of the shown, enabled cameras, the one with the highest depth (the first created among
+    // equals); nullptr when none renders.
+    Camera* ActiveCamera() const;
+    // The SceneLook that applies, or nullptr for the defaults.
+    SceneLook* ActiveLook() const;
+
+    // Starts drawing into the GL ES 3.0 context that is current on this thread (a window's or
+    // the offscreen one). False, and a message, when the context cannot run our shaders.
+    bool StartDrawing(std::string& error);
+    bool drawing() const { return gl_ != nullptr; }
+    // The drawable's size in pixels; the window calls it on every resize.
+    void SetScreenSize(int width, int height);
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+
+    void OnRenderPhase() override;
+    // Draws the current state now (the render phase does the same at the end of a frame).
+    void DrawFrame();
+
+    // The last drawn picture; empty when not drawing.
+    Image Capture() const;
+    const RenderStats& stats() const { return stats_; }
+
+    // The debug overlay (F3): frame time, draw calls, objects, bodies.
+    void SetOverlay(bool on) { overlay_ = on; }
+    bool overlay() const { return overlay_; }
+    void ToggleOverlay() { overlay_ = !overlay_; }
+    // The measured real frame time, shown by the overlay.
+    void SetFrameTime(float seconds) { frameSeconds_ = seconds; }
+    // The number of physics bodies, shown by the overlay (the window loop fills it in).
+    void SetBodyCount(int bodies) { bodies_ = bodies; }
+
+private:
+    std::unique_ptr<GlRenderer> gl_;
+    RenderStats stats_;
+    int width_ = 1280;
+    int height_ = 720;
+    bool overlay_ = false;
+    float frameSeconds_ = 0;
+    int bodies_ = 0;
+};
+
+} // namespace pt
