@@ -41,6 +41,6 @@ void Renderer::OnRenderPhase() {
 
 void Renderer::DrawFrame() {}
 
-Image Renderer::Capture() const { return {}; }
+Bitmap Renderer::Capture() const { return {}; }
 
 } // namespace pt

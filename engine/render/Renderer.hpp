@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Image.hpp"
+#include "engine/render/Bitmap.hpp"
 #include "engine/runtime/Scene.hpp"
 
 namespace pt {
@@ -49,7 +49,7 @@ public:
     void DrawFrame();
 
     // The last drawn picture; empty when not drawing.
-    Image Capture() const;
+    Bitmap Capture() const;
     const RenderStats& stats() const { return stats_; }
 
     // The debug overlay (F3): frame time, draw calls, objects, bodies.

@@ -1,4 +1,4 @@
-#include "engine/render/Image.hpp"
+#include "engine/render/Bitmap.hpp"
 
 #include <algorithm>
 
@@ -11,13 +11,13 @@ namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 } // namespace
 
-Color Image::At(int x, int y) const {
+Color Bitmap::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-void Image::Set(int x, int y, Color c) {
+void Bitmap::Set(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
     p[0] = ToByte(c.r);
@@ -26,7 +26,7 @@ void Image::Set(int x, int y, Color c) {
     p[3] = ToByte(c.a);
 }
 
-bool WritePng(const std::filesystem::path& file, const Image& image, std::string& error) {
+bool WritePng(const std::filesystem::path& file, const Bitmap& image, std::string& error) {
     if (image.empty()) {
         error = "'" + file.string() + "': nothing was drawn, the picture is empty";
         return false;
