@@ -1,11 +1,15 @@
 #include "engine/content/EngineComponents.hpp"
 
+#include "engine/anim/Animator.hpp"
+#include "engine/audio/AudioSource.hpp"
 #include "engine/render/RenderComponents.hpp"
 
 namespace pt {
 
 // Each service registers its components here; the declarations sit beside their classes.
 void RegisterEngineComponents(ComponentRegistry& registry) {
+    RegisterAnimComponents(registry);
+    RegisterAudioComponents(registry);
     RegisterRenderComponents(registry);
 }
 

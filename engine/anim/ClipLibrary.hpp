@@ -1,0 +1,71 @@
+#pragma once
+// The scene's animation assets: every *.json file under <content>/clips/, read once on first use
+// and kept for the scene's life (players hold pointers into it).
+//
+// A file holds clips, animator set-ups, or both:
+//
+//   {
+//     "clips": [
+//       {"name": "walk", "length": 1.0, "loop": true,
+//        "tracks": [
+//          {"part": "LegFL", "rotation": [[0, [20, 0, 0]], [0.5, [-20, 0, 0]], [1, [20, 0, 0]]]},
+//          {"part": ".", "position": [[0, [0, 0, 0]], [0.5, [0, 0.05, 0]], [1, [0, 0, 0]]]},
+//          {"part": "Tail", "scale": [[0, [1, 1, 1]], [1, [1, 1.2, 1]]]}
+//        ],
+//        "events": [{"time": 0.5, "op": "Step"}]}
+//     ],
+//     "animators": [
+//       {"name": "Kitten", "default": "idle",
+//        "states": ["idle", "walk", {"name": "run", "clip": "KittenRun", "speed": 1.5}, "attack"],
+//        "parameters": {"walk": false, "run": false},
+//        "transitions": [
+//          {"from": "any", "to": "run", "when": {"run": true}},
+//          {"from": "idle", "to": "walk", "when": {"walk": true}, "fade": 0.2},
+//          {"from": "walk", "to": "idle", "when": {"walk": false}},
+//          {"from": "attack", "to": "idle", "exitTime": 1}
+//        ]}
+//     ]
+//   }
+//
+// A state plays the clip of its own name, or the one its "clip" names. Track keys are [time, [x, y, z]]; rotation keys are Euler degrees (pitch, yaw, roll). A track
+// names one property of one part: "part" plus exactly one of "position", "rotation", "scale".
+// Clip and animator names are unique across the folder. A broken file is reported once on the
+// log with its file name and the key at fault, and none of its clips or set-ups are used.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimatorController.hpp"
+#include "engine/anim/Clip.hpp"
+#include "engine/runtime/Scene.hpp"
+
+namespace pt {
+
+class ClipLibrary : public Service {
+public:
+    explicit ClipLibrary(Scene& scene);
+    ~ClipLibrary() override;
+
+    // nullptr when there is no clip of that name.
+    const Clip* FindClip(std::string_view name);
+    const AnimatorController* FindController(std::string_view name);
+    // Problems met while reading the folder, one line each (also on the log).
+    const std::vector<std::string>& errors();
+
+    // Reads one file's text into clips and set-ups; throws std::runtime_error naming label and the
+    // key at fault. For tests and the folder reader.
+    static void ParseFile(std::string_view text, const std::string& label, std::vector<std::unique_ptr<Clip>>& clips,
+                          std::vector<std::unique_ptr<AnimatorController>>& controllers);
+
+private:
+    void EnsureLoaded();
+
+    bool loaded_ = false;
+    std::vector<std::string> errors_;
+    std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips_;
+    std::map<std::string, std::unique_ptr<AnimatorController>, std::less<>> controllers_;
+};
+
+} // namespace pt

@@ -1,0 +1,208 @@
+#include "engine/anim/PoseMixer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime/Log.hpp"
+#include "engine/runtime/Object.hpp"
+
+namespace pt {
+
+void PoseMixer::Bind(Object& model, std::string owner) {
+    model_ = model.handle();
+    owner_ = std::move(owner);
+}
+
+int PoseMixer::ChannelFor(Object& part, TrackProperty p) {
+    ObjectHandle h = part.handle();
+    for (size_t i = 0; i < channels_.size(); ++i)
+        if (channels_[i].part == h && channels_[i].property == p) return static_cast<int>(i);
+    Channel c{};
+    c.part = h;
+    c.property = p;
+    const Transform& t = part.transform;
+    c.restVec = p == TrackProperty::Position ? t.localPosition : t.localScale;
+    c.restRot = t.localRotation;
+    channels_.push_back(c);
+    return static_cast<int>(channels_.size() - 1);
+}
+
+ClipInstance* PoseMixer::Find(std::string_view name) {
+    for (auto& c : instances_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+const ClipInstance* PoseMixer::Find(std::string_view name) const {
+    for (auto& c : instances_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+ClipInstance& PoseMixer::Instance(std::string_view name, const Clip* clip, Log& log) {
+    if (ClipInstance* found = Find(name)) return *found;
+    ClipInstance in;
+    in.name = std::string(name);
+    in.clip = clip;
+    if (clip) {
+        Object* model = model_.Get();
+        in.channelOfTrack.assign(clip->tracks.size(), -1);
+        for (size_t i = 0; i < clip->tracks.size(); ++i) {
+            const ClipTrack& tr = clip->tracks[i];
+            Object* part = model ? model->Find(tr.part) : nullptr;
+            if (!part) {
+                if (model)
+                    log.Error(owner_ + ": clip '" + clip->name + "' (" + clip->file + "): no part '" + tr.part + "' under '" +
+                              model->Path() + "'");
+                continue;
+            }
+            in.channelOfTrack[i] = ChannelFor(*part, tr.property);
+        }
+    }
+    instances_.push_back(std::move(in));
+    return instances_.back();
+}
+
+void PoseMixer::Restart(ClipInstance& c) {
+    c.playing = true;
+    c.time = 0;
+    c.normalizedTime = 0;
+    c.freshStart = true;
+}
+
+namespace {
+
+// Collects the events in (lo, hi], or [lo, hi] when the pass starts at lo.
+void FireRange(size_t index, const ClipInstance& c, float lo, float hi, bool fromStart,
+               std::vector<std::pair<size_t, const ClipEvent*>>& due) {
+    for (const ClipEvent& e : c.clip->events) {
+        bool after = fromStart ? e.time >= lo : e.time > lo;
+        if (after && e.time <= hi) due.emplace_back(index, &e);
+    }
+}
+
+}  // namespace
+
+void PoseMixer::Advance(float dt, float speed, const EventSink& events) {
+    // Events run after every instance has moved on: their operations may play other clips and
+    // so change the list.
+    std::vector<std::pair<size_t, const ClipEvent*>> due;
+    for (size_t i = 0; i < instances_.size(); ++i) {
+        ClipInstance* c = &instances_[i];
+        if (!c->playing) continue;
+        if (c->fadeRate > 0) {
+            float step = c->fadeRate * dt;
+            c->weight = c->weight < c->targetWeight ? std::min(c->targetWeight, c->weight + step)
+                                                    : std::max(c->targetWeight, c->weight - step);
+        } else {
+            c->weight = c->targetWeight;
+        }
+        if (c->targetWeight <= 0 && c->weight <= 0) {
+            c->playing = false;
+            continue;
+        }
+        if (!c->clip) continue;  // a clip content does not have: nothing to move, nothing to fire
+        const float length = c->clip->length;
+        const bool fire = c->targetWeight > 0 && events;  // a clip fading out fires nothing
+        float prev = c->time;
+        bool fromStart = c->freshStart;
+        c->freshStart = false;
+        float now = prev + dt * speed * c->speed;
+        if (length <= 0) {
+            if (fire) FireRange(i, *c, 0, 0, fromStart, due);
+            c->time = 0;
+            c->normalizedTime = 1;
+            if (!c->clip->loop && !c->holdAtEnd) c->playing = false, c->weight = 0;
+            continue;
+        }
+        if (c->clip->loop) {
+            float passes = std::floor(c->normalizedTime);
+            // Each pass fires its events once; a frame longer than the clip still fires one pass
+            // per wrap, in order.
+            while (now >= length) {
+                if (fire) FireRange(i, *c, prev, length, fromStart, due);
+                    now -= length;
+                prev = 0;
+                fromStart = true;
+                passes += 1;
+            }
+            if (fire && now >= prev) FireRange(i, *c, prev, now, fromStart, due);
+            c->time = now;
+            c->normalizedTime = passes + now / length;
+        } else {
+            float end = std::min(now, length);
+            if (fire) FireRange(i, *c, prev, end, fromStart, due);
+            c->time = end;
+            c->normalizedTime = end / length;
+            if (now >= length && !c->holdAtEnd) {
+                c->playing = false;
+                c->weight = c->targetWeight = 0;
+            }
+        }
+    }
+    for (auto& [index, e] : due) events(instances_[index], *e);
+}
+
+void PoseMixer::Apply() {
+    for (Channel& ch : channels_) {
+        ch.below = ch.restVec;
+        ch.belowRot = ch.restRot;
+        ch.touched = false;
+    }
+    // The layers in use, lowest first.
+    int layers[16];
+    int layerCount = 0;
+    for (const ClipInstance& c : instances_) {
+        if (!c.playing || c.weight <= 0 || !c.clip) continue;
+        if (std::find(layers, layers + layerCount, c.layer) == layers + layerCount && layerCount < 16)
+            layers[layerCount++] = c.layer;
+    }
+    std::sort(layers, layers + layerCount);
+    for (int li = 0; li < layerCount; ++li) {
+        for (Channel& ch : channels_) {
+            ch.sum = Vec3::Zero();
+            ch.sumRot = Quat(0, 0, 0, 0);
+            ch.weight = 0;
+        }
+        for (const ClipInstance& c : instances_) {
+            if (!c.playing || c.weight <= 0 || !c.clip || c.layer != layers[li]) continue;
+            for (size_t t = 0; t < c.clip->tracks.size(); ++t) {
+                int idx = c.channelOfTrack[t];
+                if (idx < 0) continue;
+                Channel& ch = channels_[static_cast<size_t>(idx)];
+                const ClipTrack& tr = c.clip->tracks[t];
+                if (tr.property == TrackProperty::Rotation) {
+                    Quat q = tr.SampleRot(c.time);
+                    // Keep every contribution in one hemisphere, so the sum does not cancel.
+                    float dot = q.w * ch.sumRot.w + q.x * ch.sumRot.x + q.y * ch.sumRot.y + q.z * ch.sumRot.z;
+                    float w = dot < 0 ? -c.weight : c.weight;
+                    ch.sumRot = Quat(ch.sumRot.w + q.w * w, ch.sumRot.x + q.x * w, ch.sumRot.y + q.y * w, ch.sumRot.z + q.z * w);
+                } else {
+                    ch.sum += tr.SampleVec(c.time) * c.weight;
+                }
+                ch.weight += c.weight;
+            }
+        }
+        for (Channel& ch : channels_) {
+            if (ch.weight <= 0) continue;
+            float cover = std::min(1.0f, ch.weight);
+            if (ch.property == TrackProperty::Rotation) {
+                ch.belowRot = Slerp(ch.belowRot, ch.sumRot.Normalized(), cover);
+            } else {
+                ch.below = Lerp(ch.below, ch.sum / ch.weight, cover);
+            }
+            ch.touched = true;
+        }
+    }
+    for (Channel& ch : channels_) {
+        if (!ch.touched) continue;
+        Object* part = ch.part.Get();
+        if (!part) continue;
+        switch (ch.property) {
+            case TrackProperty::Position: part->transform.localPosition = ch.below; break;
+            case TrackProperty::Rotation: part->transform.localRotation = ch.belowRot; break;
+            case TrackProperty::Scale: part->transform.localScale = ch.below; break;
+        }
+    }
+}
+
+} // namespace pt
