@@ -67,15 +67,13 @@ bool Font::Bake(const std::string& regularPath, const std::string& boldPath) {
     lineGap_ = static_cast<float>(gap) * s;
 
     atlasWidth_ = 1024;
-    atlasHeight_ = 512;
+    atlasHeight_ = 1024;
     atlas_.assign(static_cast<size_t>(atlasWidth_ * atlasHeight_), 0);
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, atlas_.data(), atlasWidth_, atlasHeight_, 0, 1, nullptr)) {
         error_ = "UI font atlas could not be started";
         return false;
     }
-    // Oversampling keeps small texts on phones from shimmering when they move (tweens).
-    stbtt_PackSetOversampling(&pc, 2, 2);
     std::vector<stbtt_packedchar> packed[2];
     bool ok = true;
     for (int k = 0; k < 2 && ok; ++k) {

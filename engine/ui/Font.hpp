@@ -39,7 +39,7 @@ private:
     Font();
     bool Bake(const std::string& regularPath, const std::string& boldPath);
 
-    float bakedSize_ = 32;
+    float bakedSize_ = 48;  // large enough that a title scaled up on a tablet stays sharp
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
     int atlasWidth_ = 0, atlasHeight_ = 0;
     std::vector<uint8_t> atlas_;
