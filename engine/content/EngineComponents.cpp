@@ -2,7 +2,9 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/render/RenderComponents.hpp"
+#include "engine/ui/Ui.hpp"
 
 namespace pt {
 
@@ -10,7 +12,9 @@ namespace pt {
 void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterAnimComponents(registry);
     RegisterAudioComponents(registry);
+    RegisterInputComponents(registry);
     RegisterRenderComponents(registry);
+    RegisterUiComponents(registry);
 }
 
 } // namespace pt

@@ -1,0 +1,256 @@
+#include "engine/input/Input.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/InputRecorder.hpp"
+#include "engine/input/InputReplay.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Ui.hpp"
+
+namespace pt {
+
+Input& Scene::input() { return GetService<Input>(); }
+
+namespace {
+constexpr size_t kMouseX = 2, kMouseY = 3;
+constexpr size_t kFire1 = 2;
+}  // namespace
+
+Input::Input(Scene& scene) : Service(scene) {}
+Input::~Input() { StopRecording(); }
+
+int Input::AxisIndex(std::string_view name) {
+    for (size_t i = 0; i < kAxisNames.size(); ++i)
+        if (kAxisNames[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Input::ButtonIndex(std::string_view name) {
+    for (size_t i = 0; i < kButtonNames.size(); ++i)
+        if (kButtonNames[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Input::ReportUnknown(std::string_view kind, std::string_view name) const {
+    std::string key = std::string(kind) + ":" + std::string(name);
+    if (!reported_.insert(key).second) return;
+    scene().log().Error("input: there is no " + std::string(kind) + " named '" + std::string(name) + "'");
+}
+
+float Input::GetAxis(std::string_view name) const {
+    int i = AxisIndex(name);
+    if (i < 0) { ReportUnknown("axis", name); return 0; }
+    return axis_[static_cast<size_t>(i)];
+}
+
+bool Input::GetButton(std::string_view name) const {
+    int i = ButtonIndex(name);
+    if (i < 0) { ReportUnknown("button", name); return false; }
+    return held_[static_cast<size_t>(i)];
+}
+
+bool Input::GetButtonDown(std::string_view name) const {
+    int i = ButtonIndex(name);
+    if (i < 0) { ReportUnknown("button", name); return false; }
+    return held_[static_cast<size_t>(i)] && !wasHeld_[static_cast<size_t>(i)];
+}
+
+bool Input::GetButtonUp(std::string_view name) const {
+    int i = ButtonIndex(name);
+    if (i < 0) { ReportUnknown("button", name); return false; }
+    return !held_[static_cast<size_t>(i)] && wasHeld_[static_cast<size_t>(i)];
+}
+
+bool Input::GetKey(Key key) const { return keyHeld_.count(key) != 0; }
+bool Input::GetKeyDown(Key key) const { return keyHeld_.count(key) != 0 && keyWasHeld_.count(key) == 0; }
+bool Input::GetKeyUp(Key key) const { return keyHeld_.count(key) == 0 && keyWasHeld_.count(key) != 0; }
+
+void Input::Feed(InputSource source, std::string_view axis, float value) {
+    int i = AxisIndex(axis);
+    if (i < 0) { ReportUnknown("axis", axis); return; }
+    if (!std::isfinite(value)) value = 0;
+    axes_[static_cast<size_t>(source)][static_cast<size_t>(i)] = value;
+}
+
+void Input::FeedButton(InputSource source, std::string_view button, bool held) {
+    int i = ButtonIndex(button);
+    if (i < 0) { ReportUnknown("button", button); return; }
+    Latch& l = buttons_[static_cast<size_t>(source)][static_cast<size_t>(i)];
+    if (held && !l.held) l.pressedSinceFrame = true;
+    l.held = held;
+}
+
+void Input::FeedKey(InputSource source, Key key, bool held) {
+    auto& keys = keys_[static_cast<size_t>(source)];
+    Latch& l = keys[key];
+    if (held && !l.held) l.pressedSinceFrame = true;
+    l.held = held;
+    if (!l.held && !l.pressedSinceFrame) keys.erase(key);
+}
+
+bool Input::KeyHeldBy(InputSource source, Key key) const {
+    const auto& keys = keys_[static_cast<size_t>(source)];
+    auto it = keys.find(key);
+    return it != keys.end() && it->second.held;
+}
+
+void Input::AddLook(InputSource source, Vec2 delta) {
+    if (!std::isfinite(delta.x) || !std::isfinite(delta.y)) return;
+    look_[static_cast<size_t>(source)] = look_[static_cast<size_t>(source)] + delta;
+}
+
+void Input::Tap(Vec2 screen) { pointers_.push_back({PointerEvent::Tap, Ui::kTapFinger, screen}); }
+void Input::PointerDown(int finger, Vec2 screen) { pointers_.push_back({PointerEvent::Down, finger, screen}); }
+void Input::PointerMove(int finger, Vec2 screen) {
+    // Many motion events arrive per frame; only the newest position of a finger matters for drags
+    // as long as no down or up of that finger comes between.
+    if (!pointers_.empty() && pointers_.back().kind == PointerEvent::Move && pointers_.back().finger == finger) {
+        pointers_.back().screen = screen;
+        return;
+    }
+    pointers_.push_back({PointerEvent::Move, finger, screen});
+}
+void Input::PointerUp(int finger, Vec2 screen) { pointers_.push_back({PointerEvent::Up, finger, screen}); }
+
+void Input::ClearScript() {
+    const auto s = static_cast<size_t>(InputSource::Script);
+    axes_[s] = {};
+    buttons_[s] = {};
+    keys_[s].clear();
+    look_[s] = {};
+}
+
+bool Input::LiveSource(InputSource s) const {
+    // A replay stands in for the devices and the touch kit, so a replayed run is the recorded one.
+    if (replay_) return s == InputSource::Script || s == InputSource::Replay;
+    return s != InputSource::Replay;
+}
+
+bool Input::StartRecording(const std::string& path, std::string& error) {
+    auto r = std::make_unique<InputRecorder>();
+    if (!r->Open(path, scene().ui().screenSize(), error)) return false;
+    recorder_ = std::move(r);
+    recordStart_ = frame_;
+    pendingTaps_.clear();
+    scene().ui().SetClickObserver([this](const Button&, Vec2 screen) {
+        if (recorder_) pendingTaps_.push_back(screen);
+    });
+    return true;
+}
+
+void Input::StopRecording() {
+    if (!recorder_) return;
+    recorder_->Close();
+    recorder_.reset();
+    if (Ui* ui = scene().FindService<Ui>()) ui->SetClickObserver({});
+}
+
+bool Input::StartReplay(const std::string& path, std::string& error) {
+    auto r = std::make_unique<InputReplay>();
+    if (!r->Load(path, error)) return false;
+    replay_ = std::move(r);
+    replayStart_ = frame_;
+    return true;
+}
+
+bool Input::replaying() const { return replay_ != nullptr; }
+bool Input::replayFinished() const { return replay_ && frame_ - replayStart_ >= replay_->frameCount(); }
+
+void Input::ApplyReplay() {
+    const auto s = static_cast<size_t>(InputSource::Replay);
+    InputFrame f = replay_->FrameAt(frame_ - replayStart_);
+    axes_[s] = f.axes;
+    for (size_t i = 0; i < kButtonNames.size(); ++i) FeedButton(InputSource::Replay, kButtonNames[i], f.buttons[i]);
+    std::vector<Key> up;
+    for (auto& entry : keys_[s])
+        if (!f.keys.count(entry.first)) up.push_back(entry.first);
+    for (Key k : up) FeedKey(InputSource::Replay, k, false);
+    for (Key k : f.keys) FeedKey(InputSource::Replay, k, true);
+    // Taps were recorded in the recording's screen pixels; the layout scales with the screen, so
+    // the same point of the layout is the same fraction of the screen.
+    Vec2 now = scene().ui().screenSize(), then = replay_->screen();
+    for (Vec2 t : f.taps) pointers_.push_back({PointerEvent::Tap, Ui::kTapFinger, {t.x * now.x / then.x, t.y * now.y / then.y}});
+}
+
+void Input::RoutePointers() {
+    if (pointers_.empty()) return;
+    Ui& ui = scene().ui();
+    std::vector<PointerEvent> events;
+    events.swap(pointers_);
+    for (const PointerEvent& e : events) {
+        // While a replay runs only its own taps reach the UI; live fingers are ignored.
+        if (replay_ && e.kind != PointerEvent::Tap) continue;
+        switch (e.kind) {
+        case PointerEvent::Tap:
+            ui.Tap(e.screen);
+            if (recorder_) pendingTaps_.push_back(e.screen);
+            break;
+        case PointerEvent::Down:
+            ui.PointerDown(e.finger, e.screen);
+            // The mouse pressed where no UI takes it is the desktop's attack button.
+            if (e.finger == kMouseFinger && !ui.CapturedBy(e.finger)) {
+                mouseFire_ = true;
+                FeedButton(InputSource::Mouse, kButtonNames[kFire1], true);
+            }
+            break;
+        case PointerEvent::Move: ui.PointerMove(e.finger, e.screen); break;
+        case PointerEvent::Up:
+            ui.PointerUp(e.finger, e.screen);
+            if (e.finger == kMouseFinger && mouseFire_) {
+                mouseFire_ = false;
+                FeedButton(InputSource::Mouse, kButtonNames[kFire1], false);
+            }
+            break;
+        }
+    }
+}
+
+void Input::Sample() {
+    wasHeld_ = held_;
+    keyWasHeld_ = keyHeld_;
+    keyHeld_.clear();
+    for (size_t s = 0; s < kSources; ++s) {
+        bool live = LiveSource(static_cast<InputSource>(s));
+        if (s == 0) {
+            held_ = {};
+            axis_ = {};
+        }
+        for (size_t i = 0; i < kButtonNames.size(); ++i) {
+            Latch& l = buttons_[s][i];
+            // A press that was released again before this frame still holds for this one frame.
+            if (live && (l.held || l.pressedSinceFrame)) held_[i] = true;
+            l.pressedSinceFrame = false;
+        }
+        for (auto it = keys_[s].begin(); it != keys_[s].end();) {
+            if (live && (it->second.held || it->second.pressedSinceFrame)) keyHeld_.insert(it->first);
+            it->second.pressedSinceFrame = false;
+            it = it->second.held ? std::next(it) : keys_[s].erase(it);
+        }
+        for (size_t i = 0; i < kAxisNames.size(); ++i) {
+            float v = axes_[s][i];
+            if (i == kMouseX) v += look_[s].x;
+            if (i == kMouseY) v += look_[s].y;
+            if (live && std::fabs(v) > std::fabs(axis_[i])) axis_[i] = v;
+        }
+        look_[s] = {};
+    }
+}
+
+void Input::OnInputPhase() {
+    if (replay_) ApplyReplay();
+    scene().ui().ReleaseLostCaptures();
+    RoutePointers();
+    Sample();
+    if (recorder_) {
+        InputFrame f;
+        f.axes = axis_;
+        f.buttons = held_;
+        f.keys = keyHeld_;
+        f.taps.swap(pendingTaps_);
+        recorder_->Write(frame_ - recordStart_, f);
+    }
+    ++frame_;
+}
+
+} // namespace pt

@@ -1,0 +1,347 @@
+#include "engine/ui/Ui.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime/Object.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Font.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/PointerTarget.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/TextLayout.hpp"
+
+namespace pt {
+
+Ui& Scene::ui() { return GetService<Ui>(); }
+
+float Evaluate(Ease ease, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    switch (ease) {
+    case Ease::Linear: return t;
+    case Ease::OutQuad: return t * (2 - t);
+    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    }
+    return t;
+}
+
+struct Ui::TweenState {
+    TweenId id;
+    Ref<RectTransform> rect;
+    Vec2 from, to;
+    double start;
+    float seconds;
+    Ease ease;
+    std::function<void()> onDone;
+};
+
+// One element met while walking a canvas, in draw order.
+struct UiElement {
+    Object* object;
+    UiRect canvasRect;  // canvas units, y up
+    UiRect screen;      // pixels, y down
+    float alpha;        // product of the canvas groups above
+};
+
+namespace {
+
+UiRect ToScreen(const UiRect& r, float scale, Vec2 screen) {
+    return {r.x * scale, screen.y - r.yMax() * scale, r.width * scale, r.height * scale};
+}
+
+// Top-level canvases (a canvas inside a canvas is laid out as part of its parent), in draw order.
+std::vector<Canvas*> RootCanvases(const Scene& scene) {
+    std::vector<Canvas*> out;
+    auto visit = [&](auto& self, Object* o) -> void {
+        if (!o->activeInHierarchy() || o->removed()) return;
+        if (Canvas* c = o->Get<Canvas>(); c && c->enabled()) {
+            out.push_back(c);
+            return;
+        }
+        for (Object* ch : o->children()) self(self, ch);
+    };
+    for (Object* root : scene.Roots()) visit(visit, root);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+template <class F>
+void WalkElement(Object* o, const UiRect& parent, float alpha, float scale, Vec2 screen, bool isRoot, F& visit) {
+    if (!o->activeInHierarchy() || o->removed()) return;
+    UiRect rect = parent;
+    if (!isRoot)
+        if (RectTransform* rt = o->Get<RectTransform>()) rect = rt->Place(parent);
+    if (CanvasGroup* g = o->Get<CanvasGroup>(); g && g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    visit(UiElement{o, rect, ToScreen(rect, scale, screen), alpha});
+    for (Object* ch : o->children()) WalkElement(ch, rect, alpha, scale, screen, false, visit);
+}
+
+// Calls visit for every shown element of every canvas, back to front.
+template <class F>
+void WalkAll(const Scene& scene, Vec2 screen, F&& visit) {
+    for (Canvas* c : RootCanvases(scene)) {
+        float s = c->ScaleFor(screen);
+        WalkElement(&c->object(), c->RootRect(screen), 1.0f, s, screen, true, visit);
+    }
+}
+
+bool CatchesPointer(const Object& o) {
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (dynamic_cast<const PointerTarget*>(c.get())) return true;
+        if (auto* im = dynamic_cast<const Image*>(c.get()); im && im->raycastTarget) return true;
+        if (auto* tx = dynamic_cast<const Text*>(c.get()); tx && tx->raycastTarget) return true;
+    }
+    return false;
+}
+
+PointerTarget* OwningTarget(Object* o) {
+    for (; o; o = o->parent()) {
+        for (auto& c : o->components())
+            if (auto* t = dynamic_cast<PointerTarget*>(c.get()); t && t->enabled()) return t;
+        if (o->Get<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+bool GroupsAllow(const Object* o) {
+    for (; o; o = o->parent())
+        for (auto& c : o->components())
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+bool Takes(const PointerTarget& t) {
+    return t.isActiveAndEnabled() && !t.object().removed() && t.interactableSelf() && GroupsAllow(&t.object());
+}
+
+void AppendImage(UiDrawList& list, const Image& image, const UiRect& screen, Color color) {
+    float f = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (f <= 0 || color.a <= 0) return;
+    UiQuad q;
+    q.rect = screen;
+    q.color = color;
+    q.texture = image.sprite ? UiTexture::Sprite : UiTexture::None;
+    q.sprite = image.sprite.name;
+    bool fromEnd = image.fillOrigin == FillOrigin::End;
+    if (image.fillMethod == FillMethod::Horizontal) {
+        float w = screen.width * f;
+        if (fromEnd) {
+            q.rect.x = screen.xMax() - w;
+            q.uv0.x = 1 - f;
+        } else {
+            q.uv1.x = f;
+        }
+        q.rect.width = w;
+    } else {
+        // Screen y runs down and so does v: a fill from the bottom keeps the lower part.
+        float h = screen.height * f;
+        if (fromEnd) {
+            q.uv1.y = f;
+        } else {
+            q.rect.y = screen.yMax() - h;
+            q.uv0.y = 1 - f;
+        }
+        q.rect.height = h;
+    }
+    list.quads.push_back(std::move(q));
+}
+
+}  // namespace
+
+Ui::Ui(Scene& scene) : Service(scene) {}
+Ui::~Ui() = default;
+
+void Ui::SetScreenSize(Vec2 pixels) {
+    if (pixels.x > 0 && pixels.y > 0) screen_ = pixels;
+}
+
+Canvas* Ui::CanvasOf(const Object& object) {
+    for (const Object* o = &object; o; o = o->parent())
+        if (Canvas* c = o->Get<Canvas>()) {
+            // A canvas inside a canvas lays out as part of the outer one.
+            for (const Object* up = o->parent(); up; up = up->parent())
+                if (Canvas* outer = up->Get<Canvas>()) c = outer;
+            return c;
+        }
+    return nullptr;
+}
+
+UiRect Ui::CanvasRect(const RectTransform& rect) const {
+    Canvas* canvas = CanvasOf(rect.object());
+    if (!canvas) return rect.Place({0, 0, screen_.x, screen_.y});
+    // Lay out the chain from the canvas down to this rectangle.
+    std::vector<const Object*> chain;
+    for (const Object* o = &rect.object(); o && o != &canvas->object(); o = o->parent()) chain.push_back(o);
+    UiRect r = canvas->RootRect(screen_);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (RectTransform* rt = (*it)->Get<RectTransform>()) r = rt->Place(r);
+    return r;
+}
+
+UiRect Ui::ScreenRect(const RectTransform& rect) const {
+    Canvas* canvas = CanvasOf(rect.object());
+    float s = canvas ? canvas->ScaleFor(screen_) : 1.0f;
+    return ToScreen(CanvasRect(rect), s, screen_);
+}
+
+PointerTarget* Ui::HitTest(Vec2 screen) const {
+    Object* top = nullptr;
+    WalkAll(scene(), screen_, [&](const UiElement& e) {
+        if (e.screen.Contains(screen) && CatchesPointer(*e.object)) top = e.object;
+    });
+    if (!top) return nullptr;
+    PointerTarget* t = OwningTarget(top);
+    return t && Takes(*t) ? t : nullptr;
+}
+
+PointerTarget* Ui::Tap(Vec2 screen) {
+    ReleaseLostCaptures();
+    PointerTarget* t = HitTest(screen);
+    if (!t) return nullptr;
+    Ref<PointerTarget> keep(t);
+    PointerEvent e{kTapFinger, screen, {}};
+    t->OnPointerDown(e);
+    if (keep) keep->OnPointerUp(e, true);
+    return t;
+}
+
+void Ui::PointerDown(int finger, Vec2 screen) {
+    ReleaseLostCaptures();
+    if (std::any_of(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.finger == finger; }))
+        PointerUp(finger, screen);  // a lost release: end the old press first
+    PointerTarget* t = HitTest(screen);
+    if (!t) return;
+    captures_.push_back({finger, Ref<PointerTarget>(t), screen});
+    t->OnPointerDown({finger, screen, {}});
+}
+
+void Ui::PointerMove(int finger, Vec2 screen) {
+    ReleaseLostCaptures();
+    for (Capture& c : captures_)
+        if (c.finger == finger) {
+            PointerEvent e{finger, screen, screen - c.last};
+            c.last = screen;
+            if (PointerTarget* t = c.target.Get()) t->OnPointerDrag(e);
+            return;
+        }
+}
+
+void Ui::PointerUp(int finger, Vec2 screen) {
+    ReleaseLostCaptures();
+    auto it = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.finger == finger; });
+    if (it == captures_.end()) return;
+    Capture c = *it;
+    captures_.erase(it);
+    PointerTarget* t = c.target.Get();
+    if (!t) return;
+    bool inside = HitTest(screen) == t;
+    auto* button = dynamic_cast<Button*>(t);
+    bool clicks = button && inside && button->pressed();
+    Vec2 delta = screen - c.last;
+    t->OnPointerUp({finger, screen, delta}, inside);
+    if (clicks && clickObserver_) clickObserver_(*button, screen);
+}
+
+PointerTarget* Ui::CapturedBy(int finger) const {
+    for (const Capture& c : captures_)
+        if (c.finger == finger) return c.target.Get();
+    return nullptr;
+}
+
+void Ui::ReleaseLostCaptures() {
+    for (size_t i = 0; i < captures_.size();) {
+        PointerTarget* t = captures_[i].target.Get();
+        if (t && t->isActiveAndEnabled() && !t->object().removed()) {
+            ++i;
+            continue;
+        }
+        Capture c = captures_[i];
+        captures_.erase(captures_.begin() + static_cast<long>(i));
+        if (t && !t->object().removed()) t->OnPointerUp({c.finger, c.last, {}}, false);
+    }
+}
+
+void Ui::SetClickObserver(std::function<void(const Button&, Vec2)> observer) { clickObserver_ = std::move(observer); }
+
+TweenId Ui::Tween(RectTransform& rect, Vec2 target, float seconds, Ease ease, std::function<void()> onDone) {
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [&](auto& t) { return t->rect.Get() == &rect; }),
+                  tweens_.end());
+    TweenId id = nextTween_++;
+    if (seconds <= 0) {
+        rect.anchoredPosition = target;
+        if (onDone) onDone();
+        return id;
+    }
+    tweens_.push_back(std::make_unique<TweenState>(
+        TweenState{id, Ref<RectTransform>(&rect), rect.anchoredPosition, target, scene().time().time, seconds, ease, std::move(onDone)}));
+    return id;
+}
+
+bool Ui::IsTweening(const RectTransform& rect) const {
+    return std::any_of(tweens_.begin(), tweens_.end(), [&](auto& t) { return t->rect.Get() == &rect; });
+}
+
+void Ui::StopTween(TweenId id) {
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [&](auto& t) { return t->id == id; }), tweens_.end());
+}
+
+void Ui::AdvanceTweens() {
+    double now = scene().time().time;
+    std::vector<std::function<void()>> done;
+    for (size_t i = 0; i < tweens_.size();) {
+        TweenState& t = *tweens_[i];
+        RectTransform* rt = t.rect.Get();
+        if (!rt) {
+            tweens_.erase(tweens_.begin() + static_cast<long>(i));
+            continue;
+        }
+        // Elapsed game time since the tween began; a hair of slack so float frame times that sum
+        // to the duration arrive in that frame.
+        double f = (now - t.start) / t.seconds;
+        if (f >= 1 - 1e-6) {
+            rt->anchoredPosition = t.to;
+            if (t.onDone) done.push_back(std::move(t.onDone));
+            tweens_.erase(tweens_.begin() + static_cast<long>(i));
+            continue;
+        }
+        float k = Evaluate(t.ease, static_cast<float>(f));
+        rt->anchoredPosition = t.from + (t.to - t.from) * k;
+        ++i;
+    }
+    for (auto& fn : done) fn();
+}
+
+void Ui::OnPhysicsPhase() { AdvanceTweens(); }
+
+const Font& Ui::font() const { return Font::Shared(); }
+
+UiDrawList Ui::BuildDrawList() const {
+    UiDrawList list;
+    list.screen = screen_;
+    const Font& font = Font::Shared();
+    WalkAll(scene(), screen_, [&](const UiElement& e) {
+        for (auto& c : e.object->components()) {
+            if (!c->enabled()) continue;
+            if (auto* im = dynamic_cast<const Image*>(c.get())) {
+                Color col = im->color;
+                if (auto* b = e.object->Get<Button>()) {
+                    // The button's own tint: darker while pressed, faded while it takes no presses.
+                    if (!Takes(*b)) col = {col.r * 0.78f, col.g * 0.78f, col.b * 0.78f, col.a * 0.5f};
+                    else if (b->pressed()) col = {col.r * 0.78f, col.g * 0.78f, col.b * 0.78f, col.a};
+                }
+                col.a *= e.alpha;
+                AppendImage(list, *im, e.screen, col);
+            } else if (auto* tx = dynamic_cast<const Text*>(c.get())) {
+                float s = e.screen.width / std::max(e.canvasRect.width, 1e-6f);
+                AppendText(list, font, *tx, e.screen, s, e.alpha);
+            }
+        }
+    });
+    return list;
+}
+
+} // namespace pt

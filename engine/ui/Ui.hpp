@@ -1,0 +1,113 @@
+#pragma once
+// The UI service of a scene (scene().ui()): the screen the UI is laid out for, presses routed to
+// the top-most button or touch control, anchored-position tweens, and the draw list the renderer
+// turns into pixels.
+//
+// Every object with a Canvas is a UI root; its UI children carry RectTransforms. What is shown is
+// what the objects' shown or hidden state says. Draw order is canvas sortOrder, then hierarchy
+// order (later siblings and children on top of earlier ones); hit-testing walks the same order
+// from the top.
+//
+// Presses: the top-most shown element that takes presses under the point wins (a button or touch
+// control, an image with raycastTarget, a text with raycastTarget). It belongs to the nearest
+// PointerTarget on its own object or above it; that target gets the press if it is interactable
+// and no canvas group over it is non-interactable. Anything else on top swallows the press, so a
+// backdrop keeps presses from the buttons under it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/runtime/Handle.hpp"
+#include "engine/runtime/Math.hpp"
+#include "engine/runtime/Scene.hpp"
+#include "engine/ui/UiDrawList.hpp"
+#include "engine/ui/UiRect.hpp"
+
+namespace pt {
+
+class RectTransform;
+class Canvas;
+class Button;
+class PointerTarget;
+class ComponentRegistry;
+class Font;
+
+// Easing of a tween: the fraction of the way covered at a fraction of the time.
+enum class Ease { Linear, OutQuad, InOutQuad };
+constexpr Ease kDefaultEase = Ease::OutQuad;
+float Evaluate(Ease ease, float t);
+
+using TweenId = uint64_t;
+
+class Ui : public Service {
+public:
+    explicit Ui(Scene& scene);
+    ~Ui() override;
+
+    // ---- screen
+    static constexpr Vec2 kDefaultScreen{1280, 720};
+    static constexpr Vec2 kDefaultReferenceResolution{1280, 720};
+    Vec2 screenSize() const { return screen_; }
+    void SetScreenSize(Vec2 pixels);
+
+    // ---- layout
+    // The canvas an element is laid out in (its nearest ancestor-or-self Canvas), or null.
+    static Canvas* CanvasOf(const Object& object);
+    UiRect CanvasRect(const RectTransform& rect) const;   // canvas units, y up
+    UiRect ScreenRect(const RectTransform& rect) const;   // pixels, top-left origin, y down
+
+    // ---- presses (screen pixels, top-left origin, y down)
+    // The target a press at that point would go to, or null (nothing there, or blocked).
+    PointerTarget* HitTest(Vec2 screen) const;
+    // A press and release at the point in one go: clicks the button there. Returns what took it.
+    PointerTarget* Tap(Vec2 screen);
+    // A finger's life: it goes to the target it went down on until it lifts.
+    void PointerDown(int finger, Vec2 screen);
+    void PointerMove(int finger, Vec2 screen);
+    void PointerUp(int finger, Vec2 screen);
+    // The target a finger is held on (null when none).
+    PointerTarget* CapturedBy(int finger) const;
+    // Ends the presses of fingers whose target was hidden, disabled or removed meanwhile.
+    void ReleaseLostCaptures();
+    // The finger number Tap presses with.
+    static constexpr int kTapFinger = -2;
+    // Called after a click that came from a press or tap (for recording); null to stop.
+    void SetClickObserver(std::function<void(const Button&, Vec2 screen)> observer);
+
+    // ---- tweens (game time: they stand still at time scale 0)
+    // Moves rect's anchoredPosition to target over seconds. A new tween of the same rectangle
+    // replaces the one running; 0 seconds jumps at once. onDone runs when it arrives.
+    TweenId Tween(RectTransform& rect, Vec2 target, float seconds, Ease ease = kDefaultEase,
+                  std::function<void()> onDone = {});
+    bool IsTweening(const RectTransform& rect) const;
+    void StopTween(TweenId id);
+    size_t activeTweens() const { return tweens_.size(); }
+
+    // ---- drawing
+    UiDrawList BuildDrawList() const;
+    const Font& font() const;
+
+    void OnPhysicsPhase() override;
+
+private:
+    struct TweenState;
+    struct Walk;
+    void AdvanceTweens();
+
+    Vec2 screen_ = kDefaultScreen;
+    std::vector<std::unique_ptr<TweenState>> tweens_;
+    TweenId nextTween_ = 1;
+    struct Capture {
+        int finger;
+        Ref<PointerTarget> target;
+        Vec2 last;
+    };
+    std::vector<Capture> captures_;
+    std::function<void(const Button&, Vec2)> clickObserver_;
+};
+
+// Registers RectTransform, Canvas, CanvasGroup, Image, Text and Button for content.
+void RegisterUiComponents(ComponentRegistry& registry);
+
+} // namespace pt

@@ -1,0 +1,143 @@
+// What the UI hands the renderer: quads in draw order, fills applied, hidden things left out.
+#include <gtest/gtest.h>
+
+#include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/Ui.hpp"
+#include "engine/ui/UiBuilder.hpp"
+#include "support/World.hpp"
+
+namespace pt {
+namespace {
+
+struct FillCase {
+    const char* name;
+    FillMethod method;
+    FillOrigin origin;
+    float amount;
+    UiRect rect;  // expected, screen pixels
+    Vec2 uv0, uv1;
+};
+
+class ImageFill : public ::testing::TestWithParam<FillCase> {};
+
+// A 200x100 bar whose top-left is at (100, 50) on the screen.
+TEST_P(ImageFill, ClipsTheQuadAndItsUv) {
+    const FillCase& c = GetParam();
+    test::World world;
+    Object* canvas = test::MakeCanvas(world.scene());
+    auto* image = test::MakeRect(world.scene(), canvas, "Bar", {100, -50}, {200, 100}, {0, 1}, {0, 1})->Add<Image>();
+    image->sprite = "bar";
+    image->fillMethod = c.method;
+    image->fillOrigin = c.origin;
+    image->SetFillAmount(c.amount);
+    UiDrawList list = world->ui().BuildDrawList();
+    if (c.rect.width == 0 || c.rect.height == 0) {
+        EXPECT_TRUE(list.quads.empty()) << "an empty bar draws nothing";
+        return;
+    }
+    ASSERT_EQ(list.quads.size(), 1u);
+    const UiQuad& q = list.quads[0];
+    EXPECT_EQ(q.texture, UiTexture::Sprite);
+    EXPECT_EQ(q.sprite, "bar");
+    EXPECT_NEAR(q.rect.x, c.rect.x, 1e-3f);
+    EXPECT_NEAR(q.rect.y, c.rect.y, 1e-3f);
+    EXPECT_NEAR(q.rect.width, c.rect.width, 1e-3f);
+    EXPECT_NEAR(q.rect.height, c.rect.height, 1e-3f);
+    EXPECT_NEAR(q.uv0.x, c.uv0.x, 1e-5f);
+    EXPECT_NEAR(q.uv0.y, c.uv0.y, 1e-5f);
+    EXPECT_NEAR(q.uv1.x, c.uv1.x, 1e-5f);
+    EXPECT_NEAR(q.uv1.y, c.uv1.y, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fills, ImageFill,
+    ::testing::Values(
+        FillCase{"full", FillMethod::Horizontal, FillOrigin::Start, 1, {100, 50, 200, 100}, {0, 0}, {1, 1}},
+        FillCase{"left_quarter", FillMethod::Horizontal, FillOrigin::Start, 0.25f, {100, 50, 50, 100}, {0, 0}, {0.25f, 1}},
+        FillCase{"right_quarter", FillMethod::Horizontal, FillOrigin::End, 0.25f, {250, 50, 50, 100}, {0.75f, 0}, {1, 1}},
+        // From the bottom: the lower part of the screen rectangle and of the picture.
+        FillCase{"bottom_60", FillMethod::Vertical, FillOrigin::Start, 0.6f, {100, 90, 200, 60}, {0, 0.4f}, {1, 1}},
+        FillCase{"top_60", FillMethod::Vertical, FillOrigin::End, 0.6f, {100, 50, 200, 60}, {0, 0}, {1, 0.6f}},
+        FillCase{"empty", FillMethod::Horizontal, FillOrigin::Start, 0, {100, 50, 0, 0}, {0, 0}, {0, 0}},
+        // Out of range is clamped: a health bar never overfills.
+        FillCase{"over_one", FillMethod::Horizontal, FillOrigin::Start, 1.7f, {100, 50, 200, 100}, {0, 0}, {1, 1}},
+        FillCase{"below_zero", FillMethod::Vertical, FillOrigin::Start, -0.5f, {100, 50, 0, 0}, {0, 0}, {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DrawList, FollowsHierarchyOrderAndLeavesOutWhatIsNotShown) {
+    test::World world;
+    Object* canvas = test::MakeCanvas(world.scene());
+    Object* back = test::MakeRect(world.scene(), canvas, "Back", {0, 0}, {100, 100});
+    back->Add<Image>()->color = {1, 0, 0, 1};
+    Object* hidden = test::MakeRect(world.scene(), back, "Hidden", {0, 0}, {10, 10});
+    hidden->Add<Image>();
+    hidden->Hide();
+    Object* disabled = test::MakeRect(world.scene(), canvas, "Disabled", {0, 0}, {10, 10});
+    disabled->Add<Image>()->SetEnabled(false);
+    Object* front = test::MakeRect(world.scene(), canvas, "Front", {0, 0}, {50, 50});
+    front->Add<Image>()->color = {0, 0, 1, 1};
+    // A second canvas with a higher sort order draws over the first, though made earlier.
+    Object* overlay = test::MakeCanvas(world.scene(), "Overlay");
+    overlay->Get<Canvas>()->sortOrder = 5;
+    Object* top = test::MakeRect(world.scene(), overlay, "Top", {0, 0}, {20, 20});
+    top->Add<Image>()->color = {0, 1, 0, 1};
+    Object* under = test::MakeCanvas(world.scene(), "Under");
+    under->Get<Canvas>()->sortOrder = -1;
+    test::MakeRect(world.scene(), under, "Floor", {0, 0}, {30, 30})->Add<Image>()->color = {1, 1, 0, 1};
+
+    UiDrawList list = world->ui().BuildDrawList();
+    ASSERT_EQ(list.quads.size(), 4u);
+    EXPECT_EQ(list.quads[0].color, Color(1, 1, 0, 1));
+    EXPECT_EQ(list.quads[1].color, Color(1, 0, 0, 1));
+    EXPECT_EQ(list.quads[2].color, Color(0, 0, 1, 1));
+    EXPECT_EQ(list.quads[3].color, Color(0, 1, 0, 1));
+    EXPECT_EQ(list.quads[1].texture, UiTexture::None) << "no sprite: a plain colour";
+    EXPECT_EQ(list.screen, Ui::kDefaultScreen);
+}
+
+TEST(DrawList, CanvasGroupAlphaAndButtonStateTintTheImage) {
+    test::World world;
+    Object* canvas = test::MakeCanvas(world.scene());
+    canvas->Add<CanvasGroup>()->alpha = 0.5f;
+    Object* b = test::MakeRect(world.scene(), canvas, "B", {0, 0}, {100, 100});
+    b->Add<Image>();
+    auto* button = b->Add<Button>();
+    UiDrawList list = world->ui().BuildDrawList();
+    ASSERT_EQ(list.quads.size(), 1u);
+    EXPECT_EQ(list.quads[0].color, Color(1, 1, 1, 0.5f));
+    button->interactable = false;
+    list = world->ui().BuildDrawList();
+    EXPECT_LT(list.quads[0].color.r, 1.0f) << "a button that takes no presses looks it";
+    EXPECT_LT(list.quads[0].color.a, 0.5f);
+}
+
+TEST(DrawList, TextBecomesGlyphQuadsOnTheFontAtlas) {
+    test::World world;
+    Object* canvas = test::MakeCanvas(world.scene());
+    auto* text = test::MakeRect(world.scene(), canvas, "Label", {0, 0}, {400, 100})->Add<Text>();
+    text->text = "Hi <color=#ff0000>there</color>";
+    text->fontSize = 20;
+    text->alignment = TextAlignment::MiddleCenter;
+    UiDrawList list = world->ui().BuildDrawList();
+    ASSERT_EQ(list.quads.size(), 7u) << "one quad per visible glyph, none for the space";
+    for (const UiQuad& q : list.quads) {
+        EXPECT_EQ(q.texture, UiTexture::Font);
+        EXPECT_GT(q.uv1.x, q.uv0.x);
+        // Centred in the 400x100 box at (440, 310).
+        EXPECT_GT(q.rect.x, 440);
+        EXPECT_LT(q.rect.xMax(), 840);
+        EXPECT_GT(q.rect.y, 310);
+        EXPECT_LT(q.rect.yMax(), 410);
+    }
+    EXPECT_EQ(list.quads[0].color, Color::Black());
+    EXPECT_EQ(list.quads[6].color, Color(1, 0, 0, 1));
+    // Centring: the gap on the left is the gap on the right.
+    float left = list.quads.front().rect.x - 440, right = 840 - list.quads.back().rect.xMax();
+    EXPECT_NEAR(left, right, 4.0f);
+}
+
+} // namespace
+} // namespace pt
