@@ -9,7 +9,8 @@ float Mixer::SoftLimit(float x) {
     float a = std::fabs(x);
     if (a <= kKnee) return x;
     // Slope 1 at the knee, so the curve bends without a corner; tanh keeps it below 1.
-    float y = kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee));
+    // In floats tanh rounds to 1 for a loud enough sum; the ceiling keeps the promise.
+    float y = std::min(kCeiling, kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee)));
     return x < 0 ? -y : y;
 }
 

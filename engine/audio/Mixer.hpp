@@ -37,6 +37,7 @@ public:
     // The limiter's curve: linear up to kKnee, then easing toward 1 and never reaching it.
     static float SoftLimit(float x);
     static constexpr float kKnee = 0.6f;
+    static constexpr float kCeiling = 0.9999f;
 
 private:
     struct Voice {

@@ -1,0 +1,179 @@
+// The state-machine animator: parameters drive the set-up's transitions, Play jumps, speeds
+// scale time, events reach their target.
+#include "engine/anim/Animator.hpp"
+
+#include <gtest/gtest.h>
+
+#include "AnimTestContent.hpp"
+
+namespace pt {
+namespace {
+
+using test::AnimWorld;
+using test::EventCounter;
+
+constexpr float kTol = 1e-3f;
+
+Animator* AddWalker(AnimWorld& w) {
+    auto* a = w.model->Add<Animator>();
+    a->controller = "Walker";
+    return a;
+}
+
+TEST(Animator, StartsInTheDefaultStateWithTheDeclaredParameters) {
+    AnimWorld w;
+    Animator* a = AddWalker(w);
+    w.world->Frames(1);
+    EXPECT_EQ(a->currentState(), "idle");
+    EXPECT_FALSE(a->GetBool("walk"));
+    EXPECT_FALSE(a->GetBool("never-declared"));
+    EXPECT_EQ(w.arm->transform.localPosition, (Vec3{0, 0, 5})) << "idle plays the clip its state names";
+}
+
+struct ParamCase {
+    bool walk, run;
+    const char* state;
+};
+
+TEST(Animator, BoolParametersLeadToTheirStates) {
+    // From idle; the "any -> run" transition outranks the others by its place in the list.
+    const ParamCase cases[] = {
+        {false, false, "idle"},
+        {true, false, "walk"},
+        {false, true, "run"},
+        {true, true, "run"},
+    };
+    for (const ParamCase& c : cases) {
+        SCOPED_TRACE(std::string("walk=") + (c.walk ? "1" : "0") + " run=" + (c.run ? "1" : "0"));
+        AnimWorld w;
+        Animator* a = AddWalker(w);
+        w.world->Frames(1);
+        a->SetBool("walk", c.walk);
+        a->SetBool("run", c.run);
+        EXPECT_EQ(a->GetBool("walk"), c.walk);
+        EXPECT_EQ(a->GetBool("run"), c.run);
+        w.world->Frames(1);
+        EXPECT_EQ(a->currentState(), c.state);
+    }
+}
+
+TEST(Animator, LeavesAStateWhenItsParameterClears) {
+    AnimWorld w;
+    Animator* a = AddWalker(w);
+    a->SetBool("walk", true);
+    a->SetBool("run", true);
+    w.world->Frames(2);
+    EXPECT_EQ(a->currentState(), "run");
+    a->SetBool("run", false);
+    w.world->Frames(1);
+    EXPECT_EQ(a->currentState(), "walk") << "walk still set: run goes back to walk";
+    a->SetBool("walk", false);
+    w.world->Frames(1);
+    EXPECT_EQ(a->currentState(), "idle");
+}
+
+TEST(Animator, PlayJumpsToAStateAndAnExitTimeLeadsBack) {
+    AnimWorld w;
+    Animator* a = AddWalker(w);
+    w.world->Frames(1);
+    a->Play("attack");
+    EXPECT_EQ(a->currentState(), "attack") << "Play takes effect at once";
+    w.Seconds(0.25);
+    EXPECT_EQ(a->currentState(), "attack");
+    EXPECT_EQ(w.arm->transform.localPosition, (Vec3{0, 10, 0}));
+    w.Seconds(0.35);  // the 0.5 s clip has ended; its exit-time transition returns to idle
+    EXPECT_EQ(a->currentState(), "idle");
+    EXPECT_EQ(w.arm->transform.localPosition, (Vec3{0, 0, 5}));
+}
+
+TEST(Animator, PlayingTheCurrentStateDoesNotRestartIt) {
+    AnimWorld w;
+    Animator* a = AddWalker(w);
+    a->SetBool("walk", true);
+    w.world->Frames(1);
+    for (int i = 0; i < 30; ++i) {
+        a->Play("walk");
+        w.world->Frames(1);
+    }
+    EXPECT_NEAR(a->normalizedTime(), 31.0f / 60, kTol);
+}
+
+TEST(Animator, OverallAndStateSpeedsScaleTime) {
+    AnimWorld w;
+    Animator* a = AddWalker(w);
+    a->speed = 0.5f;
+    a->SetBool("walk", true);
+    w.world->Frames(1);  // enters walk; time runs from here
+    w.Seconds(0.5);
+    EXPECT_NEAR(w.arm->transform.localPosition.x, 0.25f + 0.5f / 60, kTol);
+
+    a->SetBool("run", true);  // run plays the same clip at state speed 2
+    w.world->Frames(1);
+    w.Seconds(0.25);
+    EXPECT_NEAR(a->normalizedTime(), (0.25f + 1.0f / 60) * 2 * 0.5f, kTol);
+}
+
+TEST(Animator, WithoutASetUpKeepsParametersAndPlaysClipsByName) {
+    AnimWorld w;
+    auto* a = w.model->Add<Animator>();
+    a->SetBool("throw", true);
+    EXPECT_TRUE(a->GetBool("throw"));
+    a->Play("sway");
+    EXPECT_EQ(a->currentState(), "sway");
+    w.Seconds(0.5);
+    EXPECT_NEAR(w.arm->transform.localPosition.x, 0.5f, 0.02f);
+    a->Play("no-such-clip");  // a state with no clip: no pose, no error for code that drives it
+    EXPECT_EQ(a->currentState(), "no-such-clip");
+    w.world->Frames(1);
+}
+
+TEST(Animator, CameraClipEventCallsTheLevelControllerFromContent) {
+    AnimWorld w;
+    w.content.Write("scenes/Opening.json", R"({"objects": [
+      {"name": "Level", "components": [{"type": "EventCounter"}]},
+      {"name": "CutSceneCam", "components": [{"type": "Animator", "controller": "Camera", "eventTarget": "Level"}]}
+    ]})");
+    w.world->Load("Opening");
+    auto* counter = w.scene().Find("Level")->Get<EventCounter>();
+    auto* a = w.scene().Find("CutSceneCam")->Get<Animator>();
+    w.Seconds(1.45);
+    EXPECT_EQ(a->currentState(), "camera");
+    EXPECT_EQ(counter->afterFirstCamera, 0);
+    w.Seconds(0.1);
+    EXPECT_EQ(counter->afterFirstCamera, 1);
+    w.Seconds(3);
+    EXPECT_EQ(counter->afterFirstCamera, 1) << "a one-shot state fires its event once and holds its last pose";
+    EXPECT_NEAR(w.scene().Find("CutSceneCam")->transform.localPosition.z, 20, kTol);
+}
+
+TEST(Animator, UnknownSetUpOrStateIsReportedOnce) {
+    AnimWorld w;
+    auto* a = w.model->Add<Animator>();
+    a->controller = "Nobody";
+    auto* b = w.scene().CreateObject("Other")->Add<Animator>();
+    b->controller = "Walker";
+    w.world->Frames(1);
+    for (int i = 0; i < 3; ++i) {
+        b->Play("fly");
+        b->Play("idle");
+    }
+    w.world->Frames(1);
+    EXPECT_EQ(w.world->log().Count("Animator on 'Model': no animator set-up 'Nobody' in clips/"), 1);
+    EXPECT_EQ(w.world->log().Count("Animator on 'Other': set-up 'Walker' has no state 'fly'"), 1);
+}
+
+TEST(Animator, StandsStillAtTimeScaleZero) {
+    AnimWorld w;
+    Animator* a = AddWalker(w);
+    a->SetBool("walk", true);
+    w.Seconds(0.25);
+    w.scene().SetTimeScale(0);
+    Vec3 before = w.arm->transform.localPosition;
+    a->SetBool("walk", false);
+    w.Seconds(1);
+    EXPECT_EQ(w.arm->transform.localPosition, before);
+    EXPECT_EQ(a->currentState(), "walk") << "transitions wait for time to run";
+}
+
+} // namespace
+} // namespace pt

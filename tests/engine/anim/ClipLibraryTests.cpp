@@ -1,0 +1,95 @@
+// Reading clip files: the format's errors name the file and the key, and a broken file spoils
+// only itself.
+#include "engine/anim/ClipLibrary.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "AnimTestContent.hpp"
+
+namespace pt {
+namespace {
+
+struct BadCase {
+    const char* text;
+    const char* message;  // the whole error after "clips/bad.json: "
+};
+
+TEST(ClipLibrary, BrokenFilesNameTheKeyAtFault) {
+    const BadCase cases[] = {
+        {R"({"clips": [{"name": "a", "length": 1,)", "not valid JSON"},
+        {R"({"clip": []})", "top level: unknown key \"clip\""},
+        {R"({"clips": [{"length": 1}]})", "clips[0].name: a clip needs a name"},
+        {R"({"clips": [{"name": "walk"}]})", "clip 'walk'.length: a clip needs a length in seconds"},
+        {R"({"clips": [{"name": "walk", "length": 1, "loop": 1}]})", "clip 'walk'.loop: expected true or false"},
+        {R"({"clips": [{"name": "walk", "length": 1, "tracks": [{"part": "Leg", "rotation": [[0, [0, 0, 0]], [0, [1, 0, 0]]]}]}]})",
+         "clip 'walk'.tracks[0].rotation[1]: key times must increase"},
+        {R"({"clips": [{"name": "walk", "length": 1, "tracks": [{"part": "Leg", "position": [[0, [0, 0]]]}]}]})",
+         "clip 'walk'.tracks[0].position[0][1]: expected [x, y, z]"},
+        {R"({"clips": [{"name": "walk", "length": 1, "tracks": [{"part": "Leg", "position": [[0, [0, 0, 0]]], "scale": [[0, [1, 1, 1]]]}]}]})",
+         "clip 'walk'.tracks[0]: a track animates exactly one of \"position\", \"rotation\", \"scale\""},
+        {R"({"clips": [{"name": "walk", "length": 1, "events": [{"time": 2, "op": "Step"}]}]})",
+         "clip 'walk'.events[0].time: must lie within the clip's length"},
+        {R"({"clips": [{"name": "walk", "length": 1, "events": [{"time": 0.5}]}]})",
+         "clip 'walk'.events[0].op: an event needs an operation name"},
+        {R"({"animators": [{"name": "K", "states": ["idle"], "transitions": [{"from": "idle", "to": "walk", "when": {"walk": true}}]}]})",
+         "animator 'K'.transitions[0].to: no state 'walk'"},
+        {R"({"animators": [{"name": "K", "states": ["idle", "walk"], "transitions": [{"from": "idle", "to": "walk"}]}]})",
+         "animator 'K'.transitions[0]: a transition needs \"when\" or \"exitTime\""},
+        {R"({"animators": [{"name": "K", "states": ["idle"], "parameters": {"walk": 0}}]})",
+         "animator 'K'.parameters.walk: expected true or false"},
+        {R"({"animators": [{"name": "K", "states": ["idle", "idle"]}]})", "animator 'K'.states[1]: state 'idle' is listed twice"},
+        {R"({"animators": [{"name": "K", "states": ["idle"], "default": "run"}]})",
+         "animator 'K'.default: expected the name of one of its states"},
+    };
+    for (const BadCase& c : cases) {
+        std::vector<std::unique_ptr<Clip>> clips;
+        std::vector<std::unique_ptr<AnimatorController>> setups;
+        try {
+            ClipLibrary::ParseFile(c.text, "clips/bad.json", clips, setups);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& e) {
+            std::string msg = e.what();
+            EXPECT_EQ(msg.rfind("clips/bad.json: ", 0), 0u) << msg;
+            EXPECT_NE(msg.find(c.message), std::string::npos) << "got: " << msg << "\nwanted: " << c.message;
+        }
+    }
+}
+
+TEST(ClipLibrary, ReadsKeysAndSortsEvents) {
+    std::vector<std::unique_ptr<Clip>> clips;
+    std::vector<std::unique_ptr<AnimatorController>> setups;
+    ClipLibrary::ParseFile(test::kTestClips, "clips/test.json", clips, setups);
+    ASSERT_EQ(clips.size(), 7u);
+    const Clip& tick = *clips[4];
+    ASSERT_EQ(tick.events.size(), 2u);
+    EXPECT_EQ(tick.events[0].op, "Tick") << "events are kept in time order";
+    const ClipTrack& sway = clips[0]->tracks[0];
+    EXPECT_EQ(sway.SampleVec(-1), (Vec3{0, 0, 0})) << "the first key holds before it";
+    EXPECT_EQ(sway.SampleVec(0.5f), (Vec3{0.5f, 0, 0}));
+    EXPECT_EQ(sway.SampleVec(3), (Vec3{1, 0, 0})) << "the last key holds after it";
+    EXPECT_NEAR(clips[3]->tracks[0].SampleRot(0.5f).EulerAngles().y, 45, 1e-3);
+    ASSERT_EQ(setups.size(), 2u);
+    EXPECT_EQ(setups[0]->transitions.size(), 6u);
+    EXPECT_EQ(setups[0]->transitions[5].exitTime, 1);
+}
+
+TEST(ClipLibrary, ABrokenFileSpoilsOnlyItselfAndIsReportedOnce) {
+    test::ContentFolder content;
+    content.Write("clips/good.json", test::kTestClips);
+    content.Write("clips/broken.json", R"({"clips": [{"name": "limp", "length": -1}]})");
+    content.Write("clips/twin.json", R"({"clips": [{"name": "sway", "length": 2}]})");
+    test::World world(content.path());
+    auto& lib = world->GetService<ClipLibrary>();
+    EXPECT_EQ(lib.FindClip("limp"), nullptr);
+    ASSERT_NE(lib.FindClip("sway"), nullptr);
+    EXPECT_EQ(lib.FindClip("sway")->length, 1) << "the first file in name order keeps the name";
+    EXPECT_EQ(lib.FindController("Walker")->FindState("walk")->clip, lib.FindClip("sway"));
+    EXPECT_EQ(lib.errors().size(), 2u);
+    EXPECT_EQ(world.log().Count("clips/broken.json: clip 'limp'.length: cannot be negative"), 1);
+    EXPECT_EQ(world.log().Count("clips/twin.json: clip 'sway' is already defined in clips/good.json"), 1);
+}
+
+} // namespace
+} // namespace pt
