@@ -2,12 +2,16 @@
 
 #include "engine/content/EngineComponents.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
+#include "game/ads/AdsComponents.hpp"
+#include "game/menus/MenusComponents.hpp"
 
 namespace pt {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterEngineComponents(registry);
     // One line per game subsystem; each folder's Register function lists its components.
+    RegisterAdsComponents(registry);
+    RegisterMenusComponents(registry);
 }
 
 } // namespace pt

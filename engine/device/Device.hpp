@@ -1,0 +1,61 @@
+#pragma once
+// The device the game runs on, as the game sees it: opening an address (its store links),
+// quitting, and the two ad networks that serve rewarded videos. The networks are platform
+// singletons: the device keeps one of each for the whole run, so a scene loaded again finds them
+// already started. By default they are the desktop stand-ins; tests put in scripted ones.
+//
+// Headless, an opened address is only recorded. On the desktop it is also handed to xdg-open,
+// started directly with an argument vector (never through a shell) after the address has passed
+// the store-link check of StoreLink.hpp.
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "engine/device/RewardedVideoNetwork.hpp"
+#include "engine/device/VideoAdNetwork.hpp"
+#include "engine/device/VideoCard.hpp"
+#include "engine/runtime/Scene.hpp"
+
+namespace pt {
+
+class Device : public Service {
+public:
+    explicit Device(Scene& scene);
+    ~Device() override;
+
+    // Opens a store link; false, with a log line naming the address, when it is refused or the
+    // opener could not be started.
+    bool OpenAddress(const std::string& address);
+    // Every address opened, as the game gave it, oldest first.
+    const std::vector<std::string>& openedAddresses() const { return opened_; }
+    // The program the desktop hands web addresses to; a bare name is looked up on PATH.
+    void SetOpenerProgram(std::string program) { opener_ = std::move(program); }
+
+    // Asks the frame loop to end after this frame.
+    void Quit();
+
+    VideoAdNetwork& videoNetwork();
+    RewardedVideoNetwork& rewardedVideoNetwork();
+    // Replaces a network (tests: the scripted ones); do it before anything starts one.
+    void SetVideoNetwork(std::unique_ptr<VideoAdNetwork> network) { video_ = std::move(network); }
+    void SetRewardedVideoNetwork(std::unique_ptr<RewardedVideoNetwork> network) { rewarded_ = std::move(network); }
+    // The full-screen card the stand-ins show; the UI draws it and its close button presses it.
+    VideoCard& videoCard() { return card_; }
+
+    // The networks' own clocks run on real time: a video plays on while the game is paused.
+    void OnInputPhase() override;
+
+private:
+    bool Spawn(const std::string& webAddress);
+    void ReapOpeners();
+
+    std::vector<std::string> opened_;
+    std::string opener_ = "xdg-open";
+    std::vector<pid_t> openers_;  // started and not yet reaped
+    VideoCard card_;
+    std::unique_ptr<VideoAdNetwork> video_;
+    std::unique_ptr<RewardedVideoNetwork> rewarded_;
+};
+
+} // namespace pt

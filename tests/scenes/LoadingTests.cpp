@@ -1,0 +1,46 @@
+// The real "Loading" scene: it opens the level scene 4.8 s after it starts, and not before.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/ContentLibrary.hpp"
+#include "engine/runtime/Scene.hpp"
+#include "support/World.hpp"
+
+namespace pt {
+namespace {
+
+std::string RealScene(const std::string& name) {
+    std::ifstream in(ContentLibrary::DefaultFolder() / "scenes" / (name + ".json"));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(LoadingScene, OpensTheLevelScene4_8SecondsAfterItStarts) {
+    // The real loading screen beside a level scene of our own, so the test hears exactly which
+    // scene it opens, whatever state the real level scene is in.
+    test::ContentFolder content;
+    content.Write("scenes/Loading.json", RealScene("Loading"));
+    content.Write("scenes/MainScene.json", R"({"objects": [{"name": "LevelStandIn"}]})");
+    test::World w(content.path());
+    w.Load("Loading");
+    w.Frames(1);
+    w.Seconds(4.8 - 2.0 / 60);
+    EXPECT_EQ(w->name(), "Loading");
+    w.Frames(2);
+    EXPECT_EQ(w->name(), "MainScene");
+    EXPECT_NE(w->Find("LevelStandIn"), nullptr);
+    EXPECT_EQ(w->Find("Loading"), nullptr) << "the loading screen is gone";
+}
+
+TEST(LoadingScene, TheRealSceneReads) {
+    test::World w;
+    w.Load("Loading");
+    w.Frames(1);
+    EXPECT_TRUE(w.log().Entries().empty()) << w.log().Entries()[0].text;
+}
+
+} // namespace
+} // namespace pt
