@@ -34,9 +34,9 @@ void Animator::Bind() {
             log().Error("Animator on '" + object().Path() + "': no animator set-up '" + controller + "' in clips/");
         } else {
             // Declared parameters start at their declared values unless code set them already.
-            for (auto& [name, value] : setup_->parameters)
-                if (std::none_of(params_.begin(), params_.end(), [&](auto& p) { return p.first == name; }))
-                    params_.emplace_back(name, value);
+            for (auto& declared : setup_->parameters)
+                if (std::none_of(params_.begin(), params_.end(), [&](auto& p) { return p.first == declared.first; }))
+                    params_.emplace_back(declared.first, declared.second);
         }
     }
 }
