@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentLibrary.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/store/IntStore.hpp"
 
 namespace pt {
@@ -26,6 +27,9 @@ std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::stri
             error = "--set " + key + ": the store did not take the value";
             return nullptr;
         }
+    // A replay file is checked whole before the run; a bad one refuses the run.
+    if (const std::string* rec = cl.Extra("--record"); rec && !scene->input().StartRecording(*rec, error)) return nullptr;
+    if (const std::string* rep = cl.Extra("--replay"); rep && !scene->input().StartReplay(*rep, error)) return nullptr;
     return scene;
 }
 

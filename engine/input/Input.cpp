@@ -18,7 +18,10 @@ constexpr size_t kFire1 = 2;
 }  // namespace
 
 Input::Input(Scene& scene) : Service(scene) {}
-Input::~Input() { StopRecording(); }
+Input::~Input() {
+    // Services go together with the scene: close the file (its end line) and touch no other service.
+    if (recorder_) recorder_->Close();
+}
 
 int Input::AxisIndex(std::string_view name) {
     for (size_t i = 0; i < kAxisNames.size(); ++i)

@@ -89,10 +89,13 @@ bool InputReplay::Parse(const std::string& text, const std::string& name, std::s
         Change c{};
         const std::string& what = w[2];
         if (what == "axis") {
-            if (w.size() != 5) return fail("expected 'frame N axis NAME VALUE'");
-            int i = Input::AxisIndex(w[3]);
-            if (i < 0) return fail("unknown axis '" + w[3] + "'");
-            if (!ToFloat(w[4], c.value)) return fail("axis value '" + w[4] + "' is not a number");
+            if (w.size() < 5) return fail("expected 'frame N axis NAME VALUE'");
+            // Axis names have spaces ("Mouse X"): the name is every word between "axis" and the value.
+            std::string axis = w[3];
+            for (size_t k = 4; k + 1 < w.size(); ++k) axis += " " + w[k];
+            int i = Input::AxisIndex(axis);
+            if (i < 0) return fail("unknown axis '" + axis + "'");
+            if (!ToFloat(w.back(), c.value)) return fail("axis value '" + w.back() + "' is not a number");
             c.kind = Change::Axis;
             c.index = static_cast<size_t>(i);
         } else if (what == "button" || what == "key") {
