@@ -11,7 +11,7 @@
 namespace pt {
 
 namespace {
-// Play() jumps; a short blend hides the pop without delaying the new state.
+// Play() jumps: code that plays a state by name expects its pose in the same frame.
 constexpr float kPlayFade = 0.0f;
 }  // namespace
 

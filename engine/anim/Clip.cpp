@@ -19,6 +19,15 @@ Span Find(const std::vector<float>& times, float t) {
     return {a, b, (t - times[a]) / (times[b] - times[a])};
 }
 
+// Normalised lerp along the shorter arc: between neighbouring keys it is within a hair of a slerp,
+// and sampling thousands of parts a frame cannot afford an acos and two sines each.
+Quat Nlerp(const Quat& a, const Quat& b, float f) {
+    float dot = a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
+    float s = dot < 0 ? -f : f;
+    float r = 1 - f;
+    return Quat(a.w * r + b.w * s, a.x * r + b.x * s, a.y * r + b.y * s, a.z * r + b.z * s).Normalized();
+}
+
 }  // namespace
 
 Vec3 ClipTrack::SampleVec(float t) const {
@@ -30,7 +39,7 @@ Vec3 ClipTrack::SampleVec(float t) const {
 Quat ClipTrack::SampleRot(float t) const {
     if (rotations.empty()) return Quat::Identity();
     Span s = Find(times, t);
-    return s.a == s.b ? rotations[s.a] : Slerp(rotations[s.a], rotations[s.b], s.f);
+    return s.a == s.b ? rotations[s.a] : Nlerp(rotations[s.a], rotations[s.b], s.f);
 }
 
 } // namespace pt

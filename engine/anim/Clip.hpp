@@ -3,7 +3,8 @@
 // from recipe files under content/clips/ by the ClipLibrary; players hold them by pointer (the
 // library owns them for the scene's life).
 //
-// Sampling is linear between keys (rotations: slerp of the Euler keys turned to quaternions) and
+// Sampling is linear between keys (rotations: a normalised lerp of the Euler keys turned to
+// quaternions, along the shorter arc; keep keys under about 90 degrees apart) and
 // holds the first and last key outside their range, so a track may start late or end early.
 #include <string>
 #include <vector>

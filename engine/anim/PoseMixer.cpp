@@ -184,11 +184,15 @@ void PoseMixer::Apply() {
         }
         for (Channel& ch : channels_) {
             if (ch.weight <= 0) continue;
-            float cover = std::min(1.0f, ch.weight);
+            // Weights of a cross-fade sum to 1 only up to rounding; that counts as covering.
+            float cover = ch.weight > 0.9999f ? 1.0f : ch.weight;
+            // A fully covering layer (the usual case) replaces what lies below without a blend.
             if (ch.property == TrackProperty::Rotation) {
-                ch.belowRot = Slerp(ch.belowRot, ch.sumRot.Normalized(), cover);
+                Quat q = ch.sumRot.Normalized();
+                ch.belowRot = cover >= 1 ? q : Slerp(ch.belowRot, q, cover);
             } else {
-                ch.below = Lerp(ch.below, ch.sum / ch.weight, cover);
+                Vec3 v = ch.sum / ch.weight;
+                ch.below = cover >= 1 ? v : Lerp(ch.below, v, cover);
             }
             ch.touched = true;
         }

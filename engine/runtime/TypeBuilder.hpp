@@ -168,7 +168,11 @@ struct FieldCodec<std::vector<V>> {
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
-            c.PushField("[" + std::to_string(i) + "]");
+            // Appended piecewise: g++ 12 at -O3 warns falsely (-Wrestrict) on "[" + std::string.
+            std::string index = std::to_string(i);
+            index.insert(index.begin(), '[');
+            index.push_back(']');
+            c.PushField(std::move(index));
             FieldCodec<V>::Read(v[i], j[i], c);
             c.PopField();
         }
