@@ -1,10 +1,12 @@
 #include "engine/content/EngineComponents.hpp"
 
+#include "engine/physics/Physics.hpp"
+
 namespace pt {
 
 // Each service registers its components here; the declarations sit beside their classes.
 void RegisterEngineComponents(ComponentRegistry& registry) {
-    (void)registry;
+    RegisterPhysicsComponents(registry);
 }
 
 } // namespace pt
