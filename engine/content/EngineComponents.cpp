@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/render/RenderComponents.hpp"
 #include "engine/ui/Ui.hpp"
 
@@ -13,6 +14,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterAnimComponents(registry);
     RegisterAudioComponents(registry);
     RegisterInputComponents(registry);
+    RegisterPhysicsComponents(registry);
     RegisterRenderComponents(registry);
     RegisterUiComponents(registry);
 }

@@ -1,0 +1,712 @@
+#include "engine/physics/Physics.hpp"
+
+#include <algorithm>
+
+#include "engine/physics/BulletWorld.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
+#include "engine/physics/MeshCollider.hpp"
+#include "engine/physics/SphereCollider.hpp"
+#include "engine/runtime/TypeBuilder.hpp"
+#include "engine/runtime/Object.hpp"
+
+namespace pt {
+
+Physics& Scene::physics() { return GetService<Physics>(); }
+
+namespace {
+// A pair closer than this starts touching; once touching it stays so up to kKeepDistance, so a
+// box settling on the ground does not start contact after contact.
+constexpr float kStartDistance = 0.005f;
+constexpr float kKeepDistance = 0.025f;
+
+uint64_t KeyOf(int a, int b) { return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b); }
+}  // namespace
+
+struct Physics::Entry {
+    Collider* collider = nullptr;  // null: a free slot
+    uint32_t generation = 0;
+    int bullet = -1;  // own Bullet object (not for parts of a dynamic body)
+    int body = -1;    // the dynamic body this is a part of
+    Kind kind = Kind::Static;
+    bool trigger = false;
+    bool active = false;  // shown and enabled
+    bool dirty = false;   // waiting in dirtyEntries_
+    bool inWorld = false;
+    bool moved = false;  // a static collider that moved once: from then on kinematic
+    int followerSlot = -1;
+    Vec3 scaledCenter{};
+    Vec3 lastPosition{};
+    Quat lastRotation{};
+};
+
+struct Physics::Body {
+    Rigidbody* rb = nullptr;  // null: a free slot
+    int bullet = -1;          // dynamic bodies only
+    bool active = false;
+    bool dirty = false;
+    bool inWorld = false;
+    bool builtKinematic = false;
+    int dynamicSlot = -1;
+    Vec3 offset{};  // a single part's centre from the object's position (object frame, scaled)
+    Vec3 lastPosition{};  // the object's transform as last written back
+    Quat lastRotation{};
+    Vec3 pendingImpulse{};
+    Vec3 pendingVelocity{};
+    bool hasPendingVelocity = false;
+};
+
+struct Physics::Contact {
+    uint64_t key = 0;
+    int a = -1, b = -1;  // a < b
+    uint32_t ga = 0, gb = 0;
+    Vec3 point{};
+    Vec3 normal{};  // from b toward a
+    float distance = 0;
+    bool zone = false;
+};
+
+struct Physics::PairEvent {
+    enum Type : uint8_t { Enter, Exit, Touch } type = Enter;
+    int a = -1, b = -1;
+    uint32_t ga = 0, gb = 0;
+    Vec3 point{};
+    Vec3 normal{};
+};
+
+struct Physics::AcceptContext {
+    const Physics* physics;
+    const Object* ignore;
+    bool triggers;
+};
+
+Physics::Physics(Scene& scene) : Service(scene), world_(std::make_unique<BulletWorld>(gravity_)) {}
+
+Physics::~Physics() {
+    // Components outliving their scene's physics let go of it here.
+    for (Entry& e : entries_)
+        if (e.collider) e.collider->entry_ = -1;
+    for (Body& b : bodies_)
+        if (b.rb) b.rb->entry_ = -1;
+}
+
+void Physics::SetGravity(Vec3 g) {
+    gravity_ = g;
+    world_->SetGravity(g);
+}
+
+size_t Physics::CollidersInWorld() const {
+    size_t n = 0;
+    for (const Entry& e : entries_)
+        if (e.collider && e.inWorld) ++n;
+    return n;
+}
+
+// ---- records
+
+int Physics::AddCollider(Collider& c) {
+    int i;
+    if (!freeEntries_.empty()) {
+        i = freeEntries_.back();
+        freeEntries_.pop_back();
+    } else {
+        i = static_cast<int>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[static_cast<size_t>(i)];
+    uint32_t g = e.generation + 1;
+    e = Entry{};
+    e.generation = g;
+    e.collider = &c;
+    return i;
+}
+
+void Physics::RemoveCollider(Collider& c) {
+    int i = c.entry_;
+    if (i < 0) return;
+    Withdraw(i);
+    Entry& e = entries_[static_cast<size_t>(i)];
+    if (e.bullet >= 0) world_->Destroy(e.bullet);
+    if (e.body >= 0) MarkBodyDirty(e.body);
+    e.bullet = -1;
+    e.collider = nullptr;
+    ++e.generation;
+    freeEntries_.push_back(i);
+    c.entry_ = -1;
+}
+
+void Physics::SetColliderActive(Collider& c, bool active) {
+    int i = c.entry_;
+    if (i < 0) return;
+    entries_[static_cast<size_t>(i)].active = active;
+    if (!active) Withdraw(i);
+    // Built again when next needed: fields set by code after Add<>() count.
+    MarkDirty(i);
+}
+
+void Physics::RefreshCollider(Collider& c) {
+    if (c.entry_ >= 0) MarkDirty(c.entry_);
+}
+
+bool Physics::ColliderInWorld(const Collider& c) const {
+    if (c.entry_ < 0) return false;
+    const Entry& e = entries_[static_cast<size_t>(c.entry_)];
+    return e.inWorld && !e.dirty;
+}
+
+int Physics::AddBody(Rigidbody& rb) {
+    int i;
+    if (!freeBodies_.empty()) {
+        i = freeBodies_.back();
+        freeBodies_.pop_back();
+    } else {
+        i = static_cast<int>(bodies_.size());
+        bodies_.emplace_back();
+    }
+    bodies_[static_cast<size_t>(i)] = Body{};
+    bodies_[static_cast<size_t>(i)].rb = &rb;
+    return i;
+}
+
+void Physics::RemoveBody(Rigidbody& rb) {
+    int b = rb.entry_;
+    if (b < 0) return;
+    WithdrawBody(b);
+    Body& body = bodies_[static_cast<size_t>(b)];
+    if (body.bullet >= 0) world_->Destroy(body.bullet);
+    body.bullet = -1;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].collider && entries_[i].body == b) {
+            entries_[i].body = -1;
+            MarkDirty(static_cast<int>(i));
+        }
+    if (body.dirty) dirtyBodies_.erase(std::remove(dirtyBodies_.begin(), dirtyBodies_.end(), b), dirtyBodies_.end());
+    body = Body{};
+    freeBodies_.push_back(b);
+    rb.entry_ = -1;
+    MarkObjectCollidersDirty(rb.object());
+}
+
+void Physics::SetBodyActive(Rigidbody& rb, bool active) {
+    int b = rb.entry_;
+    if (b < 0) return;
+    bodies_[static_cast<size_t>(b)].active = active;
+    if (!active) WithdrawBody(b);
+    MarkBodyDirty(b);
+}
+
+void Physics::AddImpulse(Rigidbody& rb, Vec3 impulse) {
+    if (rb.entry_ < 0 || rb.isKinematic) return;
+    Body& b = bodies_[static_cast<size_t>(rb.entry_)];
+    if (b.bullet >= 0 && b.inWorld && !b.dirty) world_->ApplyImpulse(b.bullet, impulse);
+    else b.pendingImpulse += impulse;
+}
+
+Vec3 Physics::BodyVelocity(const Rigidbody& rb) const {
+    if (rb.entry_ < 0) return {};
+    const Body& b = bodies_[static_cast<size_t>(rb.entry_)];
+    if (b.bullet >= 0 && !b.dirty) return world_->Velocity(b.bullet);
+    Vec3 v = b.hasPendingVelocity ? b.pendingVelocity : Vec3{};
+    return rb.mass > 0 ? v + b.pendingImpulse / rb.mass : v;
+}
+
+Vec3 Physics::BodyAngularVelocity(const Rigidbody& rb) const {
+    if (rb.entry_ < 0) return {};
+    const Body& b = bodies_[static_cast<size_t>(rb.entry_)];
+    return b.bullet >= 0 && !b.dirty ? world_->AngularVelocity(b.bullet) : Vec3{};
+}
+
+void Physics::SetBodyVelocity(Rigidbody& rb, Vec3 v) {
+    if (rb.entry_ < 0 || rb.isKinematic) return;
+    Body& b = bodies_[static_cast<size_t>(rb.entry_)];
+    if (b.bullet >= 0 && !b.dirty) {
+        world_->SetVelocity(b.bullet, v);
+    } else {
+        b.pendingVelocity = v;
+        b.hasPendingVelocity = true;
+        b.pendingImpulse = {};
+    }
+}
+
+// ---- building
+
+void Physics::MarkDirty(int i) {
+    Entry& e = entries_[static_cast<size_t>(i)];
+    if (e.body >= 0) MarkBodyDirty(e.body);
+    if (e.dirty) return;
+    e.dirty = true;
+    dirtyEntries_.push_back(i);
+}
+
+void Physics::MarkBodyDirty(int b) {
+    Body& body = bodies_[static_cast<size_t>(b)];
+    if (body.dirty || !body.rb) return;
+    body.dirty = true;
+    dirtyBodies_.push_back(b);
+}
+
+void Physics::MarkObjectCollidersDirty(Object& o) {
+    for (auto& c : o.components())
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->entry_ >= 0) MarkDirty(col->entry_);
+    for (Object* ch : o.children()) MarkObjectCollidersDirty(*ch);
+}
+
+void Physics::Flush() {
+    if (dirtyEntries_.empty() && dirtyBodies_.empty()) return;
+    // Bodies first: whether a body is there, and of which kind, decides what its colliders become.
+    std::vector<int> bodies;
+    bodies.swap(dirtyBodies_);
+    for (int b : bodies) {
+        Body& body = bodies_[static_cast<size_t>(b)];
+        body.dirty = false;
+        if (!body.rb) continue;
+        WithdrawBody(b);
+        if (body.bullet >= 0) {
+            // Rebuilding a body keeps its motion.
+            if (body.active && !body.hasPendingVelocity) {
+                body.pendingVelocity = world_->Velocity(body.bullet);
+                body.hasPendingVelocity = true;
+            }
+            world_->Destroy(body.bullet);
+            body.bullet = -1;
+        }
+        MarkObjectCollidersDirty(body.rb->object());
+    }
+    for (size_t k = 0; k < dirtyEntries_.size(); ++k) {
+        int i = dirtyEntries_[k];
+        Entry& e = entries_[static_cast<size_t>(i)];
+        e.dirty = false;
+        if (!e.collider) continue;
+        Withdraw(i, !e.active);
+        if (e.bullet >= 0) world_->Destroy(e.bullet);
+        e.bullet = -1;
+        e.body = -1;
+        if (e.active) Build(i);
+    }
+    dirtyEntries_.clear();
+    for (int b : bodies) BuildBody(b);
+    // A collider that joined an existing body rebuilt it.
+    for (int b : dirtyBodies_) {
+        bodies_[static_cast<size_t>(b)].dirty = false;
+        BuildBody(b);
+    }
+    dirtyBodies_.clear();
+}
+
+void Physics::Build(int i) {
+    Entry& e = entries_[static_cast<size_t>(i)];
+    Collider& c = *e.collider;
+    Object& o = c.object();
+    e.trigger = c.isTrigger;
+    Vec3 scale = o.transform.lossyScale();
+    e.scaledCenter = Scale(scale, c.center);
+    Rigidbody* rb = c.attachedBody();
+    const Body* body = rb && rb->entry_ >= 0 ? &bodies_[static_cast<size_t>(rb->entry_)] : nullptr;
+    if (body && !body->active) body = nullptr;
+    if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) mesh->BuildTriangles();
+    ColliderShape shape = c.Shape();
+
+    if (dynamic_cast<CharacterMover*>(&c)) {
+        e.kind = Kind::Mover;
+    } else if (body && !rb->isKinematic && &rb->object() == &o && !e.trigger && shape.type != ColliderShape::Type::Mesh) {
+        e.kind = Kind::Part;
+        e.body = rb->entry_;
+        Body& owner = bodies_[static_cast<size_t>(e.body)];
+        // The body is made again with this part in it.
+        if (owner.bullet >= 0 || owner.inWorld) {
+            WithdrawBody(e.body);
+            world_->Destroy(owner.bullet);
+            owner.bullet = -1;
+        }
+        if (!owner.dirty) {
+            owner.dirty = true;
+            dirtyBodies_.push_back(e.body);
+        }
+        return;
+    } else {
+        e.kind = body || e.moved ? Kind::Kinematic : Kind::Static;
+    }
+
+    BulletWorld::Role role;
+    switch (e.kind) {
+        case Kind::Mover: role = BulletWorld::Role::Mover; break;
+        case Kind::Kinematic: role = e.trigger ? BulletWorld::Role::KinematicTrigger : BulletWorld::Role::Kinematic; break;
+        default: role = e.trigger ? BulletWorld::Role::StaticTrigger : BulletWorld::Role::Static; break;
+    }
+    Vec3 p;
+    Quat q;
+    PoseOf(e, p, q);
+    BulletWorld::Part part{shape, scale, {}};
+    e.bullet = world_->Create(role, &part, 1, {}, p, q, i);
+    world_->Insert(e.bullet);
+    e.inWorld = true;
+    e.lastPosition = p;
+    e.lastRotation = q;
+    e.followerSlot = static_cast<int>(followers_.size());
+    followers_.push_back(i);
+}
+
+void Physics::BuildBody(int b) {
+    Body& body = bodies_[static_cast<size_t>(b)];
+    if (!body.rb || !body.active || body.bullet >= 0) return;
+    Rigidbody& rb = *body.rb;
+    body.builtKinematic = rb.isKinematic;
+    if (rb.isKinematic) return;  // its colliders follow the transform on their own
+    Object& o = rb.object();
+    std::vector<BulletWorld::Part> parts;
+    int first = -1;
+    for (auto& comp : o.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || c->entry_ < 0) continue;
+        const Entry& e = entries_[static_cast<size_t>(c->entry_)];
+        if (e.kind != Kind::Part || e.body != b || !e.active) continue;
+        if (first < 0) first = c->entry_;
+        parts.push_back({c->Shape(), o.transform.lossyScale(), e.scaledCenter});
+    }
+    Vec3 pos = o.transform.position();
+    Quat rot = o.transform.rotation();
+    body.offset = parts.size() == 1 ? parts[0].offset : Vec3{};
+    if (parts.size() == 1) parts[0].offset = {};
+    BulletWorld::Material m{rb.mass, rb.friction, rb.bounciness, rb.freezeRotation, rb.useGravity};
+    body.bullet = world_->Create(BulletWorld::Role::Dynamic, parts.data(), static_cast<int>(parts.size()), m,
+                                 pos + rot * body.offset, rot, first);
+    world_->Insert(body.bullet);
+    body.inWorld = true;
+    for (auto& comp : o.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->entry_ >= 0) {
+            Entry& e = entries_[static_cast<size_t>(c->entry_)];
+            if (e.kind == Kind::Part && e.body == b) e.inWorld = true;
+        }
+    if (body.hasPendingVelocity) world_->SetVelocity(body.bullet, body.pendingVelocity);
+    if (body.pendingImpulse != Vec3{}) world_->ApplyImpulse(body.bullet, body.pendingImpulse);
+    body.hasPendingVelocity = false;
+    body.pendingImpulse = {};
+    body.lastPosition = pos;
+    body.lastRotation = rot;
+    body.dynamicSlot = static_cast<int>(dynamicBodies_.size());
+    dynamicBodies_.push_back(b);
+}
+
+void Physics::Purge(int i) {
+    auto involves = [i](const Contact& c) { return c.a == i || c.b == i; };
+    previous_.erase(std::remove_if(previous_.begin(), previous_.end(), involves), previous_.end());
+    moverTouches_.erase(std::remove_if(moverTouches_.begin(), moverTouches_.end(), involves), moverTouches_.end());
+}
+
+void Physics::Withdraw(int i, bool purge) {
+    Entry& e = entries_[static_cast<size_t>(i)];
+    if (e.kind == Kind::Part && e.body >= 0) {
+        if (e.inWorld) WithdrawBody(e.body);
+        MarkBodyDirty(e.body);
+        e.inWorld = false;
+        if (purge) Purge(i);
+        return;
+    }
+    if (e.inWorld && e.bullet >= 0) world_->Withdraw(e.bullet);
+    if (e.followerSlot >= 0) {
+        int last = followers_.back();
+        followers_[static_cast<size_t>(e.followerSlot)] = last;
+        entries_[static_cast<size_t>(last)].followerSlot = e.followerSlot;
+        followers_.pop_back();
+        e.followerSlot = -1;
+    }
+    e.inWorld = false;
+    // Its overlaps end here, silently: a zone that goes away while something is inside says no more.
+    // A collider only being rebuilt (it moved, or its body changed) keeps them.
+    if (purge) Purge(i);
+}
+
+void Physics::WithdrawBody(int b) {
+    Body& body = bodies_[static_cast<size_t>(b)];
+    if (body.bullet >= 0) world_->Withdraw(body.bullet);
+    body.inWorld = false;
+    if (body.dynamicSlot >= 0) {
+        int last = dynamicBodies_.back();
+        dynamicBodies_[static_cast<size_t>(body.dynamicSlot)] = last;
+        bodies_[static_cast<size_t>(last)].dynamicSlot = body.dynamicSlot;
+        dynamicBodies_.pop_back();
+        body.dynamicSlot = -1;
+    }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (e.collider && e.kind == Kind::Part && e.body == b && e.inWorld) {
+            e.inWorld = false;
+            if (!e.active) Purge(static_cast<int>(i));
+        }
+    }
+}
+
+// ---- the frame
+
+void Physics::PoseOf(const Entry& e, Vec3& position, Quat& rotation) const {
+    const Transform& t = e.collider->object().transform;
+    if (e.kind == Kind::Mover) {
+        // The mover's capsule stays upright whatever way its object faces.
+        position = t.position() + e.scaledCenter;
+        rotation = {};
+        return;
+    }
+    rotation = t.rotation();
+    position = t.position() + rotation * e.scaledCenter;
+}
+
+void Physics::SyncFollower(int i) {
+    Entry& e = entries_[static_cast<size_t>(i)];
+    Vec3 p;
+    Quat q;
+    PoseOf(e, p, q);
+    if (p == e.lastPosition && q == e.lastRotation) return;
+    world_->SetPose(e.bullet, p, q);
+    e.lastPosition = p;
+    e.lastRotation = q;
+    if (e.kind == Kind::Static) {
+        // Fixed geometry sleeps in Bullet and would not notice bodies around it; something that
+        // moves is kinematic from now on.
+        e.moved = true;
+        MarkDirty(i);
+    }
+}
+
+void Physics::OnPhysicsPhase() {
+    for (size_t b = 0; b < bodies_.size(); ++b) {
+        Body& body = bodies_[b];
+        if (body.rb && body.active && !body.dirty && body.rb->isKinematic != body.builtKinematic)
+            MarkBodyDirty(static_cast<int>(b));
+    }
+    Flush();
+    for (size_t k = 0; k < followers_.size(); ++k) SyncFollower(followers_[k]);
+    Flush();  // colliders found moving for the first time become kinematic before the step
+
+    // A dynamic body whose transform code has changed since the last write-back goes there.
+    for (int b : dynamicBodies_) {
+        Body& body = bodies_[static_cast<size_t>(b)];
+        const Transform& t = body.rb->object().transform;
+        Vec3 p = t.position();
+        Quat q = t.rotation();
+        if (p != body.lastPosition || q != body.lastRotation) world_->SetPose(body.bullet, p + q * body.offset, q);
+    }
+
+    world_->Step(scene().time().deltaTime);
+
+    for (int b : dynamicBodies_) {
+        Body& body = bodies_[static_cast<size_t>(b)];
+        Transform& t = body.rb->object().transform;
+        Vec3 p;
+        Quat q;
+        world_->GetPose(body.bullet, p, q);
+        t.SetRotation(q);
+        t.SetPosition(p - q * body.offset);
+        // Read back what the transform holds, so float round-off is not taken for a move by code.
+        body.lastPosition = t.position();
+        body.lastRotation = t.rotation();
+    }
+
+    CollectPairs();
+    Deliver();
+}
+
+void Physics::NoteMoverTouch(const CharacterMover& mover, int other, Vec3 point, Vec3 normal) {
+    if (mover.entry_ < 0 || other < 0 || entries_[static_cast<size_t>(other)].kind != Kind::Part) return;
+    Contact c;
+    c.a = mover.entry_;
+    c.b = other;
+    c.point = point;
+    c.normal = normal;  // from the body toward the mover
+    c.distance = 0;
+    moverTouches_.push_back(c);
+}
+
+void Physics::CollectPairs() {
+    current_.clear();
+    events_.clear();
+    auto add = [&](int a, int b, Vec3 point, Vec3 normal, float distance) {
+        if (a < 0 || b < 0 || a == b) return;
+        if (a > b) {
+            std::swap(a, b);
+            normal = -normal;
+        }
+        const Entry& ea = entries_[static_cast<size_t>(a)];
+        const Entry& eb = entries_[static_cast<size_t>(b)];
+        if (!ea.collider || !eb.collider || !ea.inWorld || !eb.inWorld) return;
+        Contact c;
+        c.key = KeyOf(a, b);
+        c.a = a;
+        c.b = b;
+        c.ga = ea.generation;
+        c.gb = eb.generation;
+        c.point = point;
+        c.normal = normal;
+        c.distance = distance;
+        c.zone = ea.trigger || eb.trigger;
+        current_.push_back(c);
+    };
+    for (const BulletWorld::Touch& t : world_->touches()) add(t.a, t.b, t.point, t.normal, t.distance);
+    for (const Contact& t : moverTouches_) add(t.a, t.b, t.point, t.normal, t.distance);
+    moverTouches_.clear();
+
+    std::sort(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) {
+        return x.key != y.key ? x.key < y.key : x.distance < y.distance;
+    });
+    current_.erase(std::unique(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                   current_.end());
+
+    // Merge with the last frame's pairs: new ones start, missing ones end.
+    std::vector<Contact> kept;
+    kept.swap(scratch_);
+    kept.clear();
+    size_t p = 0;
+    for (const Contact& c : current_) {
+        while (p < previous_.size() && previous_[p].key < c.key) {
+            if (previous_[p].zone) events_.push_back({PairEvent::Exit, previous_[p].a, previous_[p].b, previous_[p].ga, previous_[p].gb, {}, {}});
+            ++p;
+        }
+        bool was = p < previous_.size() && previous_[p].key == c.key;
+        if (was) ++p;
+        if (c.distance > (was ? kKeepDistance : kStartDistance)) {
+            if (was && previous_[p - 1].zone) events_.push_back({PairEvent::Exit, c.a, c.b, c.ga, c.gb, {}, {}});
+            continue;
+        }
+        if (!was) events_.push_back({c.zone ? PairEvent::Enter : PairEvent::Touch, c.a, c.b, c.ga, c.gb, c.point, c.normal});
+        kept.push_back(c);
+    }
+    for (; p < previous_.size(); ++p)
+        if (previous_[p].zone) events_.push_back({PairEvent::Exit, previous_[p].a, previous_[p].b, previous_[p].ga, previous_[p].gb, {}, {}});
+    previous_.swap(kept);
+    scratch_.swap(kept);
+}
+
+bool Physics::Live(int i, uint32_t generation) const {
+    const Entry& e = entries_[static_cast<size_t>(i)];
+    return e.collider && e.generation == generation && e.inWorld && e.collider->object().activeInHierarchy();
+}
+
+void Physics::DeliverSide(const PairEvent& ev, bool toA) {
+    int own = toA ? ev.a : ev.b, other = toA ? ev.b : ev.a;
+    uint32_t gOwn = toA ? ev.ga : ev.gb, gOther = toA ? ev.gb : ev.ga;
+    if (!Live(own, gOwn) || !Live(other, gOther)) return;
+    Collider* ownCollider = entries_[static_cast<size_t>(own)].collider;
+    Collider* otherCollider = entries_[static_cast<size_t>(other)].collider;
+    Object& o = ownCollider->object();
+    ObjectHandle otherObject(otherCollider->object());
+    ZoneEvent zone{otherObject, otherCollider, ownCollider};
+    ContactEvent contact{otherObject, otherCollider, ownCollider, ev.point, toA ? ev.normal : -ev.normal};
+    // By index: a handler may add components; it may also hide or remove either side, and then
+    // nothing more is said to anyone about this pair.
+    for (size_t k = 0; k < o.components().size(); ++k) {
+        Component* comp = o.components()[k].get();
+        if (!comp->isActiveAndEnabled()) continue;
+        switch (ev.type) {
+            case PairEvent::Enter: comp->OnZoneEnter(zone); break;
+            case PairEvent::Exit: comp->OnZoneExit(zone); break;
+            case PairEvent::Touch: comp->OnContactStart(contact); break;
+        }
+        if (!Live(own, gOwn) || !Live(other, gOther)) return;
+    }
+}
+
+void Physics::Deliver() {
+    for (size_t i = 0; i < events_.size(); ++i) {
+        PairEvent ev = events_[i];
+        DeliverSide(ev, true);
+        DeliverSide(ev, false);
+    }
+    events_.clear();
+}
+
+// ---- casts
+
+bool Physics::Accept(const void* context, int user) {
+    const auto& ctx = *static_cast<const AcceptContext*>(context);
+    if (user < 0 || static_cast<size_t>(user) >= ctx.physics->entries_.size()) return false;
+    const Entry& e = ctx.physics->entries_[static_cast<size_t>(user)];
+    if (!e.collider || (e.trigger && !ctx.triggers)) return false;
+    if (ctx.ignore)
+        for (const Object* o = &e.collider->object(); o; o = o->parent())
+            if (o == ctx.ignore) return false;
+    return true;
+}
+
+std::optional<RaycastHit> Physics::Cast(Vec3 from, Vec3 direction, float length, float radius, const QueryOptions& options) {
+    Vec3 dir = direction.Normalized();
+    if (dir == Vec3{} || !(length > 0)) return std::nullopt;
+    Flush();
+    Vec3 to = from + dir * length;
+    AcceptContext ctx{this, options.ignore.Get(), options.includeTriggers};
+    BulletWorld::Hit hit;
+    bool found = radius > 0 ? world_->SphereSweep(from, to, radius, &Accept, &ctx, hit) : world_->RayCast(from, to, &Accept, &ctx, hit);
+    if (options.includeHidden) {
+        // Hidden colliders are out of the world but keep their shapes; they are tried one by one.
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            const Entry& e = entries_[i];
+            if (!e.collider || e.inWorld || e.bullet < 0 || e.collider->object().activeInHierarchy()) continue;
+            if (!Accept(&ctx, static_cast<int>(i))) continue;
+            BulletWorld::Hit h;
+            bool got = radius > 0 ? world_->SphereSweepOne(e.bullet, from, to, radius, h) : world_->RayCastOne(e.bullet, from, to, h);
+            if (got && (!found || h.fraction < hit.fraction)) {
+                hit = h;
+                hit.user = static_cast<int>(i);
+                found = true;
+            }
+        }
+    }
+    if (!found || hit.user < 0) return std::nullopt;
+    const Entry& e = entries_[static_cast<size_t>(hit.user)];
+    RaycastHit out;
+    out.point = hit.point;
+    out.normal = hit.normal;
+    out.distance = hit.fraction * length;
+    out.collider = e.collider;
+    out.object = ObjectHandle(e.collider->object());
+    return out;
+}
+
+std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float length, const QueryOptions& options) {
+    return Cast(origin, direction, length, 0, options);
+}
+
+std::optional<RaycastHit> Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, float reach, const QueryOptions& options) {
+    return Cast(origin, direction, reach, std::max(radius, 1e-4f), options);
+}
+
+std::optional<RaycastHit> Physics::Linecast(Vec3 from, Vec3 to, const QueryOptions& options) {
+    return Cast(from, to - from, (to - from).Length(), 0, options);
+}
+
+// ---- the character mover's queries
+
+std::optional<RaycastHit> Physics::SweepCapsule(Vec3 from, Vec3 to, float radius, float height, const Object& self, int& entry) {
+    AcceptContext ctx{this, &self, false};
+    BulletWorld::Hit hit;
+    entry = -1;
+    if (!world_->CapsuleSweep(from, to, radius, height, &Accept, &ctx, hit) || hit.user < 0) return std::nullopt;
+    entry = hit.user;
+    RaycastHit out;
+    out.point = hit.point;
+    out.normal = hit.normal;
+    out.distance = hit.fraction * (to - from).Length();
+    out.collider = entries_[static_cast<size_t>(hit.user)].collider;
+    out.object = ObjectHandle(out.collider->object());
+    return out;
+}
+
+Vec3 Physics::PushOutCapsule(Vec3 centre, float radius, float height, const Object& self) {
+    AcceptContext ctx{this, &self, false};
+    return world_->CapsulePushOut(centre, radius, height, &Accept, &ctx);
+}
+
+void Physics::PlaceMover(CharacterMover& m) {
+    if (m.entry_ >= 0 && entries_[static_cast<size_t>(m.entry_)].inWorld) SyncFollower(m.entry_);
+}
+
+// ---- content
+
+void RegisterPhysicsComponents(ComponentRegistry& registry) {
+    Register<BoxCollider>(registry, "BoxCollider");
+    Register<SphereCollider>(registry, "SphereCollider");
+    Register<CapsuleCollider>(registry, "CapsuleCollider");
+    Register<MeshCollider>(registry, "MeshCollider");
+    Register<Rigidbody>(registry, "Rigidbody");
+    Register<CharacterMover>(registry, "CharacterMover");
+}
+
+}  // namespace pt
