@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/fx/ParticleEffect.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/render/RenderComponents.hpp"
@@ -14,6 +15,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterAnimComponents(registry);
     RegisterAudioComponents(registry);
     RegisterInputComponents(registry);
+    RegisterFxComponents(registry);
     RegisterPhysicsComponents(registry);
     RegisterRenderComponents(registry);
     RegisterUiComponents(registry);
