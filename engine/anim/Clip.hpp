@@ -37,6 +37,9 @@ struct Clip {
     std::string name;
     float length = 1;   // seconds; a looping clip wraps here, a one-shot ends here
     bool loop = false;
+    // Keys are offsets from each part's rest pose (position added, rotation applied after the
+    // rest rotation, scale multiplied), so one clip fits models whose parts sit differently.
+    bool relative = false;
     std::vector<ClipTrack> tracks;
     std::vector<ClipEvent> events;  // sorted by time
     std::string file;               // where it came from, for messages

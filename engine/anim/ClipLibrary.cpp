@@ -70,7 +70,7 @@ ClipTrack ReadTrack(const json& j, const std::string& where) {
 
 std::unique_ptr<Clip> ReadClip(const json& j, const std::string& where, const std::string& label) {
     if (!j.is_object()) Fail(where, "a clip is {\"name\": ..., \"length\": ..., \"tracks\": [...]}");
-    CheckKeys(j, where, {"name", "length", "loop", "tracks", "events"});
+    CheckKeys(j, where, {"name", "length", "loop", "relative", "tracks", "events"});
     auto c = std::make_unique<Clip>();
     c->file = label;
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
@@ -83,6 +83,10 @@ std::unique_ptr<Clip> ReadClip(const json& j, const std::string& where, const st
     if (j.contains("loop")) {
         if (!j["loop"].is_boolean()) Fail(at + ".loop", "expected true or false");
         c->loop = j["loop"].get<bool>();
+    }
+    if (j.contains("relative")) {
+        if (!j["relative"].is_boolean()) Fail(at + ".relative", "expected true or false");
+        c->relative = j["relative"].get<bool>();
     }
     if (j.contains("tracks")) {
         if (!j["tracks"].is_array()) Fail(at + ".tracks", "expected a list");

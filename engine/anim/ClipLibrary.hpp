@@ -6,7 +6,7 @@
 //
 //   {
 //     "clips": [
-//       {"name": "walk", "length": 1.0, "loop": true,
+//       {"name": "walk", "length": 1.0, "loop": true, "relative": false,
 //        "tracks": [
 //          {"part": "LegFL", "rotation": [[0, [20, 0, 0]], [0.5, [-20, 0, 0]], [1, [20, 0, 0]]]},
 //          {"part": ".", "position": [[0, [0, 0, 0]], [0.5, [0, 0.05, 0]], [1, [0, 0, 0]]]},
@@ -27,7 +27,9 @@
 //     ]
 //   }
 //
-// A state plays the clip of its own name, or the one its "clip" names. Track keys are [time, [x, y, z]]; rotation keys are Euler degrees (pitch, yaw, roll). A track
+// With "relative" set, keys are offsets from each part's rest pose (the pose it had when the
+// player first bound it): position added, rotation applied after the rest rotation, scale
+// multiplied. A state plays the clip of its own name, or the one its "clip" names. Track keys are [time, [x, y, z]]; rotation keys are Euler degrees (pitch, yaw, roll). A track
 // names one property of one part: "part" plus exactly one of "position", "rotation", "scale".
 // Clip and animator names are unique across the folder. A broken file is reported once on the
 // log with its file name and the key at fault, and none of its clips or set-ups are used.

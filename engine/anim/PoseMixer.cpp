@@ -170,14 +170,19 @@ void PoseMixer::Apply() {
                 if (idx < 0) continue;
                 Channel& ch = channels_[static_cast<size_t>(idx)];
                 const ClipTrack& tr = c.clip->tracks[t];
+                const bool rel = c.clip->relative;
                 if (tr.property == TrackProperty::Rotation) {
-                    Quat q = tr.SampleRot(c.time);
+                    Quat q = rel ? ch.restRot * tr.SampleRot(c.time) : tr.SampleRot(c.time);
                     // Keep every contribution in one hemisphere, so the sum does not cancel.
                     float dot = q.w * ch.sumRot.w + q.x * ch.sumRot.x + q.y * ch.sumRot.y + q.z * ch.sumRot.z;
                     float w = dot < 0 ? -c.weight : c.weight;
                     ch.sumRot = Quat(ch.sumRot.w + q.w * w, ch.sumRot.x + q.x * w, ch.sumRot.y + q.y * w, ch.sumRot.z + q.z * w);
                 } else {
-                    ch.sum += tr.SampleVec(c.time) * c.weight;
+                    Vec3 v = tr.SampleVec(c.time);
+                    if (rel)
+                        v = tr.property == TrackProperty::Position ? ch.restVec + v
+                                                                   : Vec3{ch.restVec.x * v.x, ch.restVec.y * v.y, ch.restVec.z * v.z};
+                    ch.sum += v * c.weight;
                 }
                 ch.weight += c.weight;
             }

@@ -24,7 +24,7 @@ struct Audio::Guard {
     Guard& operator=(const Guard&) = delete;
 };
 
-Audio::Audio(Scene& scene) : Service(scene) {
+Audio::Audio(Scene& scene) : Service(scene), mixedUntil_(scene.time().unscaledTime) {
     if (!scene.options().headless) {
         std::string error;
         output_ = OpenSdlAudioOutput(mixer_, error);

@@ -67,7 +67,7 @@ private:
     Mixer mixer_{kSampleRate};
     std::unique_ptr<AudioOutput> output_;
     std::vector<float> scratch_;
-    double mixedUntil_ = 0;  // headless: unscaled seconds already mixed
+    double mixedUntil_;  // headless: unscaled time mixed up to (from the service's birth, not the world's)
     std::vector<PlayRecord> plays_;
     std::map<std::string, std::unique_ptr<Sound>, std::less<>> sounds_;
     std::map<std::string, std::string, std::less<>> broken_;  // name -> message already logged

@@ -25,6 +25,10 @@ inline const char* kTestClips = R"({
     {"name": "camera", "length": 2,
      "tracks": [{"part": ".", "position": [[0, [0, 0, 0]], [2, [0, 0, 20]]]}],
      "events": [{"time": 1.5, "op": "AfterFirstCamera"}]},
+    {"name": "bob", "length": 1, "loop": true, "relative": true,
+     "tracks": [{"part": "Arm", "position": [[0, [0, 0, 0]], [1, [0, 1, 0]]]},
+                {"part": "Arm", "scale": [[0, [2, 2, 2]]]},
+                {"part": "Head", "rotation": [[0, [0, 30, 0]]]}]},
     {"name": "tail", "length": 1, "loop": true,
      "tracks": [{"part": "Tail", "scale": [[0, [1, 1, 1]]]}]}
   ],

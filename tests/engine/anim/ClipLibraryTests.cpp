@@ -61,8 +61,10 @@ TEST(ClipLibrary, ReadsKeysAndSortsEvents) {
     std::vector<std::unique_ptr<Clip>> clips;
     std::vector<std::unique_ptr<AnimatorController>> setups;
     ClipLibrary::ParseFile(test::kTestClips, "clips/test.json", clips, setups);
-    ASSERT_EQ(clips.size(), 7u);
+    ASSERT_EQ(clips.size(), 8u);
     const Clip& tick = *clips[4];
+    EXPECT_TRUE(clips[6]->relative);
+    EXPECT_FALSE(clips[0]->relative);
     ASSERT_EQ(tick.events.size(), 2u);
     EXPECT_EQ(tick.events[0].op, "Tick") << "events are kept in time order";
     const ClipTrack& sway = clips[0]->tracks[0];

@@ -118,6 +118,22 @@ TEST(ClipPlayer, BlendsRotationsAndLeavesUnanimatedPartsAlone) {
     EXPECT_EQ(w.arm->transform.localPosition, (Vec3{7, 7, 7})) << "no playing clip animates the arm";
 }
 
+TEST(ClipPlayer, RelativeClipsOffsetEachPartFromItsRestPose) {
+    AnimWorld w;
+    w.arm->transform.localPosition = {3, 1, 0};
+    w.arm->transform.localScale = {1, 0.5f, 1};
+    w.head->transform.SetLocalEulerAngles({0, 60, 0});
+    auto* p = w.model->Add<ClipPlayer>();
+    p->Play("bob");
+    w.Seconds(0.5);
+    EXPECT_NEAR(w.arm->transform.localPosition.x, 3, 1e-4);
+    EXPECT_NEAR(w.arm->transform.localPosition.y, 1.5f, 0.01f);
+    EXPECT_EQ(w.arm->transform.localScale, (Vec3{2, 1, 2}));
+    EXPECT_NEAR(w.head->transform.localEulerAngles().y, 90, 0.01f);
+    w.Seconds(1);
+    EXPECT_NEAR(w.arm->transform.localPosition.y, 1.5f, 0.01f) << "offsets do not pile up from pass to pass";
+}
+
 TEST(ClipPlayer, EventsFireOncePerPassAtTheirTime) {
     AnimWorld w;
     auto* counter = w.model->Add<EventCounter>();
