@@ -94,6 +94,7 @@ void Device::OnInputPhase() {
     card_.Advance(dt);
     if (video_) video_->Advance(dt);
     if (rewarded_) rewarded_->Advance(dt);
+    view_.Sync();
     if (!openers_.empty()) ReapOpeners();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/device/RewardedVideoNetwork.hpp"
 #include "engine/device/VideoAdNetwork.hpp"
 #include "engine/device/VideoCard.hpp"
+#include "engine/device/VideoCardView.hpp"
 #include "engine/runtime/Scene.hpp"
 
 namespace pt {
@@ -40,8 +41,9 @@ public:
     // Replaces a network (tests: the scripted ones); do it before anything starts one.
     void SetVideoNetwork(std::unique_ptr<VideoAdNetwork> network) { video_ = std::move(network); }
     void SetRewardedVideoNetwork(std::unique_ptr<RewardedVideoNetwork> network) { rewarded_ = std::move(network); }
-    // The full-screen card the stand-ins show; the UI draws it and its close button presses it.
+    // The full-screen card the stand-ins show, and its overlay with the close button.
     VideoCard& videoCard() { return card_; }
+    const VideoCardView& videoCardView() const { return view_; }
 
     // The networks' own clocks run on real time: a video plays on while the game is paused.
     void OnInputPhase() override;
@@ -54,6 +56,7 @@ private:
     std::string opener_ = "xdg-open";
     std::vector<pid_t> openers_;  // started and not yet reaped
     VideoCard card_;
+    VideoCardView view_{scene(), card_};
     std::unique_ptr<VideoAdNetwork> video_;
     std::unique_ptr<RewardedVideoNetwork> rewarded_;
 };
