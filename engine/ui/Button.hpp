@@ -24,7 +24,7 @@ class TypeBuilder;
 
 using ButtonHandlerId = uint64_t;
 
-class Button : public PointerTarget {
+class Button final : public PointerTarget {
 public:
     bool interactable = true;
     std::vector<OpBinding> onClick;

@@ -14,7 +14,7 @@ namespace pt {
 template <class T>
 class TypeBuilder;
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Vec2 referenceResolution{1280, 720};
     float match = 1;  // the game is played in landscape: scale with the screen height

@@ -9,7 +9,7 @@ namespace pt {
 template <class T>
 class TypeBuilder;
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     bool interactable = true;
     float alpha = 1;

@@ -18,7 +18,7 @@ enum class FillMethod { Horizontal = 0, Vertical = 1 };
 // (Start) or the top (End).
 enum class FillOrigin { Start = 0, End = 1 };
 
-class Image : public Component {
+class Image final : public Component {
 public:
     SpriteRef sprite;
     Color color = Color::White();

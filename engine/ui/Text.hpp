@@ -19,7 +19,7 @@ enum class TextAlignment {
     LowerLeft, LowerCenter, LowerRight,
 };
 
-class Text : public Component {
+class Text final : public Component {
 public:
     std::string text;
     int fontSize = 14;

@@ -38,18 +38,73 @@ struct Ui::TweenState {
     std::function<void()> onDone;
 };
 
+namespace {
+
+// The UI parts of one object, found in one pass over its components. The UI classes are final, so
+// an exact type test finds them; only other pointer targets (the touch kit) need a cast.
+struct UiParts {
+    RectTransform* rect = nullptr;
+    CanvasGroup* group = nullptr;
+    bool catches = false;  // takes presses (a target, or an image or text with raycastTarget)
+    std::vector<const Image*> images;
+    std::vector<const Text*> texts;
+};
+
 // One element met while walking a canvas, in draw order.
 struct UiElement {
     Object* object;
+    const UiParts* parts;
     UiRect canvasRect;  // canvas units, y up
     UiRect screen;      // pixels, y down
     float alpha;        // product of the canvas groups above
 };
 
-namespace {
-
 UiRect ToScreen(const UiRect& r, float scale, Vec2 screen) {
     return {r.x * scale, screen.y - r.yMax() * scale, r.width * scale, r.height * scale};
+}
+
+// Exact type by the address of its type_info: the engine and game link into one program, where
+// each type has one type_info, and the walk tests every component of every UI object against
+// several types each frame (the library's == compares the names as strings).
+template <class T>
+bool Is(const Component& c) {
+    return &typeid(c) == &typeid(T);
+}
+
+Canvas* CanvasOn(const Object& o) {
+    for (auto& c : o.components())
+        if (Is<Canvas>(*c)) return static_cast<Canvas*>(c.get());
+    return nullptr;
+}
+
+void Classify(const Object& o, UiParts& p, bool wantDrawables) {
+    p.rect = nullptr;
+    p.group = nullptr;
+    p.catches = false;
+    p.images.clear();
+    p.texts.clear();
+    for (auto& c : o.components()) {
+        Component* k = c.get();
+        if (Is<RectTransform>(*k)) {
+            if (!p.rect) p.rect = static_cast<RectTransform*>(k);
+        } else if (Is<CanvasGroup>(*k)) {
+            if (!p.group && k->enabled()) p.group = static_cast<CanvasGroup*>(k);
+        } else if (Is<Image>(*k)) {
+            auto* im = static_cast<const Image*>(k);
+            if (!im->enabled()) continue;
+            p.catches |= im->raycastTarget;
+            if (wantDrawables) p.images.push_back(im);
+        } else if (Is<Text>(*k)) {
+            auto* tx = static_cast<const Text*>(k);
+            if (!tx->enabled()) continue;
+            p.catches |= tx->raycastTarget;
+            if (wantDrawables) p.texts.push_back(tx);
+        } else if (Is<Button>(*k)) {
+            p.catches |= k->enabled();
+        } else if (!Is<Canvas>(*k) && k->enabled() && dynamic_cast<const PointerTarget*>(k)) {
+            p.catches = true;
+        }
+    }
 }
 
 // Top-level canvases (a canvas inside a canvas is laid out as part of its parent), in draw order.
@@ -57,7 +112,7 @@ std::vector<Canvas*> RootCanvases(const Scene& scene) {
     std::vector<Canvas*> out;
     auto visit = [&](auto& self, Object* o) -> void {
         if (!o->activeInHierarchy() || o->removed()) return;
-        if (Canvas* c = o->Get<Canvas>(); c && c->enabled()) {
+        if (Canvas* c = CanvasOn(*o); c && c->enabled()) {
             out.push_back(c);
             return;
         }
@@ -69,40 +124,33 @@ std::vector<Canvas*> RootCanvases(const Scene& scene) {
 }
 
 template <class F>
-void WalkElement(Object* o, const UiRect& parent, float alpha, float scale, Vec2 screen, bool isRoot, F& visit) {
+void WalkElement(Object* o, const UiRect& parent, float alpha, float scale, Vec2 screen, bool isRoot, bool drawables,
+                 UiParts& parts, F& visit) {
     if (!o->activeInHierarchy() || o->removed()) return;
+    Classify(*o, parts, drawables);
     UiRect rect = parent;
-    if (!isRoot)
-        if (RectTransform* rt = o->Get<RectTransform>()) rect = rt->Place(parent);
-    if (CanvasGroup* g = o->Get<CanvasGroup>(); g && g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-    visit(UiElement{o, rect, ToScreen(rect, scale, screen), alpha});
-    for (Object* ch : o->children()) WalkElement(ch, rect, alpha, scale, screen, false, visit);
+    if (!isRoot && parts.rect) rect = parts.rect->Place(parent);
+    if (parts.group) alpha *= std::clamp(parts.group->alpha, 0.0f, 1.0f);
+    visit(UiElement{o, &parts, rect, ToScreen(rect, scale, screen), alpha});
+    for (Object* ch : o->children()) WalkElement(ch, rect, alpha, scale, screen, false, drawables, parts, visit);
 }
 
-// Calls visit for every shown element of every canvas, back to front.
+// Calls visit for every shown element of every canvas, back to front. The parts are only valid
+// during the call for that element.
 template <class F>
-void WalkAll(const Scene& scene, Vec2 screen, F&& visit) {
+void WalkAll(const Scene& scene, Vec2 screen, bool drawables, F&& visit) {
+    UiParts parts;
     for (Canvas* c : RootCanvases(scene)) {
         float s = c->ScaleFor(screen);
-        WalkElement(&c->object(), c->RootRect(screen), 1.0f, s, screen, true, visit);
+        WalkElement(&c->object(), c->RootRect(screen), 1.0f, s, screen, true, drawables, parts, visit);
     }
-}
-
-bool CatchesPointer(const Object& o) {
-    for (auto& c : o.components()) {
-        if (!c->enabled()) continue;
-        if (dynamic_cast<const PointerTarget*>(c.get())) return true;
-        if (auto* im = dynamic_cast<const Image*>(c.get()); im && im->raycastTarget) return true;
-        if (auto* tx = dynamic_cast<const Text*>(c.get()); tx && tx->raycastTarget) return true;
-    }
-    return false;
 }
 
 PointerTarget* OwningTarget(Object* o) {
     for (; o; o = o->parent()) {
         for (auto& c : o->components())
             if (auto* t = dynamic_cast<PointerTarget*>(c.get()); t && t->enabled()) return t;
-        if (o->Get<Canvas>()) break;
+        if (CanvasOn(*o)) break;
     }
     return nullptr;
 }
@@ -161,10 +209,10 @@ void Ui::SetScreenSize(Vec2 pixels) {
 
 Canvas* Ui::CanvasOf(const Object& object) {
     for (const Object* o = &object; o; o = o->parent())
-        if (Canvas* c = o->Get<Canvas>()) {
+        if (Canvas* c = CanvasOn(*o)) {
             // A canvas inside a canvas lays out as part of the outer one.
             for (const Object* up = o->parent(); up; up = up->parent())
-                if (Canvas* outer = up->Get<Canvas>()) c = outer;
+                if (Canvas* outer = CanvasOn(*up)) c = outer;
             return c;
         }
     return nullptr;
@@ -190,8 +238,8 @@ UiRect Ui::ScreenRect(const RectTransform& rect) const {
 
 PointerTarget* Ui::HitTest(Vec2 screen) const {
     Object* top = nullptr;
-    WalkAll(scene(), screen_, [&](const UiElement& e) {
-        if (e.screen.Contains(screen) && CatchesPointer(*e.object)) top = e.object;
+    WalkAll(scene(), screen_, false, [&](const UiElement& e) {
+        if (e.parts->catches && e.screen.Contains(screen)) top = e.object;
     });
     if (!top) return nullptr;
     PointerTarget* t = OwningTarget(top);
@@ -323,22 +371,20 @@ UiDrawList Ui::BuildDrawList() const {
     UiDrawList list;
     list.screen = screen_;
     const Font& font = Font::Shared();
-    WalkAll(scene(), screen_, [&](const UiElement& e) {
-        for (auto& c : e.object->components()) {
-            if (!c->enabled()) continue;
-            if (auto* im = dynamic_cast<const Image*>(c.get())) {
-                Color col = im->color;
-                if (auto* b = e.object->Get<Button>()) {
-                    // The button's own tint: darker while pressed, faded while it takes no presses.
-                    if (!Takes(*b)) col = {col.r * 0.78f, col.g * 0.78f, col.b * 0.78f, col.a * 0.5f};
-                    else if (b->pressed()) col = {col.r * 0.78f, col.g * 0.78f, col.b * 0.78f, col.a};
-                }
-                col.a *= e.alpha;
-                AppendImage(list, *im, e.screen, col);
-            } else if (auto* tx = dynamic_cast<const Text*>(c.get())) {
-                float s = e.screen.width / std::max(e.canvasRect.width, 1e-6f);
-                AppendText(list, font, *tx, e.screen, s, e.alpha);
+    WalkAll(scene(), screen_, true, [&](const UiElement& e) {
+        for (const Image* im : e.parts->images) {
+            Color col = im->color;
+            if (auto* b = e.object->Get<Button>()) {
+                // The button's own tint: darker while pressed, faded while it takes no presses.
+                if (!Takes(*b)) col = {col.r * 0.78f, col.g * 0.78f, col.b * 0.78f, col.a * 0.5f};
+                else if (b->pressed()) col = {col.r * 0.78f, col.g * 0.78f, col.b * 0.78f, col.a};
             }
+            col.a *= e.alpha;
+            AppendImage(list, *im, e.screen, col);
+        }
+        for (const Text* tx : e.parts->texts) {
+            float s = e.screen.width / std::max(e.canvasRect.width, 1e-6f);
+            AppendText(list, font, *tx, e.screen, s, e.alpha);
         }
     });
     return list;
