@@ -8,6 +8,7 @@
 #include "engine/anim/ClipPlayer.hpp"
 #include "engine/runtime/Log.hpp"
 #include "engine/runtime/Object.hpp"
+#include "engine/runtime/Scene.hpp"
 #include "engine/runtime/Type.hpp"
 
 namespace pt {
@@ -27,7 +28,7 @@ template <class T>
 T* RequireSibling(const Component& self, std::string_view who) {
     T* found = self.object().Get<T>();
     if (!found)
-        ReportOnce(self.object().scene().log(), std::string(who) + " on '" + self.object().Path() + "' needs a " +
+        ReportOnce(self.log(), std::string(who) + " on '" + self.object().Path() + "' needs a " +
                                                     std::string(TypeNameOf<T>()) + " on the same object");
     return found;
 }

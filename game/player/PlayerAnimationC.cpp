@@ -1,0 +1,95 @@
+#include "game/player/PlayerAnimationC.hpp"
+
+#include "engine/anim/Animator.hpp"
+#include "engine/anim/ClipPlayer.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/CharacterMover.hpp"
+#include "engine/runtime/Object.hpp"
+#include "engine/runtime/Scene.hpp"
+#include "engine/runtime/TypeBuilder.hpp"
+#include "game/player/PlayerInputControllerC.hpp"
+#include "game/player/PlayerLookups.hpp"
+
+namespace pt {
+
+void PlayerAnimationC::Describe(TypeBuilder<PlayerAnimationC>& t) {
+    t.Field("b_Animator", &PlayerAnimationC::b_Animator);
+    t.Field("runMaxAnimationSpeed", &PlayerAnimationC::runMaxAnimationSpeed);
+    t.Field("player", &PlayerAnimationC::player);
+    t.Field("mainModel", &PlayerAnimationC::mainModel);
+    t.Field("idle", &PlayerAnimationC::idle);
+    t.Field("walk", &PlayerAnimationC::walk);
+    t.Field("run", &PlayerAnimationC::run);
+    t.Field("jump", &PlayerAnimationC::jump);
+    t.Field("die", &PlayerAnimationC::die);
+    t.Field("attack", &PlayerAnimationC::attack);
+    t.Field("specialAttack", &PlayerAnimationC::specialAttack);
+    t.Op("AnimationSpeedSet", &PlayerAnimationC::AnimationSpeedSet);
+    t.Op("AnimPlay", &PlayerAnimationC::AnimPlay);
+}
+
+void PlayerAnimationC::OnStart() {
+    if (!player) player = object();
+    if (!mainModel) mainModel = object();
+    AnimationSpeedSet();
+}
+
+void PlayerAnimationC::AnimationSpeedSet() {
+    if (!mainModel) return;
+    if (b_Animator) {
+        if (auto* animator = ModelPart<Animator>(*mainModel, "PlayerAnimationC", log()))
+            animator->speed = runMaxAnimationSpeed;
+    } else if (auto* clips = ModelPart<ClipPlayer>(*mainModel, "PlayerAnimationC", log())) {
+        clips->SetSpeed(run.name, runMaxAnimationSpeed);
+    }
+}
+
+void PlayerAnimationC::AnimPlay() {
+    if (!mainModel) return;
+    if (auto* clips = ModelPart<ClipPlayer>(*mainModel, "PlayerAnimationC", log())) clips->Play(die.name);
+}
+
+void PlayerAnimationC::OnUpdate() {
+    // A paused game keeps whatever pose and parameters it had.
+    if (scene().timeScale() == 0) return;
+    if (!mainModel) return;
+    Animator* animator = nullptr;
+    ClipPlayer* clips = nullptr;
+    if (b_Animator) animator = ModelPart<Animator>(*mainModel, "PlayerAnimationC", log());
+    else clips = ModelPart<ClipPlayer>(*mainModel, "PlayerAnimationC", log());
+    if (!animator && !clips) return;
+
+    // The reset: only a grounded sprint below puts "run" back. In the air this is all that
+    // happens, so a legacy kitten runs under its jump clip and an animator keeps its last "walk".
+    if (animator) animator->SetBool("run", false);
+    else clips->CrossFade(run.name);
+
+    moveVertical = scene().input().GetAxis("Vertical");
+    float V = moveVertical;
+
+    CharacterMover* mover = player ? player->Get<CharacterMover>() : nullptr;
+    if (!mover || !(mover->collisionFlags() & CollisionBelow)) return;
+
+    auto* input = object().Get<PlayerInputControllerC>();
+    bool sprinting = input && input->sprint;
+
+    auto walkOn = [&] {
+        if (animator) animator->SetBool("walk", true);
+        else clips->CrossFade(walk.name);
+    };
+    if (V > 0.01f && V < 0.9f) {
+        walkOn();
+    } else if (V > 0.9f && sprinting) {
+        if (animator) animator->SetBool("run", true);
+        else clips->CrossFade(run.name);
+    } else if (V > 0.9f) {
+        walkOn();
+    } else if (animator) {
+        // Backwards walks in animator mode; the stick at rest (or exactly at 0.9) stands.
+        animator->SetBool("walk", V < -0.01f);
+    } else {
+        clips->CrossFade(idle.name);
+    }
+}
+
+} // namespace pt

@@ -1,0 +1,38 @@
+#pragma once
+// The kitten's clip set and its locomotion animation. Every frame it picks idle, walk or run from
+// the "Vertical" axis, from whether the kitten's last move touched ground, and from the sprint
+// flag. In animator mode (`b_Animator`) it sets the animator's "walk" and "run" parameters; in
+// legacy mode it cross-fades the clip player's locomotion clips on layer 0, under the one-shots
+// (jump, attacks) that others put on layer 1.
+//
+// `mainModel` carries the animator or clip player; the jump, the eating gesture and the attacks
+// play their clips on it through this component.
+#include "engine/runtime/AssetRef.hpp"
+#include "engine/runtime/Component.hpp"
+#include "engine/runtime/Handle.hpp"
+
+namespace pt {
+
+template <class T>
+class TypeBuilder;
+
+class PlayerAnimationC : public Component {
+public:
+    bool b_Animator = false;
+    float runMaxAnimationSpeed = 1.0f;  // playback speed applied once at start
+    ObjectHandle player;                // whose mover is asked about the ground; this object by default
+    ObjectHandle mainModel;             // the model that animates; this object by default
+    ClipRef idle, walk, run, jump, die, attack, specialAttack;
+    float moveVertical = 0;             // this frame's "Vertical"
+
+    static void Describe(TypeBuilder<PlayerAnimationC>& t);
+
+    void OnStart() override;
+    void OnUpdate() override;
+
+    void AnimationSpeedSet();
+    // The death clip on the clip player, whatever the mode (for content: events, controls).
+    void AnimPlay();
+};
+
+} // namespace pt

@@ -1,0 +1,44 @@
+#pragma once
+// The level's follow camera. It orbits the kitten under the look axes ("Mouse X", "Mouse Y"),
+// sits behind and a little to the right of a pivot above the kitten, pulls in before obstacles
+// tagged "Wall", and turns the kitten to its own yaw whenever the movement axes are in use: the
+// kitten's only steering, since it moves relative to its heading.
+//
+// Runs in the late update, after the kitten has moved, so the view never lags a frame. The orbit
+// rate is per frame (factor 0.02), not per second: the look axes already give this frame's
+// movement of the finger or mouse, which a longer frame makes larger by itself.
+#include <optional>
+
+#include "engine/physics/Physics.hpp"
+#include "engine/runtime/Component.hpp"
+#include "engine/runtime/Handle.hpp"
+
+namespace pt {
+
+template <class T>
+class TypeBuilder;
+
+class RPGCamera : public Component {
+public:
+    ObjectHandle target;        // the kitten's root
+    float targetHeight = 1.2f;  // orbit pivot above the target, m
+    float targetSide = -0.15f;  // sideways offset, as a fraction of distance (negative: camera to the right)
+    float distance = 4;         // m
+    float xSpeed = 250;         // yaw per unit of "Mouse X", per 50 frames
+    float ySpeed = 120;         // pitch per unit of "Mouse Y", per 50 frames
+    float yMinLimit = -10;      // degrees
+    float yMaxLimit = 70;
+    float x = 0;                // yaw, degrees; from the camera's placement at creation
+    float y = 0;                // pitch
+    std::optional<RaycastHit> hit;  // the latest wall test
+
+    static void Describe(TypeBuilder<RPGCamera>& t);
+
+    void OnCreate() override;
+    void OnLateUpdate() override;
+
+    // Wraps once into -360..360 and clamps into [min, max].
+    static float ClampAngle(float angle, float min, float max);
+};
+
+} // namespace pt

@@ -1,0 +1,168 @@
+// The kitten's locomotion animation: the choice table in both modes, the boundaries (V exactly
+// 0.9, tiny V, backwards), the airborne reset, a stopped clock, and the start-up speed.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "game/player/KittenRig.hpp"
+
+namespace pt::test {
+namespace {
+
+// Long enough for any cross-fade (0.3 s) to finish.
+constexpr int kFadeFrames = 30;
+
+struct Row {
+    float v;
+    bool sprint;
+    bool walk;             // animator: "walk" after the frame
+    bool run;              // animator: "run" after the frame
+    const char* legacy;    // legacy: the clip left playing on layer 0
+    friend void PrintTo(const Row& r, std::ostream* os) { *os << "V=" << r.v << (r.sprint ? " sprinting" : ""); }
+};
+
+class ChoiceTable : public ::testing::TestWithParam<Row> {};
+
+// The grounded kitten's animation for one row, from a kitten standing still (walk false).
+TEST_P(ChoiceTable, AnimatorMode) {
+    const Row& r = GetParam();
+    KittenRig rig(KittenRig::Mode::Animator);
+    rig.Settle();
+    rig.move->speed = 0;  // the animation is chosen from the stick; the kitten need not go anywhere
+    rig.keys().SetAxis("Vertical", r.v);
+    rig.input->sprint = r.sprint;
+    rig.input->walkSpeed = rig.input->sprintSpeed = 0;
+    rig.world.Frames(1, kFrame);
+    EXPECT_EQ(rig.animatorOnModel->GetBool("walk"), r.walk);
+    EXPECT_EQ(rig.animatorOnModel->GetBool("run"), r.run);
+}
+
+TEST_P(ChoiceTable, LegacyMode) {
+    const Row& r = GetParam();
+    KittenRig rig;
+    rig.Settle();
+    rig.input->walkSpeed = rig.input->sprintSpeed = 0;
+    rig.keys().SetAxis("Vertical", r.v);
+    rig.input->sprint = r.sprint;
+    rig.world.Frames(kFadeFrames, kFrame);
+    for (const char* clip : {"idle", "walk", "run"}) {
+        bool expected = std::string(clip) == r.legacy;
+        EXPECT_EQ(rig.clips->IsPlaying(clip), expected) << clip;
+        if (expected) {
+            EXPECT_FLOAT_EQ(rig.clips->weight(clip), 1) << clip;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kitten, ChoiceTable,
+                         ::testing::Values(Row{0.5f, false, true, false, "walk"},      // walking
+                                           Row{1, true, false, true, "run"},           // sprinting: walk unchanged (false)
+                                           Row{1, false, true, false, "walk"},         // full stick, no sprint
+                                           Row{0.9f, false, false, false, "idle"},     // exactly 0.9 falls through
+                                           Row{0.9f, true, false, false, "idle"},
+                                           Row{-0.5f, false, true, false, "idle"},     // backwards
+                                           Row{0.005f, false, false, false, "idle"},   // below the dead band
+                                           Row{0, false, false, false, "idle"}));
+
+TEST(PlayerAnimationC, RunLeavesWalkAsItWasInAnimatorMode) {
+    KittenRig rig(KittenRig::Mode::Animator);
+    rig.Settle();
+    rig.input->walkSpeed = rig.input->sprintSpeed = 0;
+    rig.keys().SetAxis("Vertical", 0.5f);
+    rig.world.Frames(1, kFrame);
+    ASSERT_TRUE(rig.animatorOnModel->GetBool("walk"));
+    rig.keys().SetAxis("Vertical", 1);
+    rig.input->sprint = true;
+    rig.world.Frames(1, kFrame);
+    EXPECT_TRUE(rig.animatorOnModel->GetBool("run"));
+    EXPECT_TRUE(rig.animatorOnModel->GetBool("walk"));
+}
+
+TEST(PlayerAnimationC, AirborneAnimatorClearsRunAndKeepsWalk) {
+    KittenRig rig(KittenRig::Mode::Animator, /*floor=*/false);
+    rig.animatorOnModel->SetBool("walk", true);
+    rig.animatorOnModel->SetBool("run", true);
+    rig.keys().SetAxis("Vertical", 1);
+    rig.input->sprint = true;
+    rig.world.Frames(5, kFrame);
+    EXPECT_FALSE(rig.animatorOnModel->GetBool("run"));
+    EXPECT_TRUE(rig.animatorOnModel->GetBool("walk"));
+    EXPECT_FLOAT_EQ(rig.anim->moveVertical, 1);
+}
+
+TEST(PlayerAnimationC, AirborneLegacyRunsUnderTheJump) {
+    KittenRig rig(KittenRig::Mode::Legacy, /*floor=*/false);
+    rig.keys().SetAxis("Vertical", 0);  // would be idle on the ground
+    rig.world.Frames(kFadeFrames, kFrame);
+    EXPECT_TRUE(rig.clips->IsPlaying("run"));
+    EXPECT_FALSE(rig.clips->IsPlaying("idle"));
+}
+
+TEST(PlayerAnimationC, StoppedClockChangesNothing) {
+    for (auto mode : {KittenRig::Mode::Legacy, KittenRig::Mode::Animator}) {
+        KittenRig rig(mode);
+        rig.Settle();
+        rig.input->walkSpeed = rig.input->sprintSpeed = 0;
+        rig.keys().SetAxis("Vertical", 0.5f);
+        rig.world.Frames(kFadeFrames, kFrame);
+        rig.world->SetTimeScale(0);
+        rig.keys().SetAxis("Vertical", 1);
+        rig.input->sprint = true;
+        rig.world.Frames(kFadeFrames, kFrame);
+        if (mode == KittenRig::Mode::Animator) {
+            EXPECT_TRUE(rig.animatorOnModel->GetBool("walk"));
+            EXPECT_FALSE(rig.animatorOnModel->GetBool("run"));
+        } else {
+            EXPECT_TRUE(rig.clips->IsPlaying("walk"));
+            EXPECT_FALSE(rig.clips->IsPlaying("run"));
+        }
+        EXPECT_FLOAT_EQ(rig.anim->moveVertical, 0.5f) << "not even the axis is read";
+    }
+}
+
+TEST(PlayerAnimationC, StartAppliesTheRunSpeedInEitherMode) {
+    KittenRig legacy;
+    legacy.anim->runMaxAnimationSpeed = 1.7f;
+    legacy.Settle();
+    EXPECT_FLOAT_EQ(legacy.clips->speed("run"), 1.7f);
+    EXPECT_FLOAT_EQ(legacy.clips->speed("walk"), 1);
+
+    KittenRig animated(KittenRig::Mode::Animator);
+    animated.anim->runMaxAnimationSpeed = 1.7f;
+    animated.Settle();
+    EXPECT_FLOAT_EQ(animated.animatorOnModel->speed, 1.7f);
+}
+
+TEST(PlayerAnimationC, EmptyReferencesBecomeItsOwnObject) {
+    World world;
+    Object* kitten = world->CreateObject("Kitten");
+    auto* clips = kitten->Add<ClipPlayer>();
+    auto* anim = kitten->Add<PlayerAnimationC>();
+    anim->run = "run";
+    anim->runMaxAnimationSpeed = 2;
+    world.Frames(1, kFrame);
+    EXPECT_EQ(anim->player.Get(), kitten);
+    EXPECT_EQ(anim->mainModel.Get(), kitten);
+    EXPECT_FLOAT_EQ(clips->speed("run"), 2);
+}
+
+TEST(PlayerAnimationC, AnimPlayPlaysTheDeathClipOnTheClipPlayerInEitherMode) {
+    KittenRig rig(KittenRig::Mode::Animator);
+    rig.Settle();
+    rig.anim->AnimPlay();
+    EXPECT_TRUE(rig.clips->IsPlaying("die"));
+}
+
+TEST(PlayerAnimationC, MissingAnimatorIsNamedOnceOnTheLog) {
+    KittenRig rig(KittenRig::Mode::Animator);
+    rig.anim->mainModel = rig.kitten;  // the root has no animator
+    rig.world.Frames(10, kFrame);
+    int lines = 0;
+    for (const LogEntry& e : rig.world.log().Entries())
+        if (e.text.find("PlayerAnimationC: the model 'Kitten' has no Animator") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
+}  // namespace pt::test
