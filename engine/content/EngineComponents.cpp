@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/fx/ParticleEffect.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/nav/Navigation.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/render/RenderComponents.hpp"
 #include "engine/ui/Ui.hpp"
@@ -14,8 +15,9 @@ namespace pt {
 void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterAnimComponents(registry);
     RegisterAudioComponents(registry);
-    RegisterInputComponents(registry);
     RegisterFxComponents(registry);
+    RegisterInputComponents(registry);
+    RegisterNavComponents(registry);
     RegisterPhysicsComponents(registry);
     RegisterRenderComponents(registry);
     RegisterUiComponents(registry);

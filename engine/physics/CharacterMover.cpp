@@ -54,6 +54,8 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
     // or every sweep would start inside it.
     c += physics.PushOutCapsule(c, r, h, self);
 
+    // The ground the move starts from is a skin width below the capsule.
+    const float highestStep = c.y - h / 2 - skin + std::max(stepOffset, 0.0f) + 1e-3f;
     uint8_t flags = CollisionNone;
     enum class Pass { Up, Side, Down };
     bool landed = false;  // the down pass stopped on walkable ground
@@ -73,6 +75,17 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
             physics.NoteMoverTouch(*this, entry, hit->point, hit->normal);
             Vec3 n = hit->normal;
             bool walkable = n.y >= minWalkableY;
+            if (pass == Pass::Down && !walkable && n.y > 0 && hit->point.y <= highestStep) {
+                // The rounded bottom resting on an edge (a step's rim) gets the edge's direction as
+                // its normal; the surface just past the edge tells whether it is ground. A rim
+                // higher than a step above where the move began is a wall's top, not ground.
+                Vec3 out{hit->point.x - c.x, 0, hit->point.z - c.z};
+                Vec3 probe = hit->point + out.Normalized() * 0.02f + Vec3{0, 0.05f, 0};
+                QueryOptions own;
+                own.ignore = self;
+                auto ground = physics.Raycast(probe, -Vec3::Up(), 0.1f, own);
+                walkable = ground && ground->normal.y >= minWalkableY;
+            }
             if (pass == Pass::Up) {
                 flags |= CollisionAbove;
                 return;
@@ -86,8 +99,9 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
             }
             Vec3 rest = dir * (len - travel);
             Vec3 plane = n;
-            if (!walkable && pass == Pass::Side) {
-                // Walls are vertical to the mover: sliding along one never lifts it.
+            if (pass == Pass::Side) {
+                // Sideways the mover never rides up what it meets (a rounded bottom would climb
+                // any edge); slopes and steps are climbed by the step taken in the up pass.
                 plane.y = 0;
                 plane = plane.Normalized();
                 if (plane == Vec3{}) return;

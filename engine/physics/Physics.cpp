@@ -139,9 +139,10 @@ void Physics::SetColliderActive(Collider& c, bool active) {
     int i = c.entry_;
     if (i < 0) return;
     entries_[static_cast<size_t>(i)].active = active;
+    // Out at once; a hidden collider keeps its Bullet object for casts that ask for hidden ones.
+    // In again when next needed, built afresh: fields set by code after Add<>() count.
     if (!active) Withdraw(i);
-    // Built again when next needed: fields set by code after Add<>() count.
-    MarkDirty(i);
+    else MarkDirty(i);
 }
 
 void Physics::RefreshCollider(Collider& c) {
@@ -278,6 +279,7 @@ void Physics::Flush() {
         e.dirty = false;
         if (!e.collider) continue;
         Withdraw(i, !e.active);
+        if (!e.active && e.kind != Kind::Part) continue;
         if (e.bullet >= 0) world_->Destroy(e.bullet);
         e.bullet = -1;
         e.body = -1;
@@ -636,6 +638,14 @@ std::optional<RaycastHit> Physics::Cast(Vec3 from, Vec3 direction, float length,
     bool found = radius > 0 ? world_->SphereSweep(from, to, radius, &Accept, &ctx, hit) : world_->RayCast(from, to, &Accept, &ctx, hit);
     if (options.includeHidden) {
         // Hidden colliders are out of the world but keep their shapes; they are tried one by one.
+        // One hidden before it ever entered the world gets its shape now.
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            Entry& e = entries_[i];
+            if (!e.collider || e.inWorld || e.bullet >= 0 || e.kind == Kind::Part || !e.collider->enabled()) continue;
+            if (Rigidbody* rb = e.collider->attachedBody(); rb && !rb->isKinematic && !e.collider->isTrigger) continue;
+            Build(static_cast<int>(i));
+            Withdraw(static_cast<int>(i), false);
+        }
         for (size_t i = 0; i < entries_.size(); ++i) {
             const Entry& e = entries_[i];
             if (!e.collider || e.inWorld || e.bullet < 0 || e.collider->object().activeInHierarchy()) continue;

@@ -119,8 +119,8 @@ private:
     static bool Accept(const void* context, int user);
     std::optional<RaycastHit> Cast(Vec3 from, Vec3 direction, float length, float radius, const QueryOptions& options);
 
+    Vec3 gravity_{0, -9.81f, 0};  // before world_, which is made with it
     std::unique_ptr<BulletWorld> world_;
-    Vec3 gravity_{0, -9.81f, 0};
     std::vector<Entry> entries_;
     std::vector<int> freeEntries_;
     std::vector<Body> bodies_;

@@ -1,0 +1,147 @@
+// Bodies: contact starts once per contact, impulses in the body's own frame, transforms kept in
+// step with Bullet both ways, hiding and showing.
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/PhysicsFixture.hpp"
+
+namespace pt::test {
+namespace {
+
+int Count(const Events& events, const std::string& what) {
+    return static_cast<int>(std::count(events.begin(), events.end(), what));
+}
+
+TEST_F(PhysicsWorld, ABoxFallsOntoTheGroundAndTouchesItOnce) {
+    Object* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    Record(ground);
+    Object* box = Box("Crate", {0, 2, 0}, {1, 1, 1});
+    Body(box, false);
+    Record(box);
+    Frames(180);  // falls, lands and settles
+    EXPECT_NEAR(box->transform.position().y, 0.5f, 0.05f);
+    EXPECT_EQ(Count(events, "Crate contact Ground"), 1);
+    EXPECT_EQ(Count(events, "Ground contact Crate"), 1);
+
+    // Knocked up into the air, it lands again: a second contact.
+    box->Get<Rigidbody>()->AddForce({0, 6, 0});
+    Frames(120);
+    EXPECT_EQ(Count(events, "Crate contact Ground"), 2);
+}
+
+TEST_F(PhysicsWorld, AnImpulseAlongTheBodysForwardAxisChangesItsMomentumByThatMuch) {
+    Object* o = Box("Target", {0, 0, 0}, {1, 1, 1});
+    o->transform.SetEulerAngles({0, 90, 0});  // its forward is world +X
+    Rigidbody* rb = Body(o, false, 2.0f);
+    rb->useGravity = false;
+    Frames(1);
+    const float force = 10;
+    rb->AddForce({0, 0, force}, ForceSpace::Local);
+    Vec3 momentum = rb->velocity() * rb->mass;
+    EXPECT_NEAR(momentum.x, force, 1e-3f);
+    EXPECT_NEAR(momentum.y, 0, 1e-3f);
+    EXPECT_NEAR(momentum.z, 0, 1e-3f);
+    Frames(30);
+    EXPECT_NEAR(o->transform.position().x, 5.0f * 0.5f, 1e-2f) << "5 m/s for half a second";
+    EXPECT_NEAR(o->transform.position().z, 0, 1e-3f);
+
+    // A world-frame impulse ignores the body's heading.
+    rb->AddForce({0, 0, force}, ForceSpace::World);
+    EXPECT_NEAR(rb->velocity().z * rb->mass, force, 1e-3f);
+}
+
+TEST_F(PhysicsWorld, AnImpulseBeforeTheFirstStepIsNotLost) {
+    Object* o = Box("Ball", {0, 0, 0}, {1, 1, 1});
+    Rigidbody* rb = Body(o, false);
+    rb->useGravity = false;
+    rb->AddForce({3, 0, 0});
+    Frames(60);
+    EXPECT_NEAR(o->transform.position().x, 3, 0.05f);
+}
+
+TEST_F(PhysicsWorld, ARunningMoverStartsOneContactPerTouchWithADynamicBody) {
+    Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    Object* target = Box("Target", {0, 0.5f, 3}, {1, 1, 1});
+    Body(target, false, 50);
+    Record(target);
+    CharacterMover* kitten = Mover("Kitten", {0, 0.1f, 0});
+    Frames(60);
+    // Runs into the target and keeps pushing for a second.
+    for (int i = 0; i < 60; ++i) {
+        kitten->Move({0, -0.01f, 6 * kDt});
+        Frames(1);
+    }
+    EXPECT_EQ(Count(events, "Target contact Kitten"), 1);
+    EXPECT_LT(target->transform.position().z, 3.2f) << "the mover pushes a body a little or not at all";
+    // Backs off, then runs in again.
+    for (int i = 0; i < 20; ++i) {
+        kitten->Move({0, -0.01f, -6 * kDt});
+        Frames(1);
+    }
+    for (int i = 0; i < 30; ++i) {
+        kitten->Move({0, -0.01f, 6 * kDt});
+        Frames(1);
+    }
+    EXPECT_EQ(Count(events, "Target contact Kitten"), 2);
+}
+
+TEST_F(PhysicsWorld, DynamicBodiesWriteTheirTransformAndTakeOneSetByCode) {
+    Object* o = Box("Crate", {0, 10, 0}, {1, 1, 1});
+    Body(o, false);
+    Frames(30);
+    float fallen = 10 - o->transform.position().y;
+    EXPECT_NEAR(fallen, 0.5f * 9.81f * 0.25f, 0.1f);
+    o->transform.SetPosition({5, 20, 0});
+    Frames(1);
+    EXPECT_NEAR(o->transform.position().x, 5, 1e-4f);
+    EXPECT_GT(o->transform.position().y, 19.9f);
+}
+
+TEST_F(PhysicsWorld, FrozenRotationKeepsABodyUpright) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    Object* o = Box("Pole", {0, 1.2f, 0}, {0.3f, 2, 0.3f});
+    o->transform.SetEulerAngles({0, 0, 20});
+    Rigidbody* rb = Body(o, false);
+    rb->freezeRotation = true;
+    Frames(120);
+    EXPECT_NEAR(o->transform.eulerAngles().z, 20, 0.01f);
+}
+
+TEST_F(PhysicsWorld, HidingTakesCollidersOutOfTheWorldAndShowingPutsThemBack) {
+    Object* wall = Box("Wall", {0, 0, 5}, {4, 4, 1});
+    Frames(1);
+    EXPECT_TRUE(wall->Get<BoxCollider>()->inWorld());
+    wall->Hide();
+    EXPECT_FALSE(wall->Get<BoxCollider>()->inWorld()) << "at once, not at the next step";
+    EXPECT_FALSE(physics().Raycast({0, 0, 0}, Vec3::Forward(), 10));
+    wall->Show();
+    EXPECT_TRUE(physics().Raycast({0, 0, 0}, Vec3::Forward(), 10));
+
+    // A hidden dynamic body stands still and comes back where it was.
+    Object* crate = Box("Crate", {10, 10, 0}, {1, 1, 1});
+    Body(crate, false);
+    Frames(1);
+    crate->Hide();
+    float y = crate->transform.position().y;
+    Frames(30);
+    EXPECT_EQ(crate->transform.position().y, y);
+    crate->Show();
+    Frames(30);
+    EXPECT_LT(crate->transform.position().y, y - 0.5f);
+}
+
+TEST_F(PhysicsWorld, AKinematicBodyPushesADynamicOneAside) {
+    Object* pusher = Box("Pusher", {-3, 0, 0}, {1, 1, 1});
+    Body(pusher, true);
+    Object* ball = Box("Ball", {0, 0, 0}, {1, 1, 1});
+    Body(ball, false)->useGravity = false;
+    Record(ball);
+    for (int i = 0; i < 60; ++i) {
+        pusher->transform.Translate({0.1f, 0, 0});
+        Frames(1);
+    }
+    EXPECT_GT(ball->transform.position().x, 1.0f);
+    EXPECT_EQ(Count(events, "Ball contact Pusher"), 1);
+}
+
+} // namespace
+} // namespace pt::test
