@@ -47,6 +47,9 @@ public:
     void OnRenderPhase() override;
     // Draws the current state now (the render phase does the same at the end of a frame).
     void DrawFrame();
+    // Off: the render phase draws nothing and only DrawFrame does (a screenshot needs one
+    // picture after many frames of game time).
+    void SetDrawEveryFrame(bool on) { autoDraw_ = on; }
 
     // The last drawn picture; empty when not drawing.
     Bitmap Capture() const;
@@ -67,6 +70,7 @@ private:
     int width_ = 1280;
     int height_ = 720;
     bool overlay_ = false;
+    bool autoDraw_ = true;
     float frameSeconds_ = 0;
     int bodies_ = 0;
 };
