@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/app/App.hpp"
+#include "engine/input/SdlInput.hpp"
 #include "engine/render/RenderSurface.hpp"
 #include "engine/render/Renderer.hpp"
 
@@ -68,6 +69,7 @@ int RunWindowed(const CommandLine& cl) {
                 renderer.SetScreenSize(surface->width(), surface->height());
             else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
                 renderer.ToggleOverlay();
+            if (running) HandleSdlEvent(*scene, e);
         }
         if (!running) break;
         Uint64 now = SDL_GetPerformanceCounter();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -18,7 +19,11 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SceneLook.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/runtime/Scene.hpp"
+#include "engine/ui/Font.hpp"
+#include "engine/ui/Ui.hpp"
+#include "engine/ui/UiDrawList.hpp"
 
 namespace pt {
 
@@ -138,8 +143,12 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform float uCoverage;  // 1: the font atlas, whose red channel is the glyph's coverage
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+void main() {
+    vec4 t = texture(uTex, vUv);
+    fragColor = vColor * mix(t, vec4(1.0, 1.0, 1.0, t.r), uCoverage);
+}
 )";
 
 GLuint Compile(GLenum kind, const char* src, std::string& error) {
@@ -246,6 +255,9 @@ public:
         }
         for (auto& [name, m] : gpuMaterials_)
             if (m.texture) glDeleteTextures(1, &m.texture);
+        for (auto& [name, t] : sprites_)
+            if (t) glDeleteTextures(1, &t);
+        if (fontTexture_) glDeleteTextures(1, &fontTexture_);
         GLuint buffers[] = {instanceVbo_, shadowQuadVbo_, shadowInstanceVbo_, uiVbo_};
         glDeleteBuffers(4, buffers);
         GLuint vaos[] = {shadowVao_, uiVao_};
@@ -321,7 +333,10 @@ public:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
         if (cam) DrawWorld(scene, *cam, *look, width, height, stats);
-        (void)renderer;
+
+        UiDrawList list = scene.ui().BuildDrawList();
+        if (renderer.overlay()) AddOverlay(scene, renderer, stats, list);
+        DrawUi(scene, list, width, height, stats);
     }
 
     Bitmap Capture(int width, int height) const override {
@@ -468,6 +483,143 @@ private:
         glDisable(GL_BLEND);
     }
 
+    // ---- the UI pass: quads back to front; neighbours with the same texture share a draw
+
+    GLuint SpriteTexture(Scene& scene, const std::string& name) {
+        auto it = sprites_.find(name);
+        if (it != sprites_.end()) return it->second;
+        // A sprite is the texture of the material recipe of its name, tinted by its colour.
+        std::string error;
+        const Material* m = materials_.Get(name, error);
+        GLuint t = 0;
+        if (!m) {
+            scene.log().Warning("renderer: sprite '" + name + "': " + error + "; drawn as a plain colour");
+        } else if (m->texture.empty()) {
+            const uint8_t px[4] = {Byte(m->color.r), Byte(m->color.g), Byte(m->color.b), Byte(m->color.a)};
+            t = MakeTexture(1, 1, px, false);
+        } else {
+            Bitmap b = m->texture;
+            for (size_t i = 0; i < b.rgba.size(); i += 4) {
+                const float k[4] = {m->color.r, m->color.g, m->color.b, m->color.a};
+                for (int c = 0; c < 4; ++c) b.rgba[i + c] = Byte(b.rgba[i + c] / 255.0f * k[c]);
+            }
+            t = MakeTexture(b.width, b.height, b.rgba.data(), false);
+        }
+        return sprites_[name] = t;
+    }
+
+    GLuint FontTexture() {
+        if (!fontTexture_) {
+            const Font& f = Font::Shared();
+            glGenTextures(1, &fontTexture_);
+            glBindTexture(GL_TEXTURE_2D, fontTexture_);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, f.atlasWidth(), f.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE, f.atlas().data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            // Text is mostly drawn smaller than it was baked: mipmaps keep it from sparkling.
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        }
+        return fontTexture_;
+    }
+
+    void DrawUi(Scene& scene, const UiDrawList& list, int width, int height, RenderStats& stats) {
+        if (list.quads.empty()) return;
+        uiVerts_.clear();
+        uiRuns_.clear();
+        for (const UiQuad& q : list.quads) {
+            if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) continue;
+            GLuint tex = white_;
+            bool coverage = false;
+            if (q.texture == UiTexture::Font) {
+                tex = FontTexture();
+                coverage = true;
+            } else if (q.texture == UiTexture::Sprite && !q.sprite.empty()) {
+                GLuint s = SpriteTexture(scene, q.sprite);
+                if (s) tex = s;
+            }
+            if (uiRuns_.empty() || uiRuns_.back().texture != tex || uiRuns_.back().coverage != coverage)
+                uiRuns_.push_back({tex, coverage, uiVerts_.size(), 0});
+            float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width, y1 = q.rect.y + q.rect.height;
+            UiVertex a{x0, y0, q.uv0.x, q.uv0.y, q.color}, b{x1, y0, q.uv1.x, q.uv0.y, q.color};
+            UiVertex c{x1, y1, q.uv1.x, q.uv1.y, q.color}, d{x0, y1, q.uv0.x, q.uv1.y, q.color};
+            uiVerts_.insert(uiVerts_.end(), {a, b, c, a, c, d});
+            uiRuns_.back().count += 6;
+            ++stats.uiElements;
+        }
+        if (uiVerts_.empty()) return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(ui_);
+        // The UI's pixels are the drawable's: a resized window lays the UI out again.
+        Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
+        glUniformMatrix4fv(glGetUniformLocation(ui_, "uProj"), 1, GL_FALSE, proj.m);
+        glUniform1i(glGetUniformLocation(ui_, "uTex"), 0);
+        GLint coverage = glGetUniformLocation(ui_, "uCoverage");
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(), GL_STREAM_DRAW);
+        for (const UiRun& r : uiRuns_) {
+            glBindTexture(GL_TEXTURE_2D, r.texture);
+            glUniform1f(coverage, r.coverage ? 1.0f : 0.0f);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+            ++stats.drawCalls;
+        }
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    // The debug overlay: a dark panel in the top-left corner with the frame's figures.
+    void AddOverlay(Scene& scene, const Renderer& renderer, const RenderStats& stats, UiDrawList& list) {
+        const Font& font = Font::Shared();
+        const float size = 18, scale = size / font.bakedSize(), line = font.lineHeight() * scale, pad = 8;
+        float ms = renderer.frameTime() * 1000.0f;
+        char lines[5][96];
+        std::snprintf(lines[0], sizeof lines[0], "frame %.2f ms (%.0f fps)", ms, ms > 0 ? 1000.0f / ms : 0.0f);
+        // The UI's own draws are not known until after this text is laid out: the figure is the
+        // last frame's world draws plus at most a handful for the UI.
+        std::snprintf(lines[1], sizeof lines[1], "draw calls %d (3D), %d UI quads", stats.drawCalls, static_cast<int>(list.quads.size()));
+        std::snprintf(lines[2], sizeof lines[2], "objects %zu, meshes drawn %d, triangles %d", scene.ObjectCount(), stats.meshesDrawn, stats.triangles);
+        std::snprintf(lines[3], sizeof lines[3], "bodies %zu", scene.FindAll<Rigidbody>().size());
+        std::snprintf(lines[4], sizeof lines[4], "scene %s", scene.name().c_str());
+        float widest = 0;
+        for (const char* l : lines) {
+            float w = 0;
+            for (const char* c = l; *c; ++c) w += font.Find(static_cast<unsigned char>(*c), false).advance * scale;
+            widest = std::max(widest, w);
+        }
+        UiQuad panel;
+        panel.rect = {pad, pad, widest + 2 * pad, line * 5 + 2 * pad};
+        panel.color = {0, 0, 0, 0.65f};
+        list.quads.push_back(panel);
+        float y = pad * 2 + font.ascent() * scale;
+        for (const char* l : lines) {
+            float x = pad * 2;
+            for (const char* c = l; *c; ++c) {
+                const Glyph& g = font.Find(static_cast<unsigned char>(*c), false);
+                if (g.x1 > g.x0) {
+                    UiQuad q;
+                    q.rect = {x + g.x0 * scale, y + g.y0 * scale, (g.x1 - g.x0) * scale, (g.y1 - g.y0) * scale};
+                    q.uv0 = {g.u0, g.v0};
+                    q.uv1 = {g.u1, g.v1};
+                    q.color = {1, 1, 0.6f, 1};
+                    q.texture = UiTexture::Font;
+                    list.quads.push_back(q);
+                }
+                x += g.advance * scale;
+            }
+            y += line;
+        }
+    }
+
+    static uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
     const GpuMesh* Mesh(Scene& scene, const std::string& name) {
         auto it = gpuMeshes_.find(name);
         if (it != gpuMeshes_.end()) return it->second.vao ? &it->second : nullptr;
@@ -563,6 +715,15 @@ private:
     std::vector<Batch*> order_;
     std::vector<Instance> instanceData_;
     std::vector<float> shadowData_;
+    struct UiRun {
+        GLuint texture;
+        bool coverage;
+        size_t first, count;
+    };
+    std::vector<UiVertex> uiVerts_;
+    std::vector<UiRun> uiRuns_;
+    std::unordered_map<std::string, GLuint> sprites_;
+    GLuint fontTexture_ = 0;
     GLuint lit_ = 0, shadow_ = 0, ui_ = 0;
     GLuint white_ = 0;
     GLuint instanceVbo_ = 0;

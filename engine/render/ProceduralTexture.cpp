@@ -19,7 +19,7 @@ void TextureRecipe::Describe(TypeBuilder<TextureRecipe>& t) {
 
 namespace {
 
-const char* const kPatterns[] = {"stripes", "spots", "patches", "gradient", "checker"};
+const char* const kPatterns[] = {"stripes", "spots", "patches", "gradient", "checker", "disc"};
 
 // A repeatable hash of a lattice point, so a seed always gives the same texture.
 float Hash(int x, int y, int seed) {
@@ -104,16 +104,24 @@ Color Checker(const TextureRecipe& r, float u, float v) {
     return r.colors[Wrap(k, 2)];
 }
 
+Color Disc(const TextureRecipe& r, float u, float v) {
+    float d = std::hypot(u - 0.5f, v - 0.5f) / (r.width * 0.5f);
+    if (d > 1) return {r.colors.back().r, r.colors.back().g, r.colors.back().b, 0};
+    float seg = d * static_cast<float>(r.colors.size() - 1);
+    size_t i = std::min(static_cast<size_t>(seg), r.colors.size() - 2);
+    return Mix(r.colors[i], r.colors[i + 1], seg - static_cast<float>(i));
+}
+
 } // namespace
 
 std::string CheckTexture(const TextureRecipe& r) {
     if (r.pattern.empty()) return {};
     if (std::find(std::begin(kPatterns), std::end(kPatterns), r.pattern) == std::end(kPatterns))
-        return "pattern: '" + r.pattern + "' is not one of stripes, spots, patches, gradient, checker";
+        return "pattern: '" + r.pattern + "' is not one of stripes, spots, patches, gradient, checker, disc";
     if (r.colors.size() < 2) return "colors: a " + r.pattern + " texture needs at least two colours";
     if (r.size < 8 || r.size > 1024 || (r.size & (r.size - 1)) != 0) return "size: " + std::to_string(r.size) + " is not a power of two from 8 to 1024";
     if (!(r.scale > 0) || r.scale > 256) return "scale: must be above 0 and at most 256";
-    if (!(r.width >= 0) || r.width > 1.5f) return "width: must be from 0 to 1.5";
+    if (!(r.width > 0) || r.width > 1.5f) return "width: must be above 0 and at most 1.5";
     return {};
 }
 
@@ -123,6 +131,7 @@ Bitmap MakeTexture(const TextureRecipe& r) {
                                                      : r.pattern == "spots"   ? Spots
                                                      : r.pattern == "patches" ? Patches
                                                      : r.pattern == "gradient" ? Gradient
+                                                     : r.pattern == "disc"    ? Disc
                                                                                : Checker;
     // Four samples per pixel soften the hard pattern edges, which would shimmer when magnified.
     const float offsets[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};

@@ -9,6 +9,8 @@
 //   patches   soft-edged blobs (noise of `scale` cells) split into the colours in turn: calico
 //   gradient  colours[0] to the last colour along v (`angle` 90: along u)
 //   checker   `scale` × `scale` squares of the first two colours
+//   disc      a round spot `width` across (1: touching the edges), colours[0] at the centre
+//             blending out to the last at the rim; see-through outside (UI knobs and buttons)
 #include <string>
 #include <vector>
 

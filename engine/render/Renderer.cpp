@@ -4,6 +4,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/GlRenderer.hpp"
 #include "engine/render/SceneLook.hpp"
+#include "engine/ui/Ui.hpp"
 
 namespace pt {
 
@@ -34,6 +35,7 @@ bool Renderer::StartDrawing(std::string& error) {
 void Renderer::SetScreenSize(int width, int height) {
     width_ = width > 0 ? width : 1;
     height_ = height > 0 ? height : 1;
+    scene().ui().SetScreenSize({static_cast<float>(width_), static_cast<float>(height_)});
 }
 
 void Renderer::OnRenderPhase() {
