@@ -9,6 +9,13 @@ namespace pt {
 // (0 ok, 2 bad flags or settings, 3 a content error).
 int RunApp(const CommandLine& cl);
 
+// The windowed game (a resizable window with vsync) and the offscreen screenshot run; both
+// return the process exit code (4: no window, no GL ES 3.0 context or the picture not written).
+int RunWindowed(const CommandLine& cl);
+int RunScreenshot(const CommandLine& cl);
+// "1280x720" into width and height (each 1..16384).
+bool ParseSize(const std::string& text, int& width, int& height);
+
 // Makes a world with the content library and the store of the command line, with every --set
 // written. On error returns nullptr and a message.
 std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::string& error);

@@ -1,11 +1,12 @@
 #include "engine/render/Renderer.hpp"
 
+#include "engine/content/ContentLibrary.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/GlRenderer.hpp"
 #include "engine/render/SceneLook.hpp"
+#include "engine/ui/Ui.hpp"
 
 namespace pt {
-
-class GlRenderer {};
 
 Renderer& Scene::renderer() { return GetService<Renderer>(); }
 
@@ -26,21 +27,25 @@ SceneLook* Renderer::ActiveLook() const {
 }
 
 bool Renderer::StartDrawing(std::string& error) {
-    error = "the GL drawing is not in this build yet";
-    return false;
+    auto content = scene().options().contentFolder;
+    gl_ = GlRenderer::Create(content.empty() ? ContentLibrary::DefaultFolder() : content, error);
+    return gl_ != nullptr;
 }
 
 void Renderer::SetScreenSize(int width, int height) {
     width_ = width > 0 ? width : 1;
     height_ = height > 0 ? height : 1;
+    scene().ui().SetScreenSize({static_cast<float>(width_), static_cast<float>(height_)});
 }
 
 void Renderer::OnRenderPhase() {
-    if (gl_) DrawFrame();
+    if (gl_ && autoDraw_) DrawFrame();
 }
 
-void Renderer::DrawFrame() {}
+void Renderer::DrawFrame() {
+    if (gl_) gl_->Draw(scene(), *this, width_, height_, stats_);
+}
 
-Bitmap Renderer::Capture() const { return {}; }
+Bitmap Renderer::Capture() const { return gl_ ? gl_->Capture(width_, height_) : Bitmap{}; }
 
 } // namespace pt

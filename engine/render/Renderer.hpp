@@ -20,7 +20,7 @@ struct RenderStats {
     int drawCalls = 0;      // GL draw calls of the last frame (instanced batches count once)
     int meshesDrawn = 0;    // mesh renderers drawn
     int shadowsDrawn = 0;
-    int uiElements = 0;     // UI quads drawn
+    int uiElements = 0;     // UI quads drawn (images, glyphs)
     int triangles = 0;
 };
 
@@ -39,7 +39,8 @@ public:
     // the offscreen one). False, and a message, when the context cannot run our shaders.
     bool StartDrawing(std::string& error);
     bool drawing() const { return gl_ != nullptr; }
-    // The drawable's size in pixels; the window calls it on every resize.
+    // The drawable's size in pixels; the window calls it on every resize. The UI is laid out
+    // for the same size.
     void SetScreenSize(int width, int height);
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
@@ -47,6 +48,9 @@ public:
     void OnRenderPhase() override;
     // Draws the current state now (the render phase does the same at the end of a frame).
     void DrawFrame();
+    // Off: the render phase draws nothing and only DrawFrame does (a screenshot needs one
+    // picture after many frames of game time).
+    void SetDrawEveryFrame(bool on) { autoDraw_ = on; }
 
     // The last drawn picture; empty when not drawing.
     Bitmap Capture() const;
@@ -58,8 +62,7 @@ public:
     void ToggleOverlay() { overlay_ = !overlay_; }
     // The measured real frame time, shown by the overlay.
     void SetFrameTime(float seconds) { frameSeconds_ = seconds; }
-    // The number of physics bodies, shown by the overlay (the window loop fills it in).
-    void SetBodyCount(int bodies) { bodies_ = bodies; }
+    float frameTime() const { return frameSeconds_; }
 
 private:
     std::unique_ptr<GlRenderer> gl_;
@@ -67,8 +70,8 @@ private:
     int width_ = 1280;
     int height_ = 720;
     bool overlay_ = false;
+    bool autoDraw_ = true;
     float frameSeconds_ = 0;
-    int bodies_ = 0;
 };
 
 } // namespace pt

@@ -1,0 +1,51 @@
+// pawtrail --screenshot out.png: the headless game, drawn offscreen after --seconds of game time.
+#include <cstdio>
+
+#include "engine/app/App.hpp"
+#include "engine/render/RenderSurface.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace pt {
+
+int RunScreenshot(const CommandLine& cl) {
+    const std::string& file = *cl.Extra("--screenshot");
+    int width = 1280, height = 720;
+    if (const std::string* size = cl.Extra("--size"); size && !ParseSize(*size, width, height)) {
+        std::fprintf(stderr, "pawtrail: --size %s: expected WIDTHxHEIGHT, for example 1280x720\n", size->c_str());
+        return 2;
+    }
+    std::string error;
+    auto surface = RenderSurface::OpenOffscreen(width, height, error);
+    if (!surface) {
+        std::fprintf(stderr, "pawtrail: --screenshot: %s\n", error.c_str());
+        return 4;
+    }
+    auto scene = MakeWorld(cl, true, error);
+    if (!scene) {
+        std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
+        return 2;
+    }
+    Renderer& renderer = scene->renderer();
+    renderer.SetScreenSize(width, height);
+    renderer.SetDrawEveryFrame(false);  // one picture at the end; the frames before only play
+    if (!renderer.StartDrawing(error)) {
+        std::fprintf(stderr, "pawtrail: --screenshot: %s\n", error.c_str());
+        return 4;
+    }
+    if (!scene->LoadNow(cl.scene, &error)) return 3;
+    double seconds = cl.seconds.value_or(1.0);
+    long frames = static_cast<long>(seconds / cl.frameTime + 0.5);
+    for (long i = 0; i < frames && !scene->quitRequested(); ++i) scene->Step(cl.frameTime);
+    renderer.DrawFrame();
+    Bitmap picture = renderer.Capture();
+    if (!WritePng(file, picture, error)) {
+        std::fprintf(stderr, "pawtrail: --screenshot: %s\n", error.c_str());
+        return 4;
+    }
+    std::printf("pawtrail: wrote %s (%dx%d, scene '%s' after %.2f s, %d draw calls)\n", file.c_str(), width, height,
+                cl.scene.c_str(), seconds, renderer.stats().drawCalls);
+    scene.reset();
+    return 0;
+}
+
+} // namespace pt

@@ -1,0 +1,90 @@
+// The windowed game: a resizable window at the display's refresh rate (vsync), SDL events pumped
+// every frame, the measured frame time clamped so a stall cannot let bodies tunnel.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/app/App.hpp"
+#include "engine/input/SdlInput.hpp"
+#include "engine/render/RenderSurface.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace pt {
+
+namespace {
+
+// A frame longer than this (a stall, a debugger, a dragged window) is stepped as this long: the
+// game slows down for a moment instead of moving bodies through walls.
+constexpr float kMaxFrameSeconds = 1.0f / 20.0f;
+
+bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+} // namespace
+
+int RunWindowed(const CommandLine& cl) {
+    int width = 1280, height = 720;
+    if (const std::string* size = cl.Extra("--size"); size && !ParseSize(*size, width, height)) {
+        std::fprintf(stderr, "pawtrail: --size %s: expected WIDTHxHEIGHT, for example 1280x720\n", size->c_str());
+        return 2;
+    }
+    std::string error;
+    auto surface = RenderSurface::OpenWindow("Pawtrail", width, height, error);
+    if (!surface) {
+        if (!HasDisplay())
+            std::fprintf(stderr,
+                         "pawtrail: there is no display to open a window on (%s).\n"
+                         "Run the game headless instead, for example:\n"
+                         "  ./play --headless --scene MainScene --seconds 30\n"
+                         "or take a picture offscreen:\n"
+                         "  ./play --screenshot out.png --scene MainScene --seconds 5\n",
+                         error.c_str());
+        else
+            std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
+        return 4;
+    }
+    auto scene = MakeWorld(cl, false, error);
+    if (!scene) {
+        std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
+        return 2;
+    }
+    Renderer& renderer = scene->renderer();
+    renderer.SetScreenSize(surface->width(), surface->height());
+    if (!renderer.StartDrawing(error)) {
+        std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
+        return 4;
+    }
+    if (!scene->LoadNow(cl.scene, &error)) return 3;  // the log has said why
+
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    double played = 0;
+    bool running = true;
+    while (running && !scene->quitRequested()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                renderer.SetScreenSize(surface->width(), surface->height());
+            else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                renderer.ToggleOverlay();
+            if (running) HandleSdlEvent(*scene, e);
+        }
+        if (!running) break;
+        Uint64 now = SDL_GetPerformanceCounter();
+        float measured = static_cast<float>(static_cast<double>(now - last) / freq);
+        last = now;
+        renderer.SetFrameTime(measured);
+        scene->Step(std::clamp(measured, 0.0f, kMaxFrameSeconds));
+        surface->Present();
+        played += measured;
+        if (cl.seconds && played >= *cl.seconds) break;
+    }
+    if (cl.dumpStore) std::printf("%s\n", StoreJson(scene->store()).c_str());
+    // The scene goes before the surface: its services let go of GL objects while the context lives.
+    scene.reset();
+    return 0;
+}
+
+} // namespace pt

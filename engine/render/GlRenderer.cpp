@@ -1,0 +1,751 @@
+// The only file that talks to GL. OpenGL ES 3.0 with "#version 300 es" shaders, so the same code
+// runs on a desktop driver, a phone and WebGL 2.
+#include "engine/render/GlRenderer.hpp"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/BlobShadow.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/MaterialLibrary.hpp"
+#include "engine/render/MeshLibrary.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/SceneLook.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/runtime/Scene.hpp"
+#include "engine/ui/Font.hpp"
+#include "engine/ui/Ui.hpp"
+#include "engine/ui/UiDrawList.hpp"
+
+namespace pt {
+
+namespace {
+
+// ---- shaders
+
+const char* const kLitVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    // Rotation times inverse scale: the inverse transpose of rotation times scale, without an
+    // inverse per vertex.
+    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
+    vWorld = w.xyz;
+    vUv = aUv;
+    vColor = aColor * iColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kLitFs = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform vec4 uMatColor;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec3 uFog;      // start, end, on
+uniform vec2 uSurface;  // gloss, unlit
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTex, vUv) * uMatColor * vColor;
+    vec3 n = normalize(vNormal);
+    float lambert = max(dot(n, uToSun), 0.0);
+    vec3 toEye = normalize(uCamPos - vWorld);
+    float spec = uSurface.x * pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 8.0 + 56.0 * uSurface.x) * step(0.0, lambert);
+    vec3 lit = base.rgb * (uAmbient + uSun * lambert) + uSun * spec;
+    vec3 c = mix(lit, base.rgb, uSurface.y);
+    float fog = uFog.z * clamp((distance(uCamPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    fragColor = vec4(mix(c, uFogColor, fog), base.a);
+}
+)";
+
+// Blob shadows: a flat quad under each character whose darkness fades to nothing at the rim.
+const char* const kShadowVs = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCentreRadius;
+layout(location = 2) in float iOpacity;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out float vOpacity;
+out vec3 vWorld;
+void main() {
+    vec3 w = iCentreRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * iCentreRadius.w;
+    vLocal = aCorner;
+    vOpacity = iOpacity;
+    vWorld = w;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* const kShadowFs = R"(#version 300 es
+precision highp float;
+in vec2 vLocal;
+in float vOpacity;
+in vec3 vWorld;
+uniform vec3 uCamPos;
+uniform vec3 uFog;
+out vec4 fragColor;
+void main() {
+    float r = length(vLocal);
+    float a = vOpacity * (1.0 - smoothstep(0.35, 1.0, r));
+    float fog = uFog.z * clamp((distance(uCamPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    fragColor = vec4(0.0, 0.0, 0.0, a * (1.0 - fog));
+}
+)";
+
+// Screen-space quads (the UI and the overlay): pixels from the top left, a texture times a colour.
+const char* const kUiVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform float uCoverage;  // 1: the font atlas, whose red channel is the glyph's coverage
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    fragColor = vColor * mix(t, vec4(1.0, 1.0, 1.0, t.r), uCoverage);
+}
+)";
+
+GLuint Compile(GLenum kind, const char* src, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+struct Instance {
+    float m[16];
+    Color color;
+};
+static_assert(sizeof(Instance) == 80);
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    Vec3 centre{};
+    float radius = 0;  // bounding sphere in the mesh's own space
+};
+
+struct GpuMaterial {
+    const Material* material = nullptr;
+    GLuint texture = 0;  // 0: the white texture
+};
+
+struct UiVertex {
+    float x, y, u, v;
+    Color color;
+};
+
+// A sphere is outside the view when it lies wholly behind one of the six frustum planes.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& vp) {
+        auto row = [&](int r) { return Vec4{vp.at(r, 0), vp.at(r, 1), vp.at(r, 2), vp.at(r, 3)}; };
+        Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        auto add = [](Vec4 a, Vec4 b, float s) { return Vec4{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z, a.w + s * b.w}; };
+        planes[0] = add(r3, r0, 1);
+        planes[1] = add(r3, r0, -1);
+        planes[2] = add(r3, r1, 1);
+        planes[3] = add(r3, r1, -1);
+        planes[4] = add(r3, r2, 1);
+        planes[5] = add(r3, r2, -1);
+        for (Vec4& p : planes) {
+            float l = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+            if (l > 0) p = {p.x / l, p.y / l, p.z / l, p.w / l};
+        }
+    }
+    bool Sees(Vec3 c, float r) const {
+        for (const Vec4& p : planes)
+            if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
+        return true;
+    }
+};
+
+class GlRendererImpl final : public GlRenderer {
+public:
+    explicit GlRendererImpl(const std::filesystem::path& content) : meshes_(content), materials_(content) {}
+
+    ~GlRendererImpl() override {
+        for (auto& [name, m] : gpuMeshes_) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        for (auto& [name, m] : gpuMaterials_)
+            if (m.texture) glDeleteTextures(1, &m.texture);
+        for (auto& [name, t] : sprites_)
+            if (t) glDeleteTextures(1, &t);
+        if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+        GLuint buffers[] = {instanceVbo_, shadowQuadVbo_, shadowInstanceVbo_, uiVbo_};
+        glDeleteBuffers(4, buffers);
+        GLuint vaos[] = {shadowVao_, uiVao_};
+        glDeleteVertexArrays(2, vaos);
+        glDeleteTextures(1, &white_);
+        glDeleteProgram(lit_);
+        glDeleteProgram(shadow_);
+        glDeleteProgram(ui_);
+    }
+
+    bool Init(std::string& error) {
+        lit_ = Link(kLitVs, kLitFs, error);
+        if (!lit_) return false;
+        shadow_ = Link(kShadowVs, kShadowFs, error);
+        if (!shadow_) return false;
+        ui_ = Link(kUiVs, kUiFs, error);
+        if (!ui_) return false;
+
+        const uint8_t white[4] = {255, 255, 255, 255};
+        white_ = MakeTexture(1, 1, white, false);
+        glGenBuffers(1, &instanceVbo_);
+
+        const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+        glGenVertexArrays(1, &shadowVao_);
+        glBindVertexArray(shadowVao_);
+        glGenBuffers(1, &shadowQuadVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowQuadVbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, Offset(0));
+        glGenBuffers(1, &shadowInstanceVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceVbo_);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 20, Offset(0));
+        glVertexAttribDivisor(1, 1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 20, Offset(16));
+        glVertexAttribDivisor(2, 1);
+
+        glGenVertexArrays(1, &uiVao_);
+        glBindVertexArray(uiVao_);
+        glGenBuffers(1, &uiVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(8));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(16));
+        glBindVertexArray(0);
+
+        GLenum e = glGetError();
+        if (e != GL_NO_ERROR) {
+            error = "GL error " + std::to_string(e) + " while setting up the renderer";
+            return false;
+        }
+        return true;
+    }
+
+    void Draw(Scene& scene, const Renderer& renderer, int width, int height, RenderStats& stats) override {
+        stats = {};
+        SceneLook defaults;
+        const SceneLook* look = renderer.ActiveLook();
+        if (!look) look = &defaults;
+        Camera* cam = renderer.ActiveCamera();
+
+        glViewport(0, 0, width, height);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // With no camera on, the picture is black, as a level is between its cameras.
+        Color sky = cam ? look->skyColor : Color::Black();
+        glClearColor(sky.r, sky.g, sky.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        if (cam) DrawWorld(scene, *cam, *look, width, height, stats);
+
+        UiDrawList list = scene.ui().BuildDrawList();
+        if (renderer.overlay()) AddOverlay(scene, renderer, stats, list);
+        DrawUi(scene, list, width, height, stats);
+    }
+
+    Bitmap Capture(int width, int height) const override {
+        Bitmap img(width, height);
+        std::vector<uint8_t> raw(img.rgba.size());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        size_t row = static_cast<size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)  // GL's rows start at the bottom
+            std::memcpy(&img.rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(height - 1 - y) * row], row);
+        return img;
+    }
+
+private:
+    struct Batch {
+        const GpuMesh* mesh;
+        const GpuMaterial* material;
+        std::vector<Instance> instances;
+    };
+
+    void DrawWorld(Scene& scene, Camera& cam, const SceneLook& look, int width, int height, RenderStats& stats) {
+        float aspect = static_cast<float>(width) / static_cast<float>(height);
+        Mat4 vp = cam.ViewProjection(aspect);
+        Frustum frustum(vp);
+        Vec3 camPos = cam.transform().position();
+
+        // Batches by mesh and material: every mesh renderer of one pair is one instanced draw.
+        batches_.clear();
+        for (MeshRenderer* mr : scene.FindAll<MeshRenderer>()) {
+            if (!mr->drawn()) continue;
+            const GpuMesh* mesh = Mesh(scene, mr->mesh.name);
+            if (!mesh) continue;
+            const GpuMaterial* mat = MaterialFor(scene, mr->material().name);
+            const Transform& t = mr->transform();
+            Vec3 pos = t.position(), scale = t.lossyScale();
+            Mat4 m = Mat4::Compose(pos, t.rotation(), scale);
+            float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+            if (!frustum.Sees(m.TransformPoint(mesh->centre), mesh->radius * s)) continue;
+            Batch& b = batches_[{mesh, mat}];
+            b.mesh = mesh;
+            b.material = mat;
+            Instance inst;
+            std::memcpy(inst.m, m.m, sizeof inst.m);
+            inst.color = mr->color;
+            b.instances.push_back(inst);
+            ++stats.meshesDrawn;
+            stats.triangles += mesh->indexCount / 3;
+        }
+
+        // One upload for every batch of the frame.
+        instanceData_.clear();
+        order_.clear();
+        for (auto& [key, b] : batches_) order_.push_back(&b);
+        // Opaque first, then the see-through ones over them.
+        std::stable_sort(order_.begin(), order_.end(), [](const Batch* a, const Batch* b) {
+            return !a->material->material->transparent() && b->material->material->transparent();
+        });
+        std::vector<size_t> offsets;
+        for (Batch* b : order_) {
+            offsets.push_back(instanceData_.size() * sizeof(Instance));
+            instanceData_.insert(instanceData_.end(), b->instances.begin(), b->instances.end());
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(Instance)), instanceData_.data(), GL_STREAM_DRAW);
+
+        Vec3 toSun = (-look.sunDirection).Normalized();
+        Color sun = look.sunColor;
+        float k = look.sunIntensity;
+        glUseProgram(lit_);
+        glUniformMatrix4fv(glGetUniformLocation(lit_, "uViewProj"), 1, GL_FALSE, vp.m);
+        glUniform3f(glGetUniformLocation(lit_, "uToSun"), toSun.x, toSun.y, toSun.z);
+        glUniform3f(glGetUniformLocation(lit_, "uSun"), sun.r * k, sun.g * k, sun.b * k);
+        glUniform3f(glGetUniformLocation(lit_, "uAmbient"), look.ambientColor.r, look.ambientColor.g, look.ambientColor.b);
+        glUniform3f(glGetUniformLocation(lit_, "uCamPos"), camPos.x, camPos.y, camPos.z);
+        glUniform3f(glGetUniformLocation(lit_, "uFogColor"), look.fogColor.r, look.fogColor.g, look.fogColor.b);
+        glUniform3f(glGetUniformLocation(lit_, "uFog"), look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
+        glUniform1i(glGetUniformLocation(lit_, "uTex"), 0);
+        GLint matColor = glGetUniformLocation(lit_, "uMatColor");
+        GLint surface = glGetUniformLocation(lit_, "uSurface");
+        glActiveTexture(GL_TEXTURE0);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // our triangles wind outward in a left-handed world
+        glDisable(GL_BLEND);
+        bool blending = false;
+        for (size_t i = 0; i < order_.size(); ++i) {
+            const Batch& b = *order_[i];
+            const Material& m = *b.material->material;
+            if (m.transparent() && !blending) {
+                blending = true;
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
+            glUniform4f(matColor, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform2f(surface, m.gloss, m.unlit ? 1.0f : 0.0f);
+            glBindTexture(GL_TEXTURE_2D, b.material->texture ? b.material->texture : white_);
+            glBindVertexArray(b.mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            for (GLuint c = 0; c < 4; ++c)
+                glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsets[i] + c * 16));
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsets[i] + 64));
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instances.size()));
+            ++stats.drawCalls;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+
+        DrawShadows(scene, frustum, vp, camPos, look, stats);
+        glBindVertexArray(0);
+    }
+
+    void DrawShadows(Scene& scene, const Frustum& frustum, const Mat4& vp, Vec3 camPos, const SceneLook& look, RenderStats& stats) {
+        shadowData_.clear();
+        for (BlobShadow* s : scene.FindAll<BlobShadow>()) {
+            if (!s->isActiveAndEnabled() || s->radius <= 0) continue;
+            Vec3 c = s->transform().position() + s->offset + Vec3{0, s->height, 0};
+            if (!frustum.Sees(c, s->radius)) continue;
+            shadowData_.insert(shadowData_.end(), {c.x, c.y, c.z, s->radius, std::clamp(s->opacity, 0.0f, 1.0f)});
+            ++stats.shadowsDrawn;
+        }
+        if (shadowData_.empty()) return;
+        glUseProgram(shadow_);
+        glUniformMatrix4fv(glGetUniformLocation(shadow_, "uViewProj"), 1, GL_FALSE, vp.m);
+        glUniform3f(glGetUniformLocation(shadow_, "uCamPos"), camPos.x, camPos.y, camPos.z);
+        glUniform3f(glGetUniformLocation(shadow_, "uFog"), look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
+        glBindVertexArray(shadowVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData_.size() * sizeof(float)), shadowData_.data(), GL_STREAM_DRAW);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);  // seen from below (a camera under the ground) it still shows
+        // Pulled toward the camera so the disc wins against the ground it lies on.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -2);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadowData_.size() / 5));
+        ++stats.drawCalls;
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    // ---- the UI pass: quads back to front; neighbours with the same texture share a draw
+
+    GLuint SpriteTexture(Scene& scene, const std::string& name) {
+        auto it = sprites_.find(name);
+        if (it != sprites_.end()) return it->second;
+        // A sprite is the texture of the material recipe of its name, tinted by its colour.
+        std::string error;
+        const Material* m = materials_.Get(name, error);
+        GLuint t = 0;
+        if (!m) {
+            scene.log().Warning("renderer: sprite '" + name + "': " + error + "; drawn as a plain colour");
+        } else if (m->texture.empty()) {
+            const uint8_t px[4] = {Byte(m->color.r), Byte(m->color.g), Byte(m->color.b), Byte(m->color.a)};
+            t = MakeTexture(1, 1, px, false);
+        } else {
+            Bitmap b = m->texture;
+            for (size_t i = 0; i < b.rgba.size(); i += 4) {
+                const float k[4] = {m->color.r, m->color.g, m->color.b, m->color.a};
+                for (int c = 0; c < 4; ++c) b.rgba[i + c] = Byte(b.rgba[i + c] / 255.0f * k[c]);
+            }
+            t = MakeTexture(b.width, b.height, b.rgba.data(), false);
+        }
+        return sprites_[name] = t;
+    }
+
+    GLuint FontTexture() {
+        if (!fontTexture_) {
+            const Font& f = Font::Shared();
+            glGenTextures(1, &fontTexture_);
+            glBindTexture(GL_TEXTURE_2D, fontTexture_);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, f.atlasWidth(), f.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE, f.atlas().data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            // Text is mostly drawn smaller than it was baked: mipmaps keep it from sparkling.
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        }
+        return fontTexture_;
+    }
+
+    void DrawUi(Scene& scene, const UiDrawList& list, int width, int height, RenderStats& stats) {
+        if (list.quads.empty()) return;
+        uiVerts_.clear();
+        uiRuns_.clear();
+        for (const UiQuad& q : list.quads) {
+            if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) continue;
+            GLuint tex = white_;
+            bool coverage = false;
+            if (q.texture == UiTexture::Font) {
+                tex = FontTexture();
+                coverage = true;
+            } else if (q.texture == UiTexture::Sprite && !q.sprite.empty()) {
+                GLuint s = SpriteTexture(scene, q.sprite);
+                if (s) tex = s;
+            }
+            if (uiRuns_.empty() || uiRuns_.back().texture != tex || uiRuns_.back().coverage != coverage)
+                uiRuns_.push_back({tex, coverage, uiVerts_.size(), 0});
+            float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width, y1 = q.rect.y + q.rect.height;
+            UiVertex a{x0, y0, q.uv0.x, q.uv0.y, q.color}, b{x1, y0, q.uv1.x, q.uv0.y, q.color};
+            UiVertex c{x1, y1, q.uv1.x, q.uv1.y, q.color}, d{x0, y1, q.uv0.x, q.uv1.y, q.color};
+            uiVerts_.insert(uiVerts_.end(), {a, b, c, a, c, d});
+            uiRuns_.back().count += 6;
+            ++stats.uiElements;
+        }
+        if (uiVerts_.empty()) return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(ui_);
+        // The UI's pixels are the drawable's: a resized window lays the UI out again.
+        Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
+        glUniformMatrix4fv(glGetUniformLocation(ui_, "uProj"), 1, GL_FALSE, proj.m);
+        glUniform1i(glGetUniformLocation(ui_, "uTex"), 0);
+        GLint coverage = glGetUniformLocation(ui_, "uCoverage");
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(), GL_STREAM_DRAW);
+        for (const UiRun& r : uiRuns_) {
+            glBindTexture(GL_TEXTURE_2D, r.texture);
+            glUniform1f(coverage, r.coverage ? 1.0f : 0.0f);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+            ++stats.drawCalls;
+        }
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    // The debug overlay: a dark panel in the top-left corner with the frame's figures.
+    void AddOverlay(Scene& scene, const Renderer& renderer, const RenderStats& stats, UiDrawList& list) {
+        const Font& font = Font::Shared();
+        const float size = 18, scale = size / font.bakedSize(), line = font.lineHeight() * scale, pad = 8;
+        float ms = renderer.frameTime() * 1000.0f;
+        char lines[5][96];
+        std::snprintf(lines[0], sizeof lines[0], "frame %.2f ms (%.0f fps)", ms, ms > 0 ? 1000.0f / ms : 0.0f);
+        // The UI's own draws are not known until after this text is laid out: the figure is the
+        // last frame's world draws plus at most a handful for the UI.
+        std::snprintf(lines[1], sizeof lines[1], "draw calls %d (3D), %d UI quads", stats.drawCalls, static_cast<int>(list.quads.size()));
+        std::snprintf(lines[2], sizeof lines[2], "objects %zu, meshes drawn %d, triangles %d", scene.ObjectCount(), stats.meshesDrawn, stats.triangles);
+        std::snprintf(lines[3], sizeof lines[3], "bodies %zu", scene.FindAll<Rigidbody>().size());
+        std::snprintf(lines[4], sizeof lines[4], "scene %s", scene.name().c_str());
+        float widest = 0;
+        for (const char* l : lines) {
+            float w = 0;
+            for (const char* c = l; *c; ++c) w += font.Find(static_cast<unsigned char>(*c), false).advance * scale;
+            widest = std::max(widest, w);
+        }
+        UiQuad panel;
+        panel.rect = {pad, pad, widest + 2 * pad, line * 5 + 2 * pad};
+        panel.color = {0, 0, 0, 0.65f};
+        list.quads.push_back(panel);
+        float y = pad * 2 + font.ascent() * scale;
+        for (const char* l : lines) {
+            float x = pad * 2;
+            for (const char* c = l; *c; ++c) {
+                const Glyph& g = font.Find(static_cast<unsigned char>(*c), false);
+                if (g.x1 > g.x0) {
+                    UiQuad q;
+                    q.rect = {x + g.x0 * scale, y + g.y0 * scale, (g.x1 - g.x0) * scale, (g.y1 - g.y0) * scale};
+                    q.uv0 = {g.u0, g.v0};
+                    q.uv1 = {g.u1, g.v1};
+                    q.color = {1, 1, 0.6f, 1};
+                    q.texture = UiTexture::Font;
+                    list.quads.push_back(q);
+                }
+                x += g.advance * scale;
+            }
+            y += line;
+        }
+    }
+
+    static uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+    const GpuMesh* Mesh(Scene& scene, const std::string& name) {
+        auto it = gpuMeshes_.find(name);
+        if (it != gpuMeshes_.end()) return it->second.vao ? &it->second : nullptr;
+        std::string error;
+        const MeshData* data = meshes_.Get(name, error);
+        GpuMesh g;
+        if (!data) {
+            scene.log().Error("renderer: " + error);  // once per name: the failure is kept
+        } else {
+            Upload(*data, g);
+        }
+        auto& slot = gpuMeshes_[name] = g;
+        return slot.vao ? &slot : nullptr;
+    }
+
+    const GpuMaterial* MaterialFor(Scene& scene, const std::string& name) {
+        auto it = gpuMaterials_.find(name);
+        if (it != gpuMaterials_.end()) return &it->second;
+        std::string error;
+        const Material* m = materials_.Get(name, error);
+        GpuMaterial g;
+        if (!m) {
+            scene.log().Error("renderer: " + error + "; drawn in magenta");
+            static const Material missing = [] {
+                Material x;
+                x.color = {1, 0, 1, 1};
+                x.unlit = true;
+                return x;
+            }();
+            m = &missing;
+        }
+        g.material = m;
+        if (!m->texture.empty()) g.texture = MakeTexture(m->texture.width, m->texture.height, m->texture.rgba.data(), true);
+        return &(gpuMaterials_[name] = g);
+    }
+
+    static GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeat) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        if (repeat) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        }
+        return t;
+    }
+
+    void Upload(const MeshData& d, GpuMesh& g) {
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, color)));
+        // The instance attributes point into the per-frame buffer; each draw sets its offset.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (GLuint a = 4; a <= 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(0));
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        g.indexCount = static_cast<GLsizei>(d.indices.size());
+        Vec3 mn, mx;
+        d.Bounds(mn, mx);
+        g.centre = (mn + mx) * 0.5f;
+        g.radius = (mx - mn).Length() * 0.5f;
+    }
+
+    MeshLibrary meshes_;
+    MaterialLibrary materials_;
+    std::unordered_map<std::string, GpuMesh> gpuMeshes_;
+    std::unordered_map<std::string, GpuMaterial> gpuMaterials_;
+    std::map<std::pair<const GpuMesh*, const GpuMaterial*>, Batch> batches_;
+    std::vector<Batch*> order_;
+    std::vector<Instance> instanceData_;
+    std::vector<float> shadowData_;
+    struct UiRun {
+        GLuint texture;
+        bool coverage;
+        size_t first, count;
+    };
+    std::vector<UiVertex> uiVerts_;
+    std::vector<UiRun> uiRuns_;
+    std::unordered_map<std::string, GLuint> sprites_;
+    GLuint fontTexture_ = 0;
+    GLuint lit_ = 0, shadow_ = 0, ui_ = 0;
+    GLuint white_ = 0;
+    GLuint instanceVbo_ = 0;
+    GLuint shadowVao_ = 0, shadowQuadVbo_ = 0, shadowInstanceVbo_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const std::filesystem::path& contentFolder, std::string& error) {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        error = "no GL context is current (the window or offscreen surface was not made)";
+        return nullptr;
+    }
+    if (!std::strstr(version, "OpenGL ES 3") && !std::strstr(version, "OpenGL ES 4")) {
+        error = std::string("the GL context is '") + version + "', not OpenGL ES 3";
+        return nullptr;
+    }
+    auto r = std::make_unique<GlRendererImpl>(contentFolder);
+    if (!r->Init(error)) return nullptr;
+    return r;
+}
+
+} // namespace pt

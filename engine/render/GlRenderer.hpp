@@ -1,0 +1,28 @@
+#pragma once
+// The GL ES 3.0 drawing behind the Renderer service, made only when a context is current. The
+// interface holds engine types only; GlRenderer.cpp is the one file that includes GL.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/render/Bitmap.hpp"
+
+namespace pt {
+
+class Scene;
+class Renderer;
+struct RenderStats;
+
+class GlRenderer {
+public:
+    // nullptr and a message when the current context cannot compile our shaders.
+    static std::unique_ptr<GlRenderer> Create(const std::filesystem::path& contentFolder, std::string& error);
+    virtual ~GlRenderer() = default;
+
+    // Draws one frame of the scene into the current context's default framebuffer.
+    virtual void Draw(Scene& scene, const Renderer& renderer, int width, int height, RenderStats& stats) = 0;
+    // Reads back the picture just drawn (before it is presented), rows from the top.
+    virtual Bitmap Capture(int width, int height) const = 0;
+};
+
+} // namespace pt

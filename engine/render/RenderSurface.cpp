@@ -1,0 +1,108 @@
+// The one file that opens SDL video: a window or an offscreen surface with a GL ES 3.0 context.
+#include "engine/render/RenderSurface.hpp"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdlib>
+#include <string_view>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's driver and LLVM keep one-time allocations until the process ends. The leak checker may
+// report those, but never ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\nleak:libGLX_mesa\n";
+}
+#endif
+
+namespace pt {
+
+namespace {
+
+// Keeps the GL driver's libraries loaded until exit. Otherwise they are unloaded when the last
+// context goes, and the leak checker can no longer tell their allocations from ours.
+void PinDriverLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            std::string_view n = info->dlpi_name ? info->dlpi_name : "";
+            for (std::string_view lib : {"_dri.so", "libgallium", "libLLVM", "libEGL_mesa", "libglapi", "libGLX_mesa"})
+                if (n.find(lib) != std::string_view::npos) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+class SdlSurface final : public RenderSurface {
+public:
+    ~SdlSurface() override {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Open(const std::string& title, int width, int height, bool window, std::string& error) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("cannot start SDL video: ") + SDL_GetError();
+            return false;
+        }
+        videoStarted_ = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        Uint32 flags = SDL_WINDOW_OPENGL | (window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (!window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            error = std::string("cannot make an OpenGL ES 3.0 context (driver '") + SDL_GetCurrentVideoDriver() + "'): " + SDL_GetError();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        PinDriverLibraries();
+        // Adaptive vsync where the driver has it, else plain vsync; a driver with neither
+        // (offscreen) runs unthrottled, which screenshots want anyway.
+        if (window && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        return true;
+    }
+
+    int width() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return w;
+    }
+    int height() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return h;
+    }
+    void Present() override { SDL_GL_SwapWindow(window_); }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool videoStarted_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<RenderSurface> RenderSurface::OpenWindow(const std::string& title, int width, int height, std::string& error) {
+    auto s = std::make_unique<SdlSurface>();
+    if (!s->Open(title, width, height, true, error)) return nullptr;
+    return s;
+}
+
+std::unique_ptr<RenderSurface> RenderSurface::OpenOffscreen(int width, int height, std::string& error) {
+    // Mesa's software GL answers under SDL's offscreen driver (EGL without a display).
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    auto s = std::make_unique<SdlSurface>();
+    if (!s->Open("pawtrail", width, height, false, error)) return nullptr;
+    return s;
+}
+
+} // namespace pt
