@@ -162,3 +162,21 @@ TEST_F(MainSceneTest, TheRoutinesThatDoNothingEndOnTime) {
 
 } // namespace
 } // namespace pt::test
+
+namespace pt::test {
+namespace {
+
+// Every sound, clip, set-up and binding the scene names resolves: a level plays through its opening
+// and briefing without a complaint on the log.
+class CleanLog : public MainSceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CleanLog, TheOpeningAndBriefingLogNoProblem) {
+    PlayToControls(GetParam());
+    w.Seconds(2);
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << e.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(SomeLevels, CleanLog, ::testing::Values(0, 1, 4, 8, 12));
+
+} // namespace
+} // namespace pt::test

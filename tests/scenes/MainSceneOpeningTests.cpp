@@ -199,6 +199,23 @@ TEST_F(MainSceneTest, LevelsFourToEightSwitchSceneCamerasAfterTheirFirstWait) {
     }
 }
 
+TEST_F(MainSceneTest, SceneCamerasGlideWhileTheyAreShownAndLevelZerosActorsAnimate) {
+    Play(1);
+    Transform& c0 = gm->LongScene[1].SceneCamera[0]->transform();
+    const Vec3 before = c0.localPosition;
+    w.Seconds(3);
+    const Vec3 during = c0.localPosition;
+    EXPECT_GT(Distance(before, during), 0.5f);
+    EXPECT_LT(Distance(during, Vec3{4.5f, 2.6f, -5}), Distance(before, Vec3{4.5f, 2.6f, -5})) << "toward the dolly's end";
+
+    Play(0);
+    const auto& T = gm->LongScene[0].Targets;
+    RunUntil(levelStart + kDt + 11.5);
+    EXPECT_EQ(T[1]->Get<Animator>()->currentState(), "BoyThrow");
+    RunUntil(levelStart + kDt + 13.5);
+    EXPECT_EQ(T[0]->Get<Animator>()->currentState(), "MotherCatRun");
+}
+
 TEST_F(MainSceneTest, TutorialPagesTurnAndTheLastOneStartsThePan) {
     Play(9);
     ASSERT_GE(RunUntilPan(), 0);
