@@ -408,6 +408,9 @@ Routine GameManager::f_LongStartScene() {
 }
 
 void GameManager::f_StartCutScene() {
+    // A level id past the last level (restarted after the last win) has no pan; the content hooks
+    // and the tutorial can still ask for one.
+    if (ID < 0 || static_cast<size_t>(ID) >= CutSceneNo.size()) return;
     const StartCutScene& r = CutSceneNo[static_cast<size_t>(ID)];
     Hide(MainCamera);
     Show(CutSceneCam);

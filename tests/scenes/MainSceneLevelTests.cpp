@@ -83,6 +83,13 @@ TEST_F(MainSceneTest, LevelPastTheLastShowsNothingAndStopsWithTheMainCameraOff) 
     EXPECT_FALSE(gm->CutSceneCam->renders());
     EXPECT_FALSE(gm->MainCamera->renders());
     EXPECT_FALSE(shown(gm->InfoBox));
+
+    store().WriteInt("Tutorial", 1);
+    gm->AfterFirstCamera();  // a content hook asking for the pan of a level that has none
+    w.Seconds(5);
+    EXPECT_FALSE(gm->StartScene);
+    EXPECT_FALSE(shown(gm->InfoBox));
+    EXPECT_TRUE(gm->MainCamera->renders());
 }
 
 TEST_F(MainSceneTest, AddCoinsChangesTheStoreAndDisplayButNotTheLevelStartBalance) {
