@@ -3,7 +3,9 @@
 #include "engine/content/EngineComponents.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
 #include "game/ads/AdsComponents.hpp"
+#include "game/level/LevelComponents.hpp"
 #include "game/menus/MenusComponents.hpp"
+#include "game/objectives/TriggerScript.hpp"
 
 namespace pt {
 
@@ -12,6 +14,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     // One line per game subsystem; each folder's Register function lists its components.
     RegisterAdsComponents(registry);
     RegisterMenusComponents(registry);
+    RegisterLevelComponents(registry);
+    RegisterObjectivesComponents(registry);
 }
 
 } // namespace pt

@@ -334,7 +334,7 @@ void Scene::ScheduleResume(RoutineId id, double seconds) {
     timeline_.push({time_.time + std::max(0.0, seconds), nextSeq_++, true, id});
 }
 
-void Scene::ScheduleNextFrame(RoutineId id) { nextFrame_.push_back(id); }
+void Scene::ScheduleNextFrame(RoutineId id) { nextFrame_.emplace_back(id, time_.frameCount); }
 
 void Scene::ResumeRoutine(uint64_t id) {
     auto it = routines_.find(id);
@@ -367,10 +367,14 @@ void Scene::ResumeRoutine(uint64_t id) {
 }
 
 void Scene::RunDue() {
-    // Routines waiting one frame resume first: they became due when this frame began.
-    std::vector<RoutineId> frameWaiters;
+    // Routines waiting one frame resume first: they became due when this frame began. One that
+    // began its wait in this very frame (a routine started by a start hook or an update) waits on.
+    std::vector<std::pair<RoutineId, uint64_t>> frameWaiters;
     frameWaiters.swap(nextFrame_);
-    for (RoutineId id : frameWaiters) ResumeRoutine(id);
+    for (auto [id, askedIn] : frameWaiters) {
+        if (askedIn < time_.frameCount) ResumeRoutine(id);
+        else nextFrame_.emplace_back(id, askedIn);
+    }
 
     // Work scheduled while this pass runs waits for the next frame, even when already due.
     const uint64_t limit = nextSeq_;

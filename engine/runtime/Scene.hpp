@@ -22,6 +22,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/Component.hpp"
@@ -236,7 +237,7 @@ private:
     bool componentsDirty_ = false;
 
     std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<TimedEntry>> timeline_;
-    std::vector<RoutineId> nextFrame_;
+    std::vector<std::pair<RoutineId, uint64_t>> nextFrame_;  // with the frame that asked
     uint64_t nextSeq_ = 1;
     uint64_t nextId_ = 1;
     std::unordered_map<uint64_t, DelayedCall> calls_;

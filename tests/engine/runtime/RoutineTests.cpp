@@ -76,6 +76,25 @@ TEST_F(RoutineWorld, WaitsCountGameTimeFrameByFrame) {
     EXPECT_EQ(scene.RunningRoutines(), 0u);
 }
 
+// Starts a routine from its start hook that waits one frame, as a level's opening routine does.
+class FrameWaiter : public Component {
+public:
+    std::vector<std::string>* trace = nullptr;
+    void OnStart() override { Start(Wait()); }
+    Routine Wait() {
+        trace->push_back("start@" + std::to_string(scene().time().frameCount));
+        co_await NextFrame();
+        trace->push_back("next@" + std::to_string(scene().time().frameCount));
+    }
+};
+
+TEST_F(RoutineWorld, AFrameWaitBegunInAStartHookEndsInTheNextFrame) {
+    auto* f = scene.CreateObject("waiter")->Add<FrameWaiter>();
+    f->trace = &trace;
+    Frames(3);
+    EXPECT_EQ(trace, (std::vector<std::string>{"start@1", "next@2"}));
+}
+
 TEST_F(RoutineWorld, StandStillAtTimeScaleZero) {
     Walker* w = MakeWalker();
     w->Start(w->Steps());

@@ -1,0 +1,182 @@
+#pragma once
+// The level controller: one per level scene ("MainScene", which holds all 14 levels side by side).
+//
+// At level start it reads which level to play, shows that level's root and briefing text, puts the
+// kitten at the level's spawn point, hides the on-screen controls and starts the opening routine.
+// During play it runs the per-frame loop (back key, the N shortcut, the briefing camera pan, the
+// countdown), owns every dialog of the level and the timed level events, and at the end records
+// progress and awards coins.
+//
+// Other components reach it through Instance, a reference set in the content, or a lookup on its
+// object, which also carries its audio source (all the controller's sounds), CLProgress, QuestGame,
+// TriggerScript and PlayerActive.
+//
+// Level ids 0..13 map to level slots (the index into Levels and PlayerSpawnPosition) that equal the
+// id except that 6 and 8, and 9 and 11, swap. CutSceneNo and LongScene are indexed by the id.
+#include <string>
+#include <vector>
+
+#include "engine/runtime/AssetRef.hpp"
+#include "engine/runtime/Component.hpp"
+#include "engine/runtime/Handle.hpp"
+#include "engine/runtime/Math.hpp"
+#include "engine/runtime/Routine.hpp"
+#include "game/level/LongCutScene.hpp"
+#include "game/level/StartCutScene.hpp"
+
+namespace pt {
+
+template <class T>
+class TypeBuilder;
+class Camera;
+class Image;
+class Text;
+class Button;
+class Canvas;
+class AudioSource;
+
+class GameManager : public Component {
+public:
+    // The running controller: set when it is created, cleared when it goes.
+    static GameManager* Instance;
+
+private:
+    std::string key = "Level";
+
+public:
+    int ID = 0;
+    int T_Score = 0;           // coin balance read at level start; the success award's base
+    float TimeCount = 45;      // countdown seconds left
+    bool successbool = false;  // set when the success dialog opens; nothing reads it
+    bool StartScene = false;   // while the briefing camera pans
+    bool TimeBool = false;     // while the countdown runs
+    std::vector<ObjectHandle> Levels;               // level root per slot
+    std::vector<ObjectHandle> PlayerSpawnPosition;  // spawn placement per slot
+    std::vector<ObjectHandle> CfppButtons;          // control buttons: 0, 2 come and go with the controls; 1 after some briefings; 3, 4 the special attack
+    std::vector<ObjectHandle> OffTigerLevel6;
+    ObjectHandle Player;  // the kitten; child 0 the success camera, child 1 its overhead canvas
+    ObjectHandle Mate;
+    ObjectHandle PlayerKid;
+    ObjectHandle Joystick;
+    ObjectHandle TrackPad;
+    ObjectHandle TriggerParticle;
+    ObjectHandle HealthBar;
+    ObjectHandle RacePos;
+    ObjectHandle EnemyDeathBody;  // the latest creature carcass
+    std::vector<ObjectHandle> DeathBodyObject;
+    Ref<Camera> MainCamera;
+    Ref<Image> ParkingFill;
+    Ref<Image> SuccessBox;
+    Ref<Image> FailedBox;
+    Ref<Image> PauseBox;
+    Ref<Image> SkipBox;
+    Ref<Image> RateBox;
+    Ref<Image> InfoBox;
+    Ref<Image> MiniMap;
+    Ref<Image> FadeImage;
+    Ref<Image> VideoNotAvailPopup;
+    Ref<Image> BackPoppImage;  // the dimming backdrop behind the dialogs
+    Ref<Text> InfoText;
+    Ref<Text> HealthText;
+    Ref<Text> CoinsText;
+    Ref<Button> levelup;
+    Ref<Canvas> ButonsCanvas;
+    Ref<Text> TimerText;  // its object's audio source plays the countdown beeps
+    Ref<Text> PointsGetter;
+    Ref<Text> RunText;    // the banner over a countdown
+    Ref<Image> TimerImage;
+    Ref<Image> RacePanel;
+    Ref<Image> KidsBornImage;
+    Ref<Button> ActionButton;
+    Ref<Canvas> TutorialCanvas;  // its child count is the number of tutorial pages
+    std::vector<Ref<Image>> TutorialPanel;
+    std::string InfoString;
+    SoundRef HitSound;
+    SoundRef ButtonSound;
+    SoundRef SuccessSound;
+    SoundRef FailSound;
+    std::vector<SoundRef> CountDownSound;
+    SoundRef ManAngrySound;
+    Ref<Camera> CutSceneCam;  // the briefing camera
+    ClipRef PlayerEatAnim;
+    std::vector<StartCutScene> CutSceneNo;  // by level id
+
+private:
+    Vec3 PartPos{};
+
+public:
+    std::vector<LongCutScene> LongScene;  // by level id
+
+    static void Describe(TypeBuilder<GameManager>& t);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnRemove() override;
+
+    // ---- level controller
+    void LoadLevel();
+    void PlayerPosiTion();
+    void HideCanvas();
+    void ShowCanvas();
+    void HideGameGUI();
+    void ShowGameGUI();
+    void ButtonClickSound();
+    void AddCoins(int CoinsAdd);
+    void LevelComplete();
+    void LevelUP();
+
+    // ---- opening sequence and cut-scenes
+    Routine f_LongStartScene();
+    void f_StartCutScene();
+    void OnFiestCamera();
+    void AfterFirstCamera();
+    void FadeImageFalse();
+    Routine StartOk();
+    void TutorialFun(int i);
+
+    // ---- dialogs
+    void ShowInfoBox();
+    void HideInfoBox();
+    void InfoOK();
+    void Home();
+    void Pause();
+    void Resume();
+    void Restart();
+    void SuccessNext();
+    void SuccessRestart();
+    void SkipWindow();
+    void SkipYes();
+    void SkipNO();
+    void RateUs();
+    void NoRate();
+    void NotAvilableOff();
+    void OnSuccessCam();
+    void ShowSuccessBox();
+    void OffSuccessCam();
+    void ShowFailedBox();
+    void FailedBox1();
+    void ShowRateUs();
+
+    // ---- timed challenges and level events
+    Routine TimeChallangeLevel();
+    Routine NaughtyCat();
+    Routine PlaySoundEvery(float t, int times);
+    void OffPlayerCanvas();
+    void DialogueCheck();
+    void f_GetFreeCoins();
+    Routine TimeStopWait(float sec);
+    Routine TimeStartWait();
+    Routine OnSpecialUiAfterInfo();
+
+    // The level slot of a level id: the id itself, but 6 and 8, and 9 and 11, trade places.
+    static int SlotOf(int levelId);
+    // The controller's own audio source, which plays all its sounds.
+    AudioSource& Speaker() const;
+
+private:
+    Object* SuccessCamera() const;
+    void StopWatcher();
+};
+
+} // namespace pt

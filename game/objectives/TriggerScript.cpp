@@ -1,0 +1,39 @@
+#include "game/objectives/TriggerScript.hpp"
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/runtime/Object.hpp"
+#include "engine/runtime/Scene.hpp"
+#include "engine/runtime/TypeBuilder.hpp"
+#include "game/level/GameManager.hpp"
+
+namespace pt {
+
+void TriggerScript::Describe(TypeBuilder<TriggerScript>& t) {
+    t.Field("GM", &TriggerScript::GM);
+    t.Op("StayinParking", &TriggerScript::StayinParking);
+}
+
+void TriggerScript::OnStart() { GM = scene().FindFirst<GameManager>(); }
+
+void TriggerScript::StayinParking() {
+    // A countdown or a report can arrive before this component's own start in its first frame.
+    if (!GM) GM = scene().FindFirst<GameManager>();
+    GM->Speaker().PlayOneShot(GM->SuccessSound, 1);
+    GM->OnSuccessCam();
+    GM->Invoke("OffSuccessCam", 4);
+    GM->Invoke("ShowSuccessBox", 3);
+    GM->Invoke("LevelComplete", 4);
+}
+
+void TriggerScript::OnZoneEnter(const ZoneEvent& e) {
+    if (!e.other || e.other->tag != "Player") return;
+    StayinParking();
+    GM->HideGameGUI();
+    // TODO(particles): stop the zone's particle effect once the engine has a particle component.
+}
+
+void RegisterObjectivesComponents(ComponentRegistry& registry) {
+    Register<TriggerScript>(registry, "TriggerScript");
+}
+
+} // namespace pt

@@ -1,0 +1,82 @@
+#pragma once
+// Plays the real "MainScene" headless at 60 frames a second, from a store that says which level to
+// build, and reads back what the level controller shows.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/runtime/Object.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/core/ProgressStore.hpp"
+#include "game/level/GameManager.hpp"
+#include "game/objectives/TriggerScript.hpp"
+#include "support/World.hpp"
+
+namespace pt::test {
+
+class MainSceneTest : public ::testing::Test {
+protected:
+    static constexpr float kDt = 1.0f / 60.0f;
+
+    World w;
+    GameManager* gm = nullptr;
+
+    ProgressStore store() { return ProgressStore(w->store()); }
+
+    // Writes the level key (unless negative: a fresh store), loads the scene and runs its first
+    // frame, in which the level starts.
+    void Play(int level) {
+        if (level >= 0) store().WriteInt("Level", level);
+        w.Load("MainScene");
+        gm = GameManager::Instance;
+        ASSERT_NE(gm, nullptr);
+        w.Frames(1);
+        levelStart = now();
+    }
+
+    double now() { return w->time().time; }
+    // Steps frames until game time reaches t (seconds since the world began).
+    void RunUntil(double t) {
+        while (now() < t - 1e-6) w.Frames(1);
+    }
+    // Steps until the briefing camera pan has started; its start time, or -1 after `limit` s.
+    double RunUntilPan(double limit = 30) {
+        double end = now() + limit;
+        while (!gm->StartScene && now() < end) w.Frames(1);
+        return gm->StartScene ? now() : -1;
+    }
+    // From level start through the opening and the briefing box to play.
+    void PlayToControls(int level) {
+        Play(level);
+        double pan = RunUntilPan();
+        ASSERT_GE(pan, 0);
+        RunUntil(pan + gm->CutSceneNo[static_cast<size_t>(gm->ID)].TimeOfScene + 2 * kDt);
+        ASSERT_TRUE(shown(gm->InfoBox));
+        Click("GameCanvas/InfoBox/OK");
+    }
+
+    Object& find(const std::string& path) {
+        Object* o = w->Find(path);
+        if (!o) ADD_FAILURE() << "no object " << path;
+        return *o;
+    }
+    static bool shown(const ObjectHandle& o) { return o->activeInHierarchy(); }
+    template <class T>
+    static bool shown(const Ref<T>& c) { return c->object().activeInHierarchy(); }
+    bool shown(const std::string& path) { return find(path).activeInHierarchy(); }
+
+    // Presses a dialog button through its content binding.
+    void Click(const std::string& path) { find(path).Get<Button>()->Click(); }
+
+    int Plays(std::string_view sound) { return static_cast<int>(w->audio().PlaysOf(sound).size()); }
+
+    double levelStart = 0;
+};
+
+} // namespace pt::test
