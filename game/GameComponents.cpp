@@ -4,6 +4,7 @@
 #include "engine/runtime/TypeBuilder.hpp"
 #include "game/ads/AdsComponents.hpp"
 #include "game/menus/MenusComponents.hpp"
+#include "game/objectives/QuestComponents.hpp"
 
 namespace pt {
 
@@ -12,6 +13,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     // One line per game subsystem; each folder's Register function lists its components.
     RegisterAdsComponents(registry);
     RegisterMenusComponents(registry);
+    RegisterQuestComponents(registry);
 }
 
 } // namespace pt
