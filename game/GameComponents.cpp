@@ -5,6 +5,7 @@
 #include "game/ads/AdsComponents.hpp"
 #include "game/level/LevelComponents.hpp"
 #include "game/menus/MenusComponents.hpp"
+#include "game/objectives/QuestComponents.hpp"
 #include "game/objectives/TriggerScript.hpp"
 
 namespace pt {
@@ -16,6 +17,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterMenusComponents(registry);
     RegisterLevelComponents(registry);
     RegisterObjectivesComponents(registry);
+    RegisterQuestComponents(registry);
 }
 
 } // namespace pt
