@@ -98,19 +98,20 @@ TEST_F(ObjectivesTest, APlainCheckpointWithANextStageSoundsTwiceAtOnce) {
     DirectionCheckpoint* cp = MakeCheckpoint("Corner");
     cp->EatSound = "meow";
     cp->NextParticle = MakeStage("Next");
+    Object& cat = testKitten();
     w->audio().ClearPlays();
-    Enter(cp, kitten());
+    Enter(cp, cat);
     w.Frames(1);
     auto meows = w->audio().PlaysOf("meow");
     ASSERT_EQ(meows.size(), 2u);
     EXPECT_EQ(meows[0].time, meows[1].time);
-    EXPECT_TRUE(meows[0].source == ObjectHandle(kitten())) << "played on the kitten's audio source";
+    EXPECT_TRUE(meows[0].source == ObjectHandle(cat)) << "played on the kitten's audio source";
 
     DirectionCheckpoint* eat = MakeCheckpoint("Bins");
     eat->SetKind(true, false);
     eat->EatSound = "bite";
     eat->NextParticle = MakeStage("Next2");
-    Enter(eat, kitten());
+    Enter(eat, cat);
     EXPECT_EQ(w->audio().PlaysOf("bite").size(), 1u) << "an eating checkpoint sounds once";
 }
 
@@ -262,13 +263,11 @@ TEST_F(ObjectivesTest, TheActionClipPlaysOnTheKittensModelInEitherMode) {
     Object* model = w->CreateObject("Model");
     auto* clips = model->Add<ClipPlayer>();
     auto* animator = model->Add<Animator>();
-    auto* input = kitten().Get<PlayerInputControllerC>();
-    ASSERT_NE(input, nullptr);
-    input->mainModel = model;
+    Object& cat = testKitten(model);
 
     DirectionCheckpoint* legacy = MakeCheckpoint("Legacy");
     legacy->NextParticle = MakeStage("Next");
-    Enter(legacy, kitten());
+    Enter(legacy, cat);
     EXPECT_TRUE(legacy->mainModel == ObjectHandle(model)) << "the model is taken from the kitten on entry";
     EXPECT_TRUE(clips->IsPlaying("eat"));
     EXPECT_EQ(clips->layer("eat"), 2);
@@ -278,7 +277,7 @@ TEST_F(ObjectivesTest, TheActionClipPlaysOnTheKittensModelInEitherMode) {
     DirectionCheckpoint* driven = MakeCheckpoint("Driven");
     driven->SetAnimatorMode(true);
     driven->NextParticle = MakeStage("Next2");
-    Enter(driven, kitten());
+    Enter(driven, cat);
     EXPECT_EQ(animator->currentState(), "eat");
     EXPECT_FALSE(clips->IsPlaying("eat"));
 }

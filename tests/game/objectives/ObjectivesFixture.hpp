@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.hpp"
 #include "engine/fx/ParticleEffect.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "game/objectives/DirectionCheckpoint.hpp"
@@ -45,6 +46,18 @@ protected:
     }
 
     Object& kitten() { return *gm->Player; }
+
+    // A second kitten with only what a checkpoint reads of one: its tag, its audio source and its
+    // input controller's model (switched off, so it does not steer anything).
+    Object& testKitten(Object* model = nullptr) {
+        Object* k = w->CreateObject("TestKitten");
+        k->tag = "Player";
+        k->Add<AudioSource>();
+        auto* input = k->Add<PlayerInputControllerC>();
+        input->SetEnabled(false);
+        input->mainModel = model;
+        return *k;
+    }
 
     // A checkpoint as level content makes one: a trigger box with sparks, wired to the controller.
     DirectionCheckpoint* MakeCheckpoint(const std::string& name, Vec3 at = {40, 0, 40}) {

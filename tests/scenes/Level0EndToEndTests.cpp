@@ -1,0 +1,142 @@
+// The whole road of level 0, headless, driven like a player would: press the first level in the
+// selector, wait out the loading screen and the opening, close the briefing, steer the kitten
+// with the movement axes from checkpoint to checkpoint (pressing the action button where one
+// waits), take the success dialog's next button, and find level 1 open in the selector.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/runtime/Scene.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/Ui.hpp"
+#include "game/core/ProgressStore.hpp"
+#include "game/level/GameManager.hpp"
+#include "game/objectives/DirectionCheckpoint.hpp"
+#include "support/World.hpp"
+
+namespace pt::test {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class Level0Road : public ::testing::Test {
+protected:
+    World w;
+
+    // Steps frames until done() holds; false after `limit` seconds of game time.
+    bool StepUntil(const std::function<bool()>& done, double limit) {
+        double end = w->time().time + limit;
+        while (!done()) {
+            if (w->time().time > end) return false;
+            w.Frames(1);
+        }
+        return true;
+    }
+    bool Shown(const std::string& path) {
+        Object* o = w->Find(path);
+        return o && o->activeInHierarchy();
+    }
+    // A finger tap in the middle of the button, through the input service and the UI's hit-test.
+    void TapButton(const std::string& path) {
+        Object* o = w->Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        auto* rect = o->Get<RectTransform>();
+        ASSERT_NE(rect, nullptr) << path;
+        w->input().Tap(w->ui().ScreenRect(*rect).center());
+        w.Frames(2);
+    }
+
+    // Steers the kitten to a point with the movement axes, taken in the kitten's own frame (the
+    // view turns it, not the axes), until it stands within `near` metres or stop() holds.
+    bool Steer(Vec3 target, const std::function<bool()>& stop, double limit = 20) {
+        Input& in = w->input();
+        bool ok = StepUntil([&] {
+            Object* kitten = GameManager::Instance ? GameManager::Instance->Player.Get() : nullptr;
+            if (!kitten) return true;
+            if (stop()) return true;
+            Vec3 to = target - kitten->transform.position();
+            to.y = 0;
+            Vec3 local = kitten->transform.InverseTransformDirection(to).Normalized();
+            in.SetAxis("Horizontal", local.x);
+            in.SetAxis("Vertical", local.z);
+            return false;
+        }, limit);
+        in.SetAxis("Horizontal", 0);
+        in.SetAxis("Vertical", 0);
+        return ok;
+    }
+};
+
+// Disabled until the level scene's kitten is the real one (movement, input controller, audio
+// source): the stand-in there now cannot be steered. Selector, loading, opening and briefing
+// already pass; the first Steer is where it stops.
+TEST_F(Level0Road, DISABLED_FromTheSelectorThroughTheRouteToLevelOneOpen) {
+    w.Load("LevelSelector");
+    w.Frames(2);
+    TapButton("Canvas/Levels/Level0");
+    ASSERT_TRUE(StepUntil([&] { return w->name() == "Loading"; }, 1)) << "the selector opens the loading screen";
+    ASSERT_TRUE(StepUntil([&] { return w->name() == "MainScene"; }, 6)) << "the loading screen opens the level";
+    GameManager* gm = GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    w.Frames(1);
+    EXPECT_EQ(gm->ID, 0);
+
+    ASSERT_TRUE(StepUntil([&] { return gm->InfoBox->object().activeInHierarchy(); }, 60)) << "opening, pan, briefing";
+    EXPECT_EQ(gm->InfoText->text, "Follow the map and reach at checkpoint.");
+    TapButton("GameCanvas/InfoBox/OK");
+    ASSERT_TRUE(gm->Joystick->activeInHierarchy()) << "the controls are back";
+
+    // The route: from the one checkpoint of level 0 shown at start, along its chain.
+    DirectionCheckpoint* cp = nullptr;
+    for (auto* c : w->FindAll<DirectionCheckpoint>())
+        if (c->object().activeInHierarchy() && c->object().Path().rfind("Levels/Level00/", 0) == 0) cp = c;
+    ASSERT_NE(cp, nullptr);
+    int stages = 0;
+    while (cp) {
+        ASSERT_LT(stages, 20) << "the route must end";
+        ObjectHandle next = cp->NextParticle;
+        std::string name = cp->object().name;
+        SCOPED_TRACE(name);
+        // Done when the next stage shows, or, at the last one, when the success sequence starts.
+        auto acted = [&] { return next ? next->activeInHierarchy() : !w->audio().PlaysOf(gm->SuccessSound.name).empty(); };
+        bool hasButton = static_cast<bool>(cp->ActionButton);
+        ASSERT_TRUE(Steer(cp->transform().position(), [&] { return hasButton ? cp->armed() : acted(); }))
+            << "the kitten reaches " << name;
+        if (hasButton) {
+            EXPECT_TRUE(gm->ActionButton->object().activeInHierarchy());
+            TapButton("GameCanvas/ActionButton");
+        }
+        ASSERT_TRUE(acted()) << name << " did its action";
+        ++stages;
+        cp = next ? next->Get<DirectionCheckpoint>() : nullptr;
+        // The controls come back 2 s after an action; a player waits for them.
+        if (cp) {
+            ASSERT_TRUE(StepUntil([&] { return gm->Joystick->activeInHierarchy(); }, 5));
+        }
+    }
+    EXPECT_GE(stages, 5);
+
+    ASSERT_TRUE(StepUntil([&] { return Shown("GameCanvas/SuccessBox"); }, 4)) << "the success dialog";
+    ProgressStore store(w->store());
+    EXPECT_EQ(store.ReadInt("TotalMoney"), 200);
+    w.Seconds(1.2);  // LevelComplete comes a second after the dialog
+    TapButton("GameCanvas/SuccessBox/Next");
+    ASSERT_TRUE(StepUntil([&] { return w->name() == "LevelSelector"; }, 1));
+    w.Frames(2);
+
+    EXPECT_EQ(store.ReadInt("Level"), 1);
+    EXPECT_EQ(store.ReadInt("SavedLevel"), 1);
+    EXPECT_EQ(store.ReadInt("TotalMoney"), 200);
+    EXPECT_TRUE(Shown("Canvas/Levels/Level1/Number")) << "level 1's button shows as open";
+    EXPECT_FALSE(Shown("Canvas/Levels/Level2/Number")) << "level 2 stays locked";
+}
+
+} // namespace
+} // namespace pt::test
