@@ -337,6 +337,8 @@ void BulletWorld::GetPose(int id, Vec3& position, Quat& rotation) const {
     rotation = Q(t.getRotation());
 }
 
+bool BulletWorld::awake(int id) const { return impl_->at(id).object->isActive(); }
+
 Vec3 BulletWorld::Velocity(int id) const {
     auto* body = btRigidBody::upcast(impl_->at(id).object.get());
     return body ? V(body->getLinearVelocity()) : Vec3{};

@@ -60,6 +60,8 @@ public:
 
     void SetPose(int id, Vec3 position, Quat rotation);
     void GetPose(int id, Vec3& position, Quat& rotation) const;
+    // A dynamic body Bullet has put to sleep has not moved since it fell asleep.
+    bool awake(int id) const;
     Vec3 Velocity(int id) const;
     Vec3 AngularVelocity(int id) const;
     void SetVelocity(int id, Vec3 v);

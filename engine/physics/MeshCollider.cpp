@@ -1,5 +1,7 @@
 #include "engine/physics/MeshCollider.hpp"
 
+#include <string>
+
 #include "engine/runtime/Log.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/TypeBuilder.hpp"

@@ -449,7 +449,8 @@ void Physics::PoseOf(const Entry& e, Vec3& position, Quat& rotation) const {
         return;
     }
     rotation = t.rotation();
-    position = t.position() + rotation * e.scaledCenter;
+    position = t.position();
+    if (e.scaledCenter != Vec3{}) position += rotation * e.scaledCenter;
 }
 
 void Physics::SyncFollower(int i) {
@@ -492,6 +493,7 @@ void Physics::OnPhysicsPhase() {
 
     for (int b : dynamicBodies_) {
         Body& body = bodies_[static_cast<size_t>(b)];
+        if (!world_->awake(body.bullet)) continue;  // asleep: where it was written last time
         Transform& t = body.rb->object().transform;
         Vec3 p;
         Quat q;
@@ -546,11 +548,30 @@ void Physics::CollectPairs() {
     for (const Contact& t : moverTouches_) add(t.a, t.b, t.point, t.normal, t.distance);
     moverTouches_.clear();
 
-    std::sort(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) {
-        return x.key != y.key ? x.key < y.key : x.distance < y.distance;
-    });
-    current_.erase(std::unique(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
-                   current_.end());
+    // Sorted by pair through one packed integer per touch (the pair above, the touch's place
+    // below): far cheaper to sort than the touches themselves. Duplicates (several substeps, a
+    // mover's sweep and Bullet's manifold) keep the closest.
+    order_.clear();
+    const bool packable = entries_.size() < (1u << 20) && current_.size() < (1u << 24);
+    for (size_t i = 0; i < current_.size(); ++i) {
+        const Contact& c = current_[i];
+        order_.push_back(packable ? (static_cast<uint64_t>(c.a) << 44) | (static_cast<uint64_t>(c.b) << 24) | i : i);
+    }
+    if (packable) {
+        std::sort(order_.begin(), order_.end());
+    } else {
+        std::sort(order_.begin(), order_.end(), [&](uint64_t x, uint64_t y) { return current_[x].key < current_[y].key; });
+    }
+    scratch_.clear();
+    for (uint64_t o : order_) {
+        const Contact& c = current_[packable ? (o & ((1u << 24) - 1)) : o];
+        if (!scratch_.empty() && scratch_.back().key == c.key) {
+            if (c.distance < scratch_.back().distance) scratch_.back() = c;
+        } else {
+            scratch_.push_back(c);
+        }
+    }
+    current_.swap(scratch_);
 
     // Merge with the last frame's pairs: new ones start, missing ones end.
     std::vector<Contact> kept;

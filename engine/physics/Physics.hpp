@@ -133,6 +133,7 @@ private:
     std::vector<Contact> previous_;      // pairs touching after the last step, sorted by key
     std::vector<Contact> current_;
     std::vector<Contact> scratch_;
+    std::vector<uint64_t> order_;
     std::vector<PairEvent> events_;
 };
 
