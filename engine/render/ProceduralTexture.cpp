@@ -50,7 +50,10 @@ Color Mix(Color a, Color b, float t) {
 
 Color Stripes(const TextureRecipe& r, float u, float v) {
     float rad = r.angle * kDegToRad;
-    float bands = std::max(1.0f, std::round(r.scale));
+    // With more colours than two, each colour is one band, so the count is a whole number of
+    // colour cycles: otherwise the last band would meet the first in the wrong colour.
+    float cycle = r.colors.size() == 2 ? 1.0f : static_cast<float>(r.colors.size());
+    float bands = std::max(cycle, std::round(r.scale / cycle) * cycle);
     float t = (u * std::cos(rad) + v * std::sin(rad)) * bands;
     // The wobble is a whole number of waves along the stripe, so it tiles too.
     float along = -u * std::sin(rad) + v * std::cos(rad);

@@ -3,7 +3,8 @@
 // across the 0..1 texture square (round shapes wrap u around themselves).
 //   stripes   bands of the colours in turn, `scale` bands across; `width` is the share of each
 //             pair taken by the second colour (two colours); `angle` 0 bands across u, 90 across
-//             v; `wobble` bends them like a tabby's
+//             v; `wobble` bends them like a tabby's. With more than two colours each band is one
+//             colour and the count is rounded to whole rounds of the colours
 //   spots     `colors[0]` with round spots of the other colours, on a `scale` × `scale` grid, one
 //             spot per cell at a random place; `width` is the spot's diameter in cells
 //   patches   soft-edged blobs (noise of `scale` cells) split into the colours in turn: calico

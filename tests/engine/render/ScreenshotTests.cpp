@@ -1,0 +1,243 @@
+// The built-in test scenes drawn offscreen (SDL's offscreen driver, Mesa's software GL): something
+// is drawn, shapes land where the camera maths puts them, and the picture changes when a camera,
+// a renderer, a material or the UI changes. The pictures are kept in the build folder
+// (screenshots/).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+#include "engine/render/Camera.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderSurface.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Ui.hpp"
+#include "support/World.hpp"
+
+namespace pt {
+namespace {
+
+constexpr int kWidth = 640, kHeight = 360;
+
+class Screenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        surface_ = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
+        // No silent pass: a machine without a working GL ES 3.0 must say so.
+        ASSERT_TRUE(surface_) << "cannot draw offscreen on this machine: " << error
+                              << " (needs SDL's offscreen driver and Mesa's EGL; see tools/packages.txt)";
+        world_ = std::make_unique<test::World>();
+        renderer().SetScreenSize(kWidth, kHeight);
+        ASSERT_TRUE(renderer().StartDrawing(error)) << error;
+    }
+    void TearDown() override {
+        world_.reset();  // GL objects go while the context is still there
+        surface_.reset();
+    }
+
+    test::World& world() { return *world_; }
+    Renderer& renderer() { return world_->scene().renderer(); }
+
+    // Plays a few frames, draws, keeps the picture as screenshots/<name>.png.
+    Bitmap Shoot(const std::string& name) {
+        world().Frames(2);
+        Bitmap b = renderer().Capture();
+        std::filesystem::path dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
+        std::filesystem::create_directories(dir);
+        std::string error;
+        EXPECT_TRUE(WritePng(dir / (name + ".png"), b, error)) << error;
+        return b;
+    }
+
+    Vec2 Project(const std::string& cameraPath, const std::string& objectPath) {
+        Camera* cam = world()->Find(cameraPath)->Get<Camera>();
+        Vec3 s = cam->WorldToScreen(world()->Find(objectPath)->transform.position(), kWidth, kHeight);
+        return {s.x, s.y};
+    }
+    Vec2 Centre(const std::string& uiPath) {
+        UiRect r = world()->ui().ScreenRect(*world()->Find(uiPath)->Get<RectTransform>());
+        return r.center();
+    }
+
+private:
+    std::unique_ptr<RenderSurface> surface_;
+    std::unique_ptr<test::World> world_;
+};
+
+Color At(const Bitmap& b, Vec2 p) { return b.At(static_cast<int>(p.x), static_cast<int>(p.y)); }
+
+bool Near(Color a, Color b, float tolerance = 0.04f) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// Share of pixels that differ between two pictures of the same size.
+double Changed(const Bitmap& a, const Bitmap& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+        if (std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) + std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 24) ++n;
+    return static_cast<double>(n) / static_cast<double>(a.rgba.size() / 4);
+}
+
+// Distinct colours, in coarse steps: a blank picture has one.
+size_t Colours(const Bitmap& b) {
+    std::set<int> seen;
+    for (size_t i = 0; i < b.rgba.size(); i += 4) seen.insert((b.rgba[i] >> 4) << 8 | (b.rgba[i + 1] >> 4) << 4 | (b.rgba[i + 2] >> 4));
+    return seen.size();
+}
+
+// Pixels inside a rectangle that pass a test (text strokes, say).
+int Count(const Bitmap& b, UiRect r, bool (*pass)(Color)) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x)
+            if (pass(b.At(x, y))) ++n;
+    return n;
+}
+
+TEST_F(Screenshot, ShapesAreLitAndLandWhereTheCameraPutsThem) {
+    world().Load("TestShapes");
+    Bitmap b = Shoot("TestShapes");
+    ASSERT_EQ(b.width, kWidth);
+    ASSERT_EQ(b.height, kHeight);
+    EXPECT_GT(Colours(b), 50u) << "the picture is (nearly) blank";
+    EXPECT_TRUE(Near(b.At(kWidth / 2, 2), Color(0x6f / 255.0f, 0xa8 / 255.0f, 0xdc / 255.0f))) << "the top is the scene's sky";
+
+    Color box = At(b, Project("MainCamera", "Box"));
+    Color sphere = At(b, Project("MainCamera", "Sphere"));
+    Color capsule = At(b, Project("MainCamera", "Capsule"));
+    EXPECT_GT(box.r, box.g + 0.25f) << "the red box is at its projected centre";
+    EXPECT_GT(sphere.b, sphere.r + 0.3f) << "the blue sphere is at its projected centre";
+    EXPECT_GT(capsule.r, capsule.b + 0.15f) << "the tabby capsule is at its projected centre";
+    // Lit by a sun from above: the sphere's top is brighter than its bottom.
+    Vec2 sc = Project("MainCamera", "Sphere");
+    Color top = b.At(static_cast<int>(sc.x), static_cast<int>(sc.y) - 14), bottom = b.At(static_cast<int>(sc.x), static_cast<int>(sc.y) + 14);
+    EXPECT_GT(top.b, bottom.b + 0.1f);
+    EXPECT_EQ(renderer().stats().meshesDrawn, 4);
+    EXPECT_EQ(renderer().stats().shadowsDrawn, 3);
+}
+
+TEST_F(Screenshot, ShowingTheHigherDepthCameraChangesThePicture) {
+    world().Load("TestShapes");
+    Bitmap front = Shoot("TestShapes_main");
+    world()->Find("TopCamera")->Show();
+    ASSERT_EQ(renderer().ActiveCamera(), world()->Find("TopCamera")->Get<Camera>());
+    Bitmap top = Shoot("TestShapes_top");
+    EXPECT_GT(Changed(front, top), 0.3) << "the top camera sees another picture";
+    // Seen from above the sphere is still where the top camera's maths puts it.
+    Color sphere = At(top, Project("TopCamera", "Sphere"));
+    EXPECT_GT(sphere.b, sphere.r + 0.3f);
+    // No sky from straight above: the lawn fills the view.
+    EXPECT_GT(top.At(4, 4).g, top.At(4, 4).b);
+
+    world()->Find("TopCamera")->Get<Camera>()->SetEnabled(false);
+    Bitmap back = Shoot("TestShapes_back");
+    EXPECT_LT(Changed(front, back), 0.01) << "disabling the top camera gives the main camera's picture again";
+}
+
+TEST_F(Screenshot, DisabledRenderersVanishAndSwappedMaterialsShow) {
+    world().Load("TestShapes");
+    Vec2 sphereAt = Project("MainCamera", "Sphere"), capsuleAt = Project("MainCamera", "Capsule");
+    world()->Find("Sphere")->Get<MeshRenderer>()->SetEnabled(false);
+    world()->Find("Capsule")->Get<MeshRenderer>()->SetMaterial("#20e020");
+    Bitmap b = Shoot("TestShapes_swapped");
+    Color sphere = At(b, sphereAt), capsule = At(b, capsuleAt);
+    EXPECT_LT(sphere.b, sphere.g) << "a disabled mesh renderer is not drawn: the lawn shows";
+    EXPECT_GT(capsule.g, capsule.r + 0.3f) << "the capsule wears the material set at run time";
+    EXPECT_EQ(renderer().stats().meshesDrawn, 3);
+}
+
+TEST_F(Screenshot, NoCameraOnGivesBlackAndAMissingMaterialIsMagenta) {
+    world().Load("TestShapes");
+    world()->Find("Box")->Get<MeshRenderer>()->SetMaterial("NoSuchMaterial");
+    Bitmap b = Shoot("TestShapes_missing");
+    Color box = At(b, Project("MainCamera", "Box"));
+    EXPECT_TRUE(Near(box, Color(1, 0, 1), 0.05f));
+    EXPECT_TRUE(world().log().HasFragment("material 'NoSuchMaterial'"));
+    world()->Find("MainCamera")->Hide();
+    Bitmap dark = Shoot("TestShapes_nocamera");
+    EXPECT_EQ(Colours(dark), 1u);
+    EXPECT_TRUE(Near(dark.At(10, 10), Color::Black()));
+}
+
+bool Bright(Color c) { return c.r > 0.8f && c.g > 0.8f; }
+
+TEST_F(Screenshot, UiPanelWithTextAndAHalfFilledBar) {
+    world().Load("TestUi");
+    Bitmap b = Shoot("TestUi");
+    UiRect panel = world()->ui().ScreenRect(*world()->Find("Canvas/Panel")->Get<RectTransform>());
+    EXPECT_GT(panel.width, 100);
+    Color inside = b.At(static_cast<int>(panel.x + 6), static_cast<int>(panel.y + 6));
+    EXPECT_LT(inside.r, 0.25f) << "the dark panel is drawn where the UI lays it out";
+    Color outside = b.At(static_cast<int>(panel.x - 6), static_cast<int>(panel.y - 6));
+    EXPECT_GT(outside.b, 0.7f) << "the sky around it";
+
+    UiRect fill = world()->ui().ScreenRect(*world()->Find("Canvas/Panel/BarBack/Fill")->Get<RectTransform>());
+    Vec2 quarter{fill.x + fill.width * 0.25f, fill.center().y}, threeQuarters{fill.x + fill.width * 0.75f, fill.center().y};
+    EXPECT_GT(At(b, quarter).g, 0.6f) << "the filled half";
+    EXPECT_LT(At(b, threeQuarters).g, 0.15f) << "the empty half shows the dark bar behind";
+
+    UiRect title = world()->ui().ScreenRect(*world()->Find("Canvas/Panel/Title")->Get<RectTransform>());
+    UiRect info = world()->ui().ScreenRect(*world()->Find("Canvas/Panel/Info")->Get<RectTransform>());
+    EXPECT_GT(Count(b, title, Bright), 150) << "the title's letters";
+    EXPECT_GT(Count(b, info, Bright), 20) << "the info line's letters";
+
+    world()->Find("Canvas/Panel/BarBack/Fill")->Get<Image>()->SetFillAmount(1);
+    Bitmap full = Shoot("TestUi_full");
+    EXPECT_GT(At(full, threeQuarters).g, 0.6f) << "a full bar";
+}
+
+bool Dark(Color c) { return c.r + c.g + c.b < 0.8f; }
+
+TEST_F(Screenshot, TouchControlsAreDrawnAndHideWithTheirCanvas) {
+    world().Load("TestTouch");
+    Bitmap b = Shoot("TestTouch");
+    Color knob = At(b, Centre("Canvas/Joystick"));
+    EXPECT_GT(knob.r, 0.7f);
+    EXPECT_TRUE(Near(Color(knob.r, knob.r, knob.r), knob, 0.08f)) << "the grey knob sits in the middle of the stick";
+    UiRect jump = world()->ui().ScreenRect(*world()->Find("Canvas/Jump")->Get<RectTransform>());
+    Color rim = b.At(static_cast<int>(jump.center().x), static_cast<int>(jump.y + jump.height * 0.15f));
+    EXPECT_GT(rim.b, rim.r + 0.2f) << "the blue jump button";
+    EXPECT_GT(Count(b, jump, Dark), 40) << "its label";
+
+    world()->Find("Canvas")->Hide();
+    Bitmap bare = Shoot("TestTouch_hidden");
+    Color lawn = At(bare, Centre("Canvas/Joystick"));
+    EXPECT_GT(lawn.g, lawn.r + 0.2f) << "with the controls hidden the lawn shows";
+    EXPECT_GT(Changed(b, bare), 0.05);
+}
+
+TEST_F(Screenshot, TheOverlayShowsOverThePicture) {
+    world().Load("TestShapes");
+    Bitmap plain = Shoot("TestShapes_plain");
+    renderer().SetOverlay(true);
+    Bitmap over = Shoot("TestShapes_overlay");
+    UiRect corner{8, 8, 200, 60};
+    EXPECT_GT(Count(over, corner, Bright), 40) << "figures in the top-left corner";
+    EXPECT_EQ(Count(plain, corner, Bright), 0);
+}
+
+// The executable's screenshot flag, end to end: the PNG's header says the asked size.
+TEST(ScreenshotFlag, WritesAPngOfTheAskedSize) {
+    test::TempFolder dir("pawtrail-shot");
+    std::string png = (dir / "shot.png").string();
+    std::string cmd = std::string(PT_BINARY_DIR) + "/app/pawtrail --screenshot " + png +
+                      " --scene TestShapes --seconds 0.05 --size 320x200 --data-dir " + dir.path().string() + " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(png, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    ASSERT_TRUE(in) << "no PNG written";
+    EXPECT_EQ(h[1], 'P');
+    EXPECT_EQ((h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19], 320);
+    EXPECT_EQ((h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23], 200);
+
+    std::string bad = std::string(PT_BINARY_DIR) + "/app/pawtrail --screenshot " + png + " --scene TestShapes --size 320by200 2> /dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(bad.c_str())), 2) << "a bad size is refused";
+}
+
+} // namespace
+} // namespace pt
