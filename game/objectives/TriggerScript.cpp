@@ -1,6 +1,7 @@
 #include "game/objectives/TriggerScript.hpp"
 
 #include "engine/audio/AudioSource.hpp"
+#include "engine/fx/ParticleEffect.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
@@ -29,7 +30,8 @@ void TriggerScript::OnZoneEnter(const ZoneEvent& e) {
     if (!e.other || e.other->tag != "Player") return;
     StayinParking();
     GM->HideGameGUI();
-    // TODO(particles): stop the zone's particle effect once the engine has a particle component.
+    // The zone stays where it is and keeps working; only its marker stops.
+    ParticleEffect::StopOn(object(), false);
 }
 
 void RegisterObjectivesComponents(ComponentRegistry& registry) {

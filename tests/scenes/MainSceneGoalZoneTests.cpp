@@ -1,6 +1,7 @@
 // A goal zone placed in the level: the kitten entering it wins the level; nothing else does.
 #include <gtest/gtest.h>
 
+#include "engine/fx/ParticleEffect.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
 
 namespace pt::test {
@@ -66,10 +67,13 @@ TEST_F(MainSceneTest, WalkingIntoLevelSixsHomeWinsTheLevel) {
     Object& kitten = find("Kitten");
     w.Frames(5);
     EXPECT_EQ(Plays("chime"), 0);
+    EXPECT_TRUE(home.Get<ParticleEffect>()->isEmitting());
     kitten.transform.SetPosition(home.transform.position() - Vec3{0, 0.5f, 0});
     w.Frames(2);
     EXPECT_EQ(Plays("chime"), 1);
     EXPECT_FALSE(shown(gm->Joystick));
+    EXPECT_FALSE(home.Get<ParticleEffect>()->isEmitting()) << "its sparks stop";
+    EXPECT_TRUE(home.activeInHierarchy()) << "the zone itself stays";
     w.Frames(30);
     EXPECT_EQ(Plays("chime"), 1) << "staying inside is one entry";
     w.Seconds(4);

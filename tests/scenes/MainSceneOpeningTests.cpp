@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/render/Renderer.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
 
 namespace pt::test {
@@ -27,7 +28,14 @@ TEST_P(Opening, PansAfterItsSceneAndOpensTheBriefingAfterTimeOfScene) {
     Play(c.id);
     EXPECT_FALSE(gm->MainCamera->renders()) << "hidden in the routine's first frame";
     const double resumed = levelStart + kDt;  // the routine waits one frame first
-    double pan = RunUntilPan();
+    // The picture never goes black: some camera renders in every frame up to the pan.
+    int framesWithoutCamera = 0;
+    while (!gm->StartScene && now() < levelStart + 30) {
+        w.Frames(1);
+        if (!w->renderer().ActiveCamera()) ++framesWithoutCamera;
+    }
+    EXPECT_EQ(framesWithoutCamera, 0);
+    double pan = gm->StartScene ? now() : -1;
     ASSERT_GE(pan, 0);
     EXPECT_NEAR(pan, resumed + c.seconds, kDt / 2);
 
