@@ -7,6 +7,7 @@
 #include "game/menus/MenusComponents.hpp"
 #include "game/objectives/QuestComponents.hpp"
 #include "game/objectives/TriggerScript.hpp"
+#include "game/player/PlayerComponents.hpp"
 
 namespace pt {
 
@@ -18,6 +19,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterLevelComponents(registry);
     RegisterObjectivesComponents(registry);
     RegisterQuestComponents(registry);
+    RegisterPlayerComponents(registry);
 }
 
 } // namespace pt

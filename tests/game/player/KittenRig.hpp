@@ -44,13 +44,13 @@ struct KittenRig {
         bool animator = mode == Mode::Animator;
         move->b_Animator = anim->b_Animator = animator;
         anim->mainModel = model;
-        anim->idle = "idle";
-        anim->walk = "walk";
-        anim->run = "run";
-        anim->jump = "jump";
-        anim->die = "die";
-        anim->attack = "attack";
-        anim->specialAttack = "specialAttack";
+        anim->idle = "kitten_idle";
+        anim->walk = "kitten_walk";
+        anim->run = "kitten_run";
+        anim->jump = "kitten_jump";
+        anim->die = "kitten_die";
+        anim->attack = "kitten_attack";
+        anim->specialAttack = "kitten_special";
         if (animator) animatorOnModel = model->Add<Animator>();
         clips = model->Add<ClipPlayer>();  // beside the animator too: the eating gesture uses it
     }

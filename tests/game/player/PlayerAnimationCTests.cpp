@@ -46,7 +46,7 @@ TEST_P(ChoiceTable, LegacyMode) {
     rig.keys().SetAxis("Vertical", r.v);
     rig.input->sprint = r.sprint;
     rig.world.Frames(kFadeFrames, kFrame);
-    for (const char* clip : {"idle", "walk", "run"}) {
+    for (const char* clip : {"kitten_idle", "kitten_walk", "kitten_run"}) {
         bool expected = std::string(clip) == r.legacy;
         EXPECT_EQ(rig.clips->IsPlaying(clip), expected) << clip;
         if (expected) {
@@ -56,14 +56,14 @@ TEST_P(ChoiceTable, LegacyMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kitten, ChoiceTable,
-                         ::testing::Values(Row{0.5f, false, true, false, "walk"},      // walking
-                                           Row{1, true, false, true, "run"},           // sprinting: walk unchanged (false)
-                                           Row{1, false, true, false, "walk"},         // full stick, no sprint
-                                           Row{0.9f, false, false, false, "idle"},     // exactly 0.9 falls through
-                                           Row{0.9f, true, false, false, "idle"},
-                                           Row{-0.5f, false, true, false, "idle"},     // backwards
-                                           Row{0.005f, false, false, false, "idle"},   // below the dead band
-                                           Row{0, false, false, false, "idle"}));
+                         ::testing::Values(Row{0.5f, false, true, false, "kitten_walk"},      // walking
+                                           Row{1, true, false, true, "kitten_run"},           // sprinting: walk unchanged (false)
+                                           Row{1, false, true, false, "kitten_walk"},         // full stick, no sprint
+                                           Row{0.9f, false, false, false, "kitten_idle"},     // exactly 0.9 falls through
+                                           Row{0.9f, true, false, false, "kitten_idle"},
+                                           Row{-0.5f, false, true, false, "kitten_idle"},     // backwards
+                                           Row{0.005f, false, false, false, "kitten_idle"},   // below the dead band
+                                           Row{0, false, false, false, "kitten_idle"}));
 
 TEST(PlayerAnimationC, RunLeavesWalkAsItWasInAnimatorMode) {
     KittenRig rig(KittenRig::Mode::Animator);
@@ -95,8 +95,8 @@ TEST(PlayerAnimationC, AirborneLegacyRunsUnderTheJump) {
     KittenRig rig(KittenRig::Mode::Legacy, /*floor=*/false);
     rig.keys().SetAxis("Vertical", 0);  // would be idle on the ground
     rig.world.Frames(kFadeFrames, kFrame);
-    EXPECT_TRUE(rig.clips->IsPlaying("run"));
-    EXPECT_FALSE(rig.clips->IsPlaying("idle"));
+    EXPECT_TRUE(rig.clips->IsPlaying("kitten_run"));
+    EXPECT_FALSE(rig.clips->IsPlaying("kitten_idle"));
 }
 
 TEST(PlayerAnimationC, StoppedClockChangesNothing) {
@@ -114,8 +114,8 @@ TEST(PlayerAnimationC, StoppedClockChangesNothing) {
             EXPECT_TRUE(rig.animatorOnModel->GetBool("walk"));
             EXPECT_FALSE(rig.animatorOnModel->GetBool("run"));
         } else {
-            EXPECT_TRUE(rig.clips->IsPlaying("walk"));
-            EXPECT_FALSE(rig.clips->IsPlaying("run"));
+            EXPECT_TRUE(rig.clips->IsPlaying("kitten_walk"));
+            EXPECT_FALSE(rig.clips->IsPlaying("kitten_run"));
         }
         EXPECT_FLOAT_EQ(rig.anim->moveVertical, 0.5f) << "not even the axis is read";
     }
@@ -125,8 +125,8 @@ TEST(PlayerAnimationC, StartAppliesTheRunSpeedInEitherMode) {
     KittenRig legacy;
     legacy.anim->runMaxAnimationSpeed = 1.7f;
     legacy.Settle();
-    EXPECT_FLOAT_EQ(legacy.clips->speed("run"), 1.7f);
-    EXPECT_FLOAT_EQ(legacy.clips->speed("walk"), 1);
+    EXPECT_FLOAT_EQ(legacy.clips->speed("kitten_run"), 1.7f);
+    EXPECT_FLOAT_EQ(legacy.clips->speed("kitten_walk"), 1);
 
     KittenRig animated(KittenRig::Mode::Animator);
     animated.anim->runMaxAnimationSpeed = 1.7f;
@@ -139,19 +139,19 @@ TEST(PlayerAnimationC, EmptyReferencesBecomeItsOwnObject) {
     Object* kitten = world->CreateObject("Kitten");
     auto* clips = kitten->Add<ClipPlayer>();
     auto* anim = kitten->Add<PlayerAnimationC>();
-    anim->run = "run";
+    anim->run = "kitten_run";
     anim->runMaxAnimationSpeed = 2;
     world.Frames(1, kFrame);
     EXPECT_EQ(anim->player.Get(), kitten);
     EXPECT_EQ(anim->mainModel.Get(), kitten);
-    EXPECT_FLOAT_EQ(clips->speed("run"), 2);
+    EXPECT_FLOAT_EQ(clips->speed("kitten_run"), 2);
 }
 
 TEST(PlayerAnimationC, AnimPlayPlaysTheDeathClipOnTheClipPlayerInEitherMode) {
     KittenRig rig(KittenRig::Mode::Animator);
     rig.Settle();
     rig.anim->AnimPlay();
-    EXPECT_TRUE(rig.clips->IsPlaying("die"));
+    EXPECT_TRUE(rig.clips->IsPlaying("kitten_die"));
 }
 
 TEST(PlayerAnimationC, MissingAnimatorIsNamedOnceOnTheLog) {

@@ -133,12 +133,12 @@ TEST(PlayerMove, JumpPlaysTheJumpClipOverTheWalkInLegacyMode) {
     rig.Settle();
     rig.keys().SetAxis("Vertical", 0.5f);
     rig.world.Frames(30, kFrame);
-    ASSERT_TRUE(rig.clips->IsPlaying("walk"));
+    ASSERT_TRUE(rig.clips->IsPlaying("kitten_walk"));
     rig.keys().SetButton("Jump", true);
     rig.world.Frames(1, kFrame);
-    EXPECT_TRUE(rig.clips->IsPlaying("jump"));
-    EXPECT_EQ(rig.clips->layer("jump"), 1);
-    EXPECT_TRUE(rig.clips->IsPlaying("walk") || rig.clips->IsPlaying("run"))
+    EXPECT_TRUE(rig.clips->IsPlaying("kitten_jump"));
+    EXPECT_EQ(rig.clips->layer("kitten_jump"), 1);
+    EXPECT_TRUE(rig.clips->IsPlaying("kitten_walk") || rig.clips->IsPlaying("kitten_run"))
         << "layer 0 keeps playing under the jump";
 }
 
@@ -147,8 +147,8 @@ TEST(PlayerMove, JumpPlaysTheJumpStateInAnimatorMode) {
     rig.Settle();
     rig.keys().SetButton("Jump", true);
     rig.world.Frames(1, kFrame);
-    EXPECT_EQ(rig.animatorOnModel->currentState(), "jump");
-    EXPECT_FALSE(rig.clips->IsPlaying("jump")) << "the clip player is left alone in animator mode";
+    EXPECT_EQ(rig.animatorOnModel->currentState(), "kitten_jump");
+    EXPECT_FALSE(rig.clips->IsPlaying("kitten_jump")) << "the clip player is left alone in animator mode";
 }
 
 TEST(CharacterMotorMovement, FallSpeedGrowsAndIsNeverReset) {
