@@ -143,12 +143,8 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform float uCoverage;  // 1: the font atlas, whose red channel is the glyph's coverage
 out vec4 fragColor;
-void main() {
-    vec4 t = texture(uTex, vUv);
-    fragColor = vColor * mix(t, vec4(1.0, 1.0, 1.0, t.r), uCoverage);
-}
+void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
 GLuint Compile(GLenum kind, const char* src, std::string& error) {
@@ -206,7 +202,11 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     Vec3 centre{};
     float radius = 0;  // bounding sphere in the mesh's own space
+    GpuMesh* coarse = nullptr;  // drawn instead when the shape covers few pixels
 };
+
+// Below this radius on the screen, in pixels, a round shape is drawn coarse.
+constexpr float kCoarseBelowPixels = 28;
 
 struct GpuMaterial {
     const Material* material = nullptr;
@@ -248,16 +248,15 @@ public:
     explicit GlRendererImpl(const std::filesystem::path& content) : meshes_(content), materials_(content) {}
 
     ~GlRendererImpl() override {
-        for (auto& [name, m] : gpuMeshes_) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-        }
+        for (auto* meshes : {&gpuMeshes_, &coarseMeshes_})
+            for (auto& [name, m] : *meshes) {
+                glDeleteVertexArrays(1, &m.vao);
+                glDeleteBuffers(1, &m.vbo);
+                glDeleteBuffers(1, &m.ibo);
+            }
         for (auto& [name, m] : gpuMaterials_)
             if (m.texture) glDeleteTextures(1, &m.texture);
-        for (auto& [name, t] : sprites_)
-            if (t) glDeleteTextures(1, &t);
-        if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+        if (atlas_) glDeleteTextures(1, &atlas_);
         GLuint buffers[] = {instanceVbo_, shadowQuadVbo_, shadowInstanceVbo_, uiVbo_};
         glDeleteBuffers(4, buffers);
         GLuint vaos[] = {shadowVao_, uiVao_};
@@ -339,6 +338,8 @@ public:
         DrawUi(scene, list, width, height, stats);
     }
 
+    void Finish() override { glFinish(); }
+
     Bitmap Capture(int width, int height) const override {
         Bitmap img(width, height);
         std::vector<uint8_t> raw(img.rgba.size());
@@ -362,19 +363,25 @@ private:
         Mat4 vp = cam.ViewProjection(aspect);
         Frustum frustum(vp);
         Vec3 camPos = cam.transform().position();
+        // Pixels per metre at one metre away, for the size of a shape on the screen.
+        float pixelsAtOneMetre = static_cast<float>(height) * 0.5f * cam.ProjectionMatrix(aspect).at(1, 1);
 
         // Batches by mesh and material: every mesh renderer of one pair is one instanced draw.
         batches_.clear();
         for (MeshRenderer* mr : scene.FindAll<MeshRenderer>()) {
             if (!mr->drawn()) continue;
-            const GpuMesh* mesh = Mesh(scene, mr->mesh.name);
+            GpuMesh* mesh = Mesh(scene, mr->mesh.name);
             if (!mesh) continue;
             const GpuMaterial* mat = MaterialFor(scene, mr->material().name);
             const Transform& t = mr->transform();
             Vec3 pos = t.position(), scale = t.lossyScale();
             Mat4 m = Mat4::Compose(pos, t.rotation(), scale);
             float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-            if (!frustum.Sees(m.TransformPoint(mesh->centre), mesh->radius * s)) continue;
+            Vec3 centre = m.TransformPoint(mesh->centre);
+            float radius = mesh->radius * s;
+            if (!frustum.Sees(centre, radius)) continue;
+            float distance = Distance(centre, camPos);
+            if (mesh->coarse && radius * pixelsAtOneMetre < kCoarseBelowPixels * distance) mesh = mesh->coarse;
             Batch& b = batches_[{mesh, mat}];
             b.mesh = mesh;
             b.material = mat;
@@ -485,68 +492,111 @@ private:
 
     // ---- the UI pass: quads back to front; neighbours with the same texture share a draw
 
-    GLuint SpriteTexture(Scene& scene, const std::string& name) {
-        auto it = sprites_.find(name);
-        if (it != sprites_.end()) return it->second;
-        // A sprite is the texture of the material recipe of its name, tinted by its colour.
-        std::string error;
-        const Material* m = materials_.Get(name, error);
-        GLuint t = 0;
-        if (!m) {
-            scene.log().Warning("renderer: sprite '" + name + "': " + error + "; drawn as a plain colour");
-        } else if (m->texture.empty()) {
-            const uint8_t px[4] = {Byte(m->color.r), Byte(m->color.g), Byte(m->color.b), Byte(m->color.a)};
-            t = MakeTexture(1, 1, px, false);
-        } else {
-            Bitmap b = m->texture;
-            for (size_t i = 0; i < b.rgba.size(); i += 4) {
-                const float k[4] = {m->color.r, m->color.g, m->color.b, m->color.a};
-                for (int c = 0; c < 4; ++c) b.rgba[i + c] = Byte(b.rgba[i + c] / 255.0f * k[c]);
+    // The UI draws from one atlas, so a whole screen of panels, pictures and text is one draw:
+    // the font (white, its coverage as alpha) in the top-left corner, a white block for plain
+    // quads, then the sprites on shelves below, each with a border of its own edge pixels so
+    // filtering never picks up a neighbour.
+    static constexpr int kAtlasSize = 2048;
+    struct AtlasRegion {
+        float x = 0, y = 0, w = 0, h = 0;  // texels, inside the border
+        bool placed = false;
+    };
+
+    void MakeAtlas() {
+        const Font& f = Font::Shared();
+        fontW_ = std::min(f.atlasWidth(), kAtlasSize);
+        fontH_ = std::min(f.atlasHeight(), kAtlasSize - 16);
+        std::vector<uint8_t> top(static_cast<size_t>(kAtlasSize) * (fontH_ + 8) * 4, 0);
+        for (int y = 0; y < fontH_; ++y)
+            for (int x = 0; x < fontW_; ++x) {
+                uint8_t* p = &top[(static_cast<size_t>(y) * kAtlasSize + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = f.atlas()[static_cast<size_t>(y) * f.atlasWidth() + x];
             }
-            t = MakeTexture(b.width, b.height, b.rgba.data(), false);
-        }
-        return sprites_[name] = t;
+        // The white block sits right of the font.
+        whiteX_ = std::min(fontW_ + 4, kAtlasSize - 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = whiteX_; x < whiteX_ + 8; ++x) std::fill_n(&top[(static_cast<size_t>(y) * kAtlasSize + x) * 4], 4, 255);
+        glGenTextures(1, &atlas_);
+        glBindTexture(GL_TEXTURE_2D, atlas_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, fontH_ + 8, GL_RGBA, GL_UNSIGNED_BYTE, top.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        shelfX_ = 0;
+        shelfY_ = fontH_ + 8;
+        shelfH_ = 0;
     }
 
-    GLuint FontTexture() {
-        if (!fontTexture_) {
-            const Font& f = Font::Shared();
-            glGenTextures(1, &fontTexture_);
-            glBindTexture(GL_TEXTURE_2D, fontTexture_);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, f.atlasWidth(), f.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE, f.atlas().data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            // Text is mostly drawn smaller than it was baked: mipmaps keep it from sparkling.
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // The sprite's place in the atlas; not placed when it has no recipe or the atlas is full
+    // (it is then drawn as a plain colour, with a line on the log).
+    const AtlasRegion& Sprite(Scene& scene, const std::string& name) {
+        auto it = sprites_.find(name);
+        if (it != sprites_.end()) return it->second;
+        AtlasRegion& r = sprites_[name];
+        std::string error;
+        const Material* m = materials_.Get(name, error);
+        if (!m) {
+            scene.log().Warning("renderer: sprite '" + name + "': " + error + "; drawn as a plain colour");
+            return r;
         }
-        return fontTexture_;
+        Bitmap b = m->texture.empty() ? Bitmap(1, 1) : m->texture;
+        if (m->texture.empty()) b.Set(0, 0, Color::White());
+        for (size_t i = 0; i < b.rgba.size(); i += 4) {
+            const float k[4] = {m->color.r, m->color.g, m->color.b, m->color.a};
+            for (int c = 0; c < 4; ++c) b.rgba[i + c] = Byte(b.rgba[i + c] / 255.0f * k[c]);
+        }
+        int w = b.width + 2, h = b.height + 2;
+        if (shelfX_ + w > kAtlasSize) {
+            shelfX_ = 0;
+            shelfY_ += shelfH_;
+            shelfH_ = 0;
+        }
+        if (w > kAtlasSize || shelfY_ + h > kAtlasSize) {
+            scene.log().Warning("renderer: sprite '" + name + "': the UI atlas is full; drawn as a plain colour");
+            return r;
+        }
+        Bitmap padded(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int sx = std::clamp(x - 1, 0, b.width - 1), sy = std::clamp(y - 1, 0, b.height - 1);
+                std::memcpy(&padded.rgba[(static_cast<size_t>(y) * w + x) * 4], &b.rgba[(static_cast<size_t>(sy) * b.width + sx) * 4], 4);
+            }
+        glBindTexture(GL_TEXTURE_2D, atlas_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, w, h, GL_RGBA, GL_UNSIGNED_BYTE, padded.rgba.data());
+        r = {static_cast<float>(shelfX_ + 1), static_cast<float>(shelfY_ + 1), static_cast<float>(b.width), static_cast<float>(b.height), true};
+        shelfX_ += w;
+        shelfH_ = std::max(shelfH_, h);
+        return r;
     }
 
     void DrawUi(Scene& scene, const UiDrawList& list, int width, int height, RenderStats& stats) {
         if (list.quads.empty()) return;
+        if (!atlas_) MakeAtlas();
+        const float inv = 1.0f / kAtlasSize;
+        const Vec2 white{(static_cast<float>(whiteX_) + 4) * inv, 4 * inv};
         uiVerts_.clear();
-        uiRuns_.clear();
         for (const UiQuad& q : list.quads) {
             if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) continue;
-            GLuint tex = white_;
-            bool coverage = false;
+            Vec2 uv0 = white, uv1 = white;
             if (q.texture == UiTexture::Font) {
-                tex = FontTexture();
-                coverage = true;
+                uv0 = {q.uv0.x * static_cast<float>(fontW_) * inv, q.uv0.y * static_cast<float>(fontH_) * inv};
+                uv1 = {q.uv1.x * static_cast<float>(fontW_) * inv, q.uv1.y * static_cast<float>(fontH_) * inv};
             } else if (q.texture == UiTexture::Sprite && !q.sprite.empty()) {
-                GLuint s = SpriteTexture(scene, q.sprite);
-                if (s) tex = s;
+                const AtlasRegion& r = Sprite(scene, q.sprite);
+                if (r.placed) {
+                    uv0 = {(r.x + q.uv0.x * r.w) * inv, (r.y + q.uv0.y * r.h) * inv};
+                    uv1 = {(r.x + q.uv1.x * r.w) * inv, (r.y + q.uv1.y * r.h) * inv};
+                }
             }
-            if (uiRuns_.empty() || uiRuns_.back().texture != tex || uiRuns_.back().coverage != coverage)
-                uiRuns_.push_back({tex, coverage, uiVerts_.size(), 0});
             float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width, y1 = q.rect.y + q.rect.height;
-            UiVertex a{x0, y0, q.uv0.x, q.uv0.y, q.color}, b{x1, y0, q.uv1.x, q.uv0.y, q.color};
-            UiVertex c{x1, y1, q.uv1.x, q.uv1.y, q.color}, d{x0, y1, q.uv0.x, q.uv1.y, q.color};
+            UiVertex a{x0, y0, uv0.x, uv0.y, q.color}, b{x1, y0, uv1.x, uv0.y, q.color};
+            UiVertex c{x1, y1, uv1.x, uv1.y, q.color}, d{x0, y1, uv0.x, uv1.y, q.color};
             uiVerts_.insert(uiVerts_.end(), {a, b, c, a, c, d});
-            uiRuns_.back().count += 6;
             ++stats.uiElements;
         }
         if (uiVerts_.empty()) return;
@@ -559,17 +609,13 @@ private:
         Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
         glUniformMatrix4fv(glGetUniformLocation(ui_, "uProj"), 1, GL_FALSE, proj.m);
         glUniform1i(glGetUniformLocation(ui_, "uTex"), 0);
-        GLint coverage = glGetUniformLocation(ui_, "uCoverage");
         glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlas_);
         glBindVertexArray(uiVao_);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(), GL_STREAM_DRAW);
-        for (const UiRun& r : uiRuns_) {
-            glBindTexture(GL_TEXTURE_2D, r.texture);
-            glUniform1f(coverage, r.coverage ? 1.0f : 0.0f);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
-            ++stats.drawCalls;
-        }
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size()));
+        ++stats.drawCalls;
         glBindVertexArray(0);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
@@ -620,7 +666,7 @@ private:
 
     static uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-    const GpuMesh* Mesh(Scene& scene, const std::string& name) {
+    GpuMesh* Mesh(Scene& scene, const std::string& name) {
         auto it = gpuMeshes_.find(name);
         if (it != gpuMeshes_.end()) return it->second.vao ? &it->second : nullptr;
         std::string error;
@@ -630,6 +676,13 @@ private:
             scene.log().Error("renderer: " + error);  // once per name: the failure is kept
         } else {
             Upload(*data, g);
+            const MeshData* coarse = meshes_.Get(name, error, Detail::Coarse);
+            // A box has nothing to leave out: it keeps its one mesh.
+            if (coarse && coarse->indices.size() < data->indices.size()) {
+                GpuMesh& c = coarseMeshes_[name];
+                Upload(*coarse, c);
+                g.coarse = &c;
+            }
         }
         auto& slot = gpuMeshes_[name] = g;
         return slot.vao ? &slot : nullptr;
@@ -709,21 +762,17 @@ private:
 
     MeshLibrary meshes_;
     MaterialLibrary materials_;
-    std::unordered_map<std::string, GpuMesh> gpuMeshes_;
+    std::unordered_map<std::string, GpuMesh> gpuMeshes_, coarseMeshes_;
     std::unordered_map<std::string, GpuMaterial> gpuMaterials_;
     std::map<std::pair<const GpuMesh*, const GpuMaterial*>, Batch> batches_;
     std::vector<Batch*> order_;
     std::vector<Instance> instanceData_;
     std::vector<float> shadowData_;
-    struct UiRun {
-        GLuint texture;
-        bool coverage;
-        size_t first, count;
-    };
     std::vector<UiVertex> uiVerts_;
-    std::vector<UiRun> uiRuns_;
-    std::unordered_map<std::string, GLuint> sprites_;
-    GLuint fontTexture_ = 0;
+    std::unordered_map<std::string, AtlasRegion> sprites_;
+    GLuint atlas_ = 0;
+    int fontW_ = 0, fontH_ = 0, whiteX_ = 0;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     GLuint lit_ = 0, shadow_ = 0, ui_ = 0;
     GLuint white_ = 0;
     GLuint instanceVbo_ = 0;

@@ -21,6 +21,7 @@ public:
 
     // Draws one frame of the scene into the current context's default framebuffer.
     virtual void Draw(Scene& scene, const Renderer& renderer, int width, int height, RenderStats& stats) = 0;
+    virtual void Finish() = 0;
     // Reads back the picture just drawn (before it is presented), rows from the top.
     virtual Bitmap Capture(int width, int height) const = 0;
 };

@@ -175,12 +175,13 @@ bool IsPrimitive(std::string_view n) {
     return n == "box" || n == "sphere" || n == "capsule" || n == "cylinder" || n == "cone" || n == "plane";
 }
 
-MeshData MakePrimitive(std::string_view n) {
+MeshData MakePrimitive(std::string_view n, Detail detail) {
+    bool coarse = detail == Detail::Coarse;
     if (n == "box") return MakeBox();
-    if (n == "sphere") return MakeSphere();
-    if (n == "capsule") return MakeCapsule();
-    if (n == "cylinder") return MakeCylinder();
-    if (n == "cone") return MakeCone();
+    if (n == "sphere") return coarse ? MakeSphere(8, 6) : MakeSphere();
+    if (n == "capsule") return coarse ? MakeCapsule(8, 6) : MakeCapsule();
+    if (n == "cylinder") return coarse ? MakeCylinder(8) : MakeCylinder();
+    if (n == "cone") return coarse ? MakeCone(8) : MakeCone();
     if (n == "plane") return MakePlane();
     return {};
 }

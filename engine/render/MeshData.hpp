@@ -33,15 +33,19 @@ struct MeshData {
     void Bounds(Vec3& min, Vec3& max) const;
 };
 
+// How finely round shapes are divided. Far away a shape covers a few pixels and the coarse
+// version looks the same at a quarter of the triangles.
+enum class Detail { Full, Coarse };
+
 // MakePrimitive gives an empty mesh for a name that is no primitive.
 bool IsPrimitive(std::string_view name);
-MeshData MakePrimitive(std::string_view name);
+MeshData MakePrimitive(std::string_view name, Detail detail = Detail::Full);
 
 MeshData MakeBox();
-MeshData MakeSphere(int segments = 20, int rings = 12);
-MeshData MakeCapsule(int segments = 20, int rings = 12);
-MeshData MakeCylinder(int segments = 20);
-MeshData MakeCone(int segments = 20);
+MeshData MakeSphere(int segments = 16, int rings = 10);
+MeshData MakeCapsule(int segments = 16, int rings = 10);
+MeshData MakeCylinder(int segments = 16);
+MeshData MakeCone(int segments = 16);
 MeshData MakePlane();
 
 } // namespace pt

@@ -40,15 +40,16 @@ public:
 
     // The mesh of that name, or nullptr and a message naming the file and field. A name is
     // looked up once: later calls give the same mesh, or the same failure.
-    const MeshData* Get(const std::string& name, std::string& error);
+    const MeshData* Get(const std::string& name, std::string& error, Detail detail = Detail::Full);
 
     // Builds a composite from a recipe; throws ContentError (label names the file).
-    static MeshData Build(const MeshRecipe& recipe, const std::string& label);
+    static MeshData Build(const MeshRecipe& recipe, const std::string& label, Detail detail = Detail::Full);
 
 private:
     struct Entry {
-        std::unique_ptr<MeshData> mesh;
+        std::unique_ptr<MeshData> mesh[2];  // by Detail
         std::string error;
+        MeshRecipe recipe;
     };
     std::filesystem::path folder_;
     std::map<std::string, Entry, std::less<>> meshes_;

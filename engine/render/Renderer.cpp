@@ -46,6 +46,10 @@ void Renderer::DrawFrame() {
     if (gl_) gl_->Draw(scene(), *this, width_, height_, stats_);
 }
 
+void Renderer::WaitForGpu() {
+    if (gl_) gl_->Finish();
+}
+
 Bitmap Renderer::Capture() const { return gl_ ? gl_->Capture(width_, height_) : Bitmap{}; }
 
 } // namespace pt

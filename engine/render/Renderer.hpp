@@ -52,6 +52,8 @@ public:
     // picture after many frames of game time).
     void SetDrawEveryFrame(bool on) { autoDraw_ = on; }
 
+    // Waits until the GL has finished the frames asked of it (benchmarks time whole frames).
+    void WaitForGpu();
     // The last drawn picture; empty when not drawing.
     Bitmap Capture() const;
     const RenderStats& stats() const { return stats_; }
