@@ -22,6 +22,7 @@
 #include "game/core/StoreKeys.hpp"
 #include "game/menus/CLProgress.hpp"
 #include "game/objectives/TriggerScript.hpp"
+#include "game/player/Patrol.hpp"
 
 namespace pt {
 
@@ -79,15 +80,8 @@ void SetAnimatorBool(const ObjectHandle& o, std::string_view flag, bool on) {
     o->Get<Animator>()->SetBool(flag, on);
 }
 
-// The watcher's patrol comes with the creatures' work; until its class exists it is switched by
-// its registered type name, so the level controller need not wait for its header.
-void SetEnabledByType(Object& o, std::string_view typeName, bool on) {
-    for (auto& c : o.components())
-        if (c->type() && c->type()->name == typeName) c->SetEnabled(on);
-}
-
 void SetWatcherMoving(Object& watcher, bool on) {
-    SetEnabledByType(watcher, "Patrol", on);
+    watcher.Get<Patrol>()->SetEnabled(on);
     watcher.Get<NavAgent>()->SetEnabled(on);
 }
 
