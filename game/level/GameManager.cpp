@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/nav/NavAgent.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
@@ -21,6 +22,7 @@
 #include "game/core/StoreKeys.hpp"
 #include "game/menus/CLProgress.hpp"
 #include "game/objectives/TriggerScript.hpp"
+#include "game/player/Patrol.hpp"
 
 namespace pt {
 
@@ -78,11 +80,9 @@ void SetAnimatorBool(const ObjectHandle& o, std::string_view flag, bool on) {
     o->Get<Animator>()->SetBool(flag, on);
 }
 
-// The watcher's patrol and navigation agent come from other parts of the game; they are switched
-// by their registered type names so the level controller does not depend on their headers.
-void SetEnabledByType(Object& o, std::string_view typeName, bool on) {
-    for (auto& c : o.components())
-        if (c->type() && c->type()->name == typeName) c->SetEnabled(on);
+void SetWatcherMoving(Object& watcher, bool on) {
+    watcher.Get<Patrol>()->SetEnabled(on);
+    watcher.Get<NavAgent>()->SetEnabled(on);
 }
 
 } // namespace
@@ -619,15 +619,13 @@ Routine GameManager::NaughtyCat() {
     const ObjectHandle& watcher = LongScene[static_cast<size_t>(ID)].Targets[1];
     SetAnimatorBool(watcher, "throw", true);
     Hide(RunText);
-    SetEnabledByType(*watcher, "Patrol", true);
-    SetEnabledByType(*watcher, "NavAgent", true);
+    SetWatcherMoving(*watcher, true);
 }
 
 void GameManager::StopWatcher() {
     const ObjectHandle& watcher = LongScene[4].Targets[1];
     SetAnimatorBool(watcher, "throw", false);
-    SetEnabledByType(*watcher, "Patrol", false);
-    SetEnabledByType(*watcher, "NavAgent", false);
+    SetWatcherMoving(*watcher, false);
 }
 
 Routine GameManager::PlaySoundEvery(float t, int times) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.hpp"
+#include "engine/nav/NavAgent.hpp"
+#include "game/player/Patrol.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
 
 namespace pt::test {
@@ -98,16 +100,30 @@ TEST_F(MainSceneTest, TheChaseAnnouncesThenSetsTheWatcherOffAndStopsItWhenTimeRu
     EXPECT_EQ(gm->RunText->text, "<b>Run!</b> Don't get caught for 45 seconds") << "the content's own text";
     EXPECT_EQ(Plays("angry"), 1);
     EXPECT_FALSE(anim.GetBool("throw"));
+    NavAgent& agent = *watcher.Get<NavAgent>();
+    Patrol& patrol = *watcher.Get<Patrol>();
+    EXPECT_FALSE(agent.enabled());
+    EXPECT_FALSE(patrol.enabled());
+    const Vec3 post = watcher.transform.position();
 
     RunUntil(t + 5 + kDt);
     EXPECT_TRUE(gm->TimeBool);
     EXPECT_TRUE(anim.GetBool("throw"));
+    EXPECT_TRUE(agent.enabled());
+    EXPECT_TRUE(patrol.enabled());
     EXPECT_FALSE(shown(gm->RunText));
+    w.Seconds(2);
+    EXPECT_LT(Distance(watcher.transform.position(), find("Kitten").transform.position()),
+              Distance(post, find("Kitten").transform.position()))
+        << "the watcher comes after the kitten";
 
     RunUntil(t + 5 + 46);
     EXPECT_EQ(Plays("chime"), 1);
     EXPECT_FALSE(anim.GetBool("throw"));
+    EXPECT_FALSE(agent.enabled());
+    EXPECT_FALSE(patrol.enabled());
     EXPECT_EQ(Plays("beep"), 30) << "the last 15 seconds are silent";
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << e.text;
 }
 
 TEST_F(MainSceneTest, BeingCaughtStopsTheCountdownButNotTheBeeps) {
