@@ -3,6 +3,7 @@
 // (along the floor, into a wall, up the steps and the ramp, at a sprint) to where it should end up.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -199,6 +200,49 @@ TEST_F(KittenYard, EatingHidesTheStickForThreeSeconds) {
     EXPECT_TRUE(w->Find("Kitten/Model")->Get<ClipPlayer>()->IsPlaying("kitten_jump"));
     w.Seconds(3.05, kDt);
     EXPECT_TRUE(stick->activeSelf());
+}
+
+// The on-screen kit, pressed where its pieces are drawn on a 1280 × 720 screen: the look pad turns
+// the view, the stick walks the kitten that way, and the round buttons run and jump.
+TEST_F(KittenYard, TouchControlsSteerTheKitten) {
+    Start();
+    Input& in = keys();
+    const Vec2 stick{170, 720 - 170}, pad{900, 360}, run{1280 - 120, 720 - 280}, jump{1280 - 120, 720 - 130};
+
+    in.PointerDown(1, pad);
+    w.Frames(1, kDt);
+    in.PointerMove(1, pad + Vec2{18, 0});  // 18 px × 0.1 = 1.8 units of "Mouse X": 9 degrees
+    w.Frames(1, kDt);
+    in.PointerUp(1, pad + Vec2{18, 0});
+    w.Frames(1, kDt);
+    EXPECT_NEAR(camera->x, 9, 0.01f);
+
+    in.PointerDown(2, stick);
+    in.PointerMove(2, stick + Vec2{0, -96});  // full deflection upward: "Vertical" 1
+    w.Frames(2, kDt);
+    EXPECT_NEAR(in.GetAxis("Vertical"), 1, 1e-3f);
+    Vec3 from = at();
+    w.Seconds(1.0, kDt);
+    Vec3 d = at() - from;
+    EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), 6, 0.15f);
+    EXPECT_NEAR(std::atan2(d.x, d.z) * kRadToDeg, 9, 0.5f) << "along the view";
+
+    in.PointerDown(3, run);
+    w.Frames(3, kDt);
+    EXPECT_FLOAT_EQ(kitten->Get<PlayerMove>()->speed, 12);
+    in.PointerDown(4, jump);
+    w.Frames(2, kDt);
+    EXPECT_GT(at().y, 0.1f) << "off the ground";
+    in.PointerUp(4, jump);
+    in.PointerUp(3, run);
+    w.Frames(1, kDt);
+    EXPECT_FALSE(kitten->Get<PlayerInputControllerC>()->sprint) << "letting go of Run ends the sprint";
+    in.PointerUp(2, stick);
+    w.Seconds(1.0, kDt);
+    EXPECT_TRUE(kitten->Get<CharacterMover>()->isGrounded());
+    Vec3 rest = at();
+    w.Frames(10, kDt);
+    EXPECT_NEAR(Distance(at(), rest), 0, 1e-3f) << "the stick let go, the kitten stands";
 }
 
 TEST_F(KittenYard, AnimatorModeKittenWalksAndRunsThroughItsStates) {
