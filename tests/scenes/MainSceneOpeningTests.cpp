@@ -176,7 +176,7 @@ TEST_F(MainSceneTest, LevelTwoSwapsItsPropsAndLeavesSceneCameraOneOn) {
     EXPECT_TRUE(shown(T[3]));
     w.Seconds(5);
     EXPECT_TRUE(gm->LongScene[2].SceneCamera[1]->renders()) << "still on after the routine";
-    EXPECT_TRUE(gm->MainCamera->renders());
+    EXPECT_EQ(w->renderer().ActiveCamera(), gm->MainCamera.Get()) << "the main camera draws over it";
 }
 
 TEST_F(MainSceneTest, LevelThreeShowsItsActorAndNeverTouchesSceneCameraOne) {
