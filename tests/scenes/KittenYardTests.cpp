@@ -65,6 +65,8 @@ TEST_F(KittenYard, FreshStoreDressesAndShowsTheKitten) {
     EXPECT_EQ(model->child(PlayerActive::kBodyChild)->Get<MeshRenderer>()->material().name, "kitten_ginger");
     EXPECT_FALSE(w->Find("Kitten/Model/Head/Hats/PartyHat")->activeSelf());
     EXPECT_FALSE(w->Find("Kitten/Model/LegFL/Sock1")->activeSelf());
+    EXPECT_NEAR(camera->y, 12, 1e-3f) << "the camera's pitch from its placement";
+    EXPECT_NEAR(camera->x, 0, 1e-3f);
     EXPECT_TRUE(w.log().Entries().empty()) << w.log().Entries().front().text;
 }
 
