@@ -56,7 +56,10 @@ void RPGCamera::OnLateUpdate() {
     QueryOptions options;
     options.ignore = target;
     hit = scene().physics().Linecast(from, position, options);
-    if (hit && hit->object && hit->object->tag == "Wall") transform().SetPosition(hit->point + hit->normal * kWallGap);
+    if (!hit) return;
+    // Kept past this frame: only through the object's handle, never the collider's address.
+    hit->collider = nullptr;
+    if (hit->object && hit->object->tag == "Wall") transform().SetPosition(hit->point + hit->normal * kWallGap);
 }
 
 float RPGCamera::ClampAngle(float angle, float min, float max) {

@@ -30,7 +30,7 @@ public:
     float yMaxLimit = 70;
     float x = 0;                // yaw, degrees; from the camera's placement at creation
     float y = 0;                // pitch
-    std::optional<RaycastHit> hit;  // the latest wall test
+    std::optional<RaycastHit> hit;  // the latest wall test (its collider pointer cleared)
 
     static void Describe(TypeBuilder<RPGCamera>& t);
 

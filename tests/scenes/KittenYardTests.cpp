@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "game/player/PlayerInputControllerC.hpp"
 #include "game/player/PlayerMove.hpp"
 #include "game/player/RPGCamera.hpp"
+#include "support/TempFolder.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -65,6 +67,8 @@ TEST_F(KittenYard, FreshStoreDressesAndShowsTheKitten) {
     EXPECT_EQ(model->child(PlayerActive::kBodyChild)->Get<MeshRenderer>()->material().name, "kitten_ginger");
     EXPECT_FALSE(w->Find("Kitten/Model/Head/Hats/PartyHat")->activeSelf());
     EXPECT_FALSE(w->Find("Kitten/Model/LegFL/Sock1")->activeSelf());
+    EXPECT_NEAR(camera->y, 12, 1e-3f) << "the camera's pitch from its placement";
+    EXPECT_NEAR(camera->x, 0, 1e-3f);
     EXPECT_TRUE(w.log().Entries().empty()) << w.log().Entries().front().text;
 }
 
@@ -243,6 +247,41 @@ TEST_F(KittenYard, TouchControlsSteerTheKitten) {
     Vec3 rest = at();
     w.Frames(10, kDt);
     EXPECT_NEAR(Distance(at(), rest), 0, 1e-3f) << "the stick let go, the kitten stands";
+}
+
+// A recorded walk (the format of --record and --replay): half-left to the foot of the ramp, turn
+// to face up it, a jump on the way, and the kitten stands at the top.
+const char* kRampWalk = R"(pawtrail-input 1
+screen 1280 720
+frame 5 axis Mouse X -7.374
+frame 6 axis Mouse X 0
+frame 7 axis Vertical 1
+frame 107 axis Vertical 0
+frame 108 axis Mouse X 7.374
+frame 109 axis Mouse X 0
+frame 110 axis Vertical 1
+frame 125 button Jump down
+frame 126 button Jump up
+frame 140 axis Vertical 0
+end 200
+)";
+
+TEST_F(KittenYard, ReplayedWalkEndsAtTheTopOfTheRamp) {
+    TempFolder folder{"pawtrail-replay"};
+    std::string path = (folder.path() / "ramp.replay").string();
+    std::ofstream(path) << kRampWalk;
+    w.Load("KittenYard");
+    std::string error;
+    ASSERT_TRUE(w->input().StartReplay(path, error)) << error;
+    kitten = w->Find("Kitten");
+    w.Frames(200, kDt);
+    EXPECT_TRUE(w->input().replayFinished());
+    // Up on the top of the ramp or the platform beyond it (3 m wide, x −7.5 … −4.5).
+    EXPECT_NEAR(at().y, 1.55f, 0.08f);
+    EXPECT_GT(at().x, -7.5f);
+    EXPECT_LT(at().x, -4.5f);
+    EXPECT_GT(at().z, 6.5f);
+    EXPECT_LT(at().z, 9.8f);
 }
 
 TEST_F(KittenYard, AnimatorModeKittenWalksAndRunsThroughItsStates) {
