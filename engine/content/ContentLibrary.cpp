@@ -425,8 +425,32 @@ private:
     std::vector<std::string> stack_;
 };
 
+// A required field must be set, to something; a required list must be long enough and whole.
+// A component switched off in the content never starts, so it is not held to this (test yards
+// keep a bare controller for the odd operation).
+void CheckRequired(const NodeDesc& n, const CompDesc& c) {
+    if (!c.enabled) return;
+    for (const FieldInfo& f : c.type->fields) {
+        if (!f.required) continue;
+        const FieldVal* v = nullptr;
+        for (auto& fv : c.fields)
+            if (fv.field == &f) v = &fv;
+        auto fail = [&](const std::string& m) {
+            throw ContentError((v ? v->file : c.file) + ": object '" + n.Path() + "': component " + c.type->name + ": field '" + f.name + "': " + m);
+        };
+        if (!v || v->value.is_null()) fail("must be set");
+        if (v->value.is_array()) {
+            if (v->value.size() < f.minEntries)
+                fail("needs at least " + std::to_string(f.minEntries) + " entries, has " + std::to_string(v->value.size()));
+            for (size_t i = 0; i < v->value.size(); ++i)
+                if (v->value[i].is_null()) fail("entry " + std::to_string(i) + " is empty");
+        }
+    }
+}
+
 void CheckTree(const NodeDesc& n, FieldContext& ctx) {
     for (auto& c : n.comps) {
+        CheckRequired(n, c);
         std::unique_ptr<Component> scratch = c.type->create();
         void* self = c.type->downcast(scratch.get());
         for (auto& f : c.fields) {

@@ -60,6 +60,11 @@ struct FieldInfo {
     std::string name;
     std::string typeName;  // for the generated list of content fields
     std::function<void(void* self, const Json& value, LoadContext& ctx)> read;
+    // Content must set a required field (to something, not null); a required list needs at least
+    // minEntries entries and none of them null. The scene is refused otherwise (unless the
+    // component is switched off in the content).
+    bool required = false;
+    size_t minEntries = 0;
 };
 
 struct TypeInfo {

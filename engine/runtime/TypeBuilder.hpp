@@ -232,6 +232,14 @@ public:
         return *this;
     }
 
+    // Marks the field just added as one the content must set (a list: with at least minEntries
+    // entries, none empty), for code that uses it without testing it.
+    TypeBuilder& Required(size_t minEntries = 0) {
+        info_.fields.back().required = true;
+        info_.fields.back().minEntries = minEntries;
+        return *this;
+    }
+
     template <class C, class... A>
         requires std::is_base_of_v<C, T>
     TypeBuilder& Op(std::string name, void (C::*fn)(A...)) {

@@ -87,6 +87,8 @@ void SetWatcherMoving(Object& watcher, bool on) {
 
 } // namespace
 
+// The level table, the opening routine and the countdown use these without testing them, so a
+// level scene that lacks one is refused when it is read rather than failing in play.
 void GameManager::Describe(TypeBuilder<GameManager>& t) {
     t.Field("ID", &GameManager::ID);
     t.Field("T_Score", &GameManager::T_Score);
@@ -94,45 +96,45 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
     t.Field("successbool", &GameManager::successbool);
     t.Field("StartScene", &GameManager::StartScene);
     t.Field("TimeBool", &GameManager::TimeBool);
-    t.Field("Levels", &GameManager::Levels);
-    t.Field("PlayerSpawnPosition", &GameManager::PlayerSpawnPosition);
-    t.Field("CfppButtons", &GameManager::CfppButtons);
+    t.Field("Levels", &GameManager::Levels).Required(14);
+    t.Field("PlayerSpawnPosition", &GameManager::PlayerSpawnPosition).Required(14);
+    t.Field("CfppButtons", &GameManager::CfppButtons).Required(3);
     t.Field("OffTigerLevel6", &GameManager::OffTigerLevel6);
-    t.Field("Player", &GameManager::Player);
+    t.Field("Player", &GameManager::Player).Required();
     t.Field("Mate", &GameManager::Mate);
     t.Field("PlayerKid", &GameManager::PlayerKid);
-    t.Field("Joystick", &GameManager::Joystick);
-    t.Field("TrackPad", &GameManager::TrackPad);
+    t.Field("Joystick", &GameManager::Joystick).Required();
+    t.Field("TrackPad", &GameManager::TrackPad).Required();
     t.Field("TriggerParticle", &GameManager::TriggerParticle);
     t.Field("HealthBar", &GameManager::HealthBar);
     t.Field("RacePos", &GameManager::RacePos);
     t.Field("EnemyDeathBody", &GameManager::EnemyDeathBody);
     t.Field("DeathBodyObject", &GameManager::DeathBodyObject);
-    t.Field("MainCamera", &GameManager::MainCamera);
+    t.Field("MainCamera", &GameManager::MainCamera).Required();
     t.Field("ParkingFill", &GameManager::ParkingFill);
-    t.Field("SuccessBox", &GameManager::SuccessBox);
-    t.Field("FailedBox", &GameManager::FailedBox);
-    t.Field("PauseBox", &GameManager::PauseBox);
-    t.Field("SkipBox", &GameManager::SkipBox);
-    t.Field("RateBox", &GameManager::RateBox);
-    t.Field("InfoBox", &GameManager::InfoBox);
+    t.Field("SuccessBox", &GameManager::SuccessBox).Required();
+    t.Field("FailedBox", &GameManager::FailedBox).Required();
+    t.Field("PauseBox", &GameManager::PauseBox).Required();
+    t.Field("SkipBox", &GameManager::SkipBox).Required();
+    t.Field("RateBox", &GameManager::RateBox).Required();
+    t.Field("InfoBox", &GameManager::InfoBox).Required();
     t.Field("MiniMap", &GameManager::MiniMap);
     t.Field("FadeImage", &GameManager::FadeImage);
-    t.Field("VideoNotAvailPopup", &GameManager::VideoNotAvailPopup);
-    t.Field("BackPoppImage", &GameManager::BackPoppImage);
-    t.Field("InfoText", &GameManager::InfoText);
+    t.Field("VideoNotAvailPopup", &GameManager::VideoNotAvailPopup).Required();
+    t.Field("BackPoppImage", &GameManager::BackPoppImage).Required();
+    t.Field("InfoText", &GameManager::InfoText).Required();
     t.Field("HealthText", &GameManager::HealthText);
-    t.Field("CoinsText", &GameManager::CoinsText);
+    t.Field("CoinsText", &GameManager::CoinsText).Required();
     t.Field("levelup", &GameManager::levelup);
-    t.Field("ButonsCanvas", &GameManager::ButonsCanvas);
-    t.Field("TimerText", &GameManager::TimerText);
+    t.Field("ButonsCanvas", &GameManager::ButonsCanvas).Required();
+    t.Field("TimerText", &GameManager::TimerText).Required();
     t.Field("PointsGetter", &GameManager::PointsGetter);
-    t.Field("RunText", &GameManager::RunText);
+    t.Field("RunText", &GameManager::RunText).Required();
     t.Field("TimerImage", &GameManager::TimerImage);
     t.Field("RacePanel", &GameManager::RacePanel);
     t.Field("KidsBornImage", &GameManager::KidsBornImage);
     t.Field("ActionButton", &GameManager::ActionButton);
-    t.Field("TutorialCanvas", &GameManager::TutorialCanvas);
+    t.Field("TutorialCanvas", &GameManager::TutorialCanvas).Required();
     t.Field("TutorialPanel", &GameManager::TutorialPanel);
     t.Field("InfoString", &GameManager::InfoString);
     t.Field("HitSound", &GameManager::HitSound);
@@ -141,11 +143,11 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
     t.Field("FailSound", &GameManager::FailSound);
     t.Field("CountDownSound", &GameManager::CountDownSound);
     t.Field("ManAngrySound", &GameManager::ManAngrySound);
-    t.Field("CutSceneCam", &GameManager::CutSceneCam);
+    t.Field("CutSceneCam", &GameManager::CutSceneCam).Required();
     t.Field("PlayerEatAnim", &GameManager::PlayerEatAnim);
-    t.Field("CutSceneNo", &GameManager::CutSceneNo);
+    t.Field("CutSceneNo", &GameManager::CutSceneNo).Required(14);
     t.Field("PartPos", &GameManager::PartPos);
-    t.Field("LongScene", &GameManager::LongScene);
+    t.Field("LongScene", &GameManager::LongScene).Required(14);
 
     t.Op("LoadLevel", &GameManager::LoadLevel);
     t.Op("PlayerPosiTion", &GameManager::PlayerPosiTion);

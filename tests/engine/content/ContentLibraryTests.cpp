@@ -175,3 +175,49 @@ TEST_F(ContentTest, TemplateInsideItselfIsRefused) {
 
 } // namespace
 } // namespace pt
+
+namespace pt {
+namespace {
+
+class Needy : public Component {
+public:
+    ObjectHandle must;
+    std::vector<ObjectHandle> three;
+    static void Describe(TypeBuilder<Needy>& t) {
+        t.Field("must", &Needy::must).Required();
+        t.Field("three", &Needy::three).Required(3);
+    }
+};
+
+TEST(ContentRequired, MissingShortOrHoledRequiredFieldsRefuseTheScene) {
+    Register<Needy>(ComponentRegistry::Default(), "TestNeedy");
+    struct Case {
+        const char* fields;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("three": ["A", "A", "A"])", "field 'must': must be set"},
+        {R"("must": null, "three": ["A", "A", "A"])", "field 'must': must be set"},
+        {R"("must": "A", "three": ["A", "A"])", "field 'three': needs at least 3 entries, has 2"},
+        {R"("must": "A", "three": ["A", null, "A"])", "field 'three': entry 1 is empty"},
+        {R"("must": "A", "three": ["A", "A", "A"], "enabled": true)", nullptr},
+        {R"("enabled": false)", nullptr},  // switched off in content: never starts, not held to it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        test::ContentFolder content;
+        content.Write("scenes/T.json", std::string(R"({"objects": [{"name": "A", "components": [{"type": "TestNeedy", )") + c.fields + "}]}]}");
+        test::World world(content.path());
+        std::string error;
+        bool loaded = world->LoadNow("T", &error);
+        if (!c.message) {
+            EXPECT_TRUE(loaded) << error;
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(error, std::string("scene 'T' refused: content/scenes/T.json: object 'A': component TestNeedy: ") + c.message);
+    }
+}
+
+} // namespace
+} // namespace pt
