@@ -81,12 +81,19 @@ void main() {
     vec4 base = texture(uTex, vUv) * uMatColor * vColor;
     vec3 n = normalize(vNormal);
     float lambert = max(dot(n, uToSun), 0.0);
-    vec3 toEye = normalize(uCamPos - vWorld);
-    float spec = uSurface.x * pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 8.0 + 56.0 * uSurface.x) * step(0.0, lambert);
-    vec3 lit = base.rgb * (uAmbient + uSun * lambert) + uSun * spec;
+    vec3 lit = base.rgb * (uAmbient + uSun * lambert);
+    // Branches on uniforms: the software driver skips what a material does not use.
+    if (uSurface.x > 0.0) {
+        vec3 toEye = normalize(uCamPos - vWorld);
+        float spec = uSurface.x * pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 8.0 + 56.0 * uSurface.x) * step(0.0, lambert);
+        lit += uSun * spec;
+    }
     vec3 c = mix(lit, base.rgb, uSurface.y);
-    float fog = uFog.z * clamp((distance(uCamPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, fog), base.a);
+    if (uFog.z > 0.0) {
+        float fog = clamp((distance(uCamPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+        c = mix(c, uFogColor, fog);
+    }
+    fragColor = vec4(c, base.a);
 }
 )";
 
