@@ -15,15 +15,16 @@ int RunScreenshot(const CommandLine& cl) {
         return 2;
     }
     std::string error;
-    auto surface = RenderSurface::OpenOffscreen(width, height, error);
-    if (!surface) {
-        std::fprintf(stderr, "pawtrail: --screenshot: %s\n", error.c_str());
-        return 4;
-    }
+    // Bad flags and settings are told before any display matter.
     auto scene = MakeWorld(cl, true, error);
     if (!scene) {
         std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
         return 2;
+    }
+    auto surface = RenderSurface::OpenOffscreen(width, height, error);
+    if (!surface) {
+        std::fprintf(stderr, "pawtrail: --screenshot: %s\n", error.c_str());
+        return 4;
     }
     Renderer& renderer = scene->renderer();
     renderer.SetScreenSize(width, height);
@@ -32,19 +33,23 @@ int RunScreenshot(const CommandLine& cl) {
         std::fprintf(stderr, "pawtrail: --screenshot: %s\n", error.c_str());
         return 4;
     }
-    if (!scene->LoadNow(cl.scene, &error)) return 3;
+    if (!scene->LoadNow(cl.scene, &error)) {
+        scene.reset();  // before the surface: the renderer lets go of its GL objects
+        return 3;
+    }
     double seconds = cl.seconds.value_or(1.0);
     long frames = static_cast<long>(seconds / cl.frameTime + 0.5);
     for (long i = 0; i < frames && !scene->quitRequested(); ++i) scene->Step(cl.frameTime);
     renderer.DrawFrame();
     Bitmap picture = renderer.Capture();
+    int drawCalls = renderer.stats().drawCalls;
+    scene.reset();  // before the surface: the renderer lets go of its GL objects
     if (!WritePng(file, picture, error)) {
         std::fprintf(stderr, "pawtrail: --screenshot: %s\n", error.c_str());
         return 4;
     }
     std::printf("pawtrail: wrote %s (%dx%d, scene '%s' after %.2f s, %d draw calls)\n", file.c_str(), width, height,
-                cl.scene.c_str(), seconds, renderer.stats().drawCalls);
-    scene.reset();
+                cl.scene.c_str(), seconds, drawCalls);
     return 0;
 }
 

@@ -30,24 +30,27 @@ int RunWindowed(const CommandLine& cl) {
         return 2;
     }
     std::string error;
-    auto surface = RenderSurface::OpenWindow("Pawtrail", width, height, error);
-    if (!surface) {
-        if (!HasDisplay())
-            std::fprintf(stderr,
-                         "pawtrail: there is no display to open a window on (%s).\n"
-                         "Run the game headless instead, for example:\n"
-                         "  ./play --headless --scene MainScene --seconds 30\n"
-                         "or take a picture offscreen:\n"
-                         "  ./play --screenshot out.png --scene MainScene --seconds 5\n",
-                         error.c_str());
-        else
-            std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
-        return 4;
-    }
+    // Bad flags and settings are told before any display matter.
     auto scene = MakeWorld(cl, false, error);
     if (!scene) {
         std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
         return 2;
+    }
+    // With no display named (and no driver asked for), do not even probe: say how to play.
+    bool noDisplay = !HasDisplay() && !std::getenv("SDL_VIDEODRIVER");
+    auto surface = noDisplay ? nullptr : RenderSurface::OpenWindow("Pawtrail", width, height, error);
+    if (!surface) {
+        if (noDisplay || !HasDisplay())
+            std::fprintf(stderr,
+                         "pawtrail: there is no display to open a window on%s%s.\n"
+                         "Run the game headless instead, for example:\n"
+                         "  ./play --headless --scene MainScene --seconds 30\n"
+                         "or take a picture offscreen:\n"
+                         "  ./play --screenshot out.png --scene MainScene --seconds 5\n",
+                         error.empty() ? "" : ": ", error.c_str());
+        else
+            std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
+        return 4;
     }
     Renderer& renderer = scene->renderer();
     renderer.SetScreenSize(surface->width(), surface->height());
@@ -55,7 +58,10 @@ int RunWindowed(const CommandLine& cl) {
         std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
         return 4;
     }
-    if (!scene->LoadNow(cl.scene, &error)) return 3;  // the log has said why
+    if (!scene->LoadNow(cl.scene, &error)) {
+        scene.reset();  // before the surface: the renderer lets go of its GL objects
+        return 3;       // the log has said why
+    }
 
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -78,6 +84,12 @@ int RunWindowed(const CommandLine& cl) {
         renderer.SetFrameTime(measured);
         scene->Step(std::clamp(measured, 0.0f, kMaxFrameSeconds));
         surface->Present();
+        if (!surface->vsync()) {
+            // No vsync (a virtual display): sleep off the rest of a refresh instead of spinning.
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            double budget = 1.0 / surface->refreshRate();
+            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+        }
         played += measured;
         if (cl.seconds && played >= *cl.seconds) break;
     }

@@ -19,6 +19,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SceneLook.hpp"
+#include "engine/fx/ParticleEffect.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/ui/Font.hpp"
@@ -80,12 +81,19 @@ void main() {
     vec4 base = texture(uTex, vUv) * uMatColor * vColor;
     vec3 n = normalize(vNormal);
     float lambert = max(dot(n, uToSun), 0.0);
-    vec3 toEye = normalize(uCamPos - vWorld);
-    float spec = uSurface.x * pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 8.0 + 56.0 * uSurface.x) * step(0.0, lambert);
-    vec3 lit = base.rgb * (uAmbient + uSun * lambert) + uSun * spec;
+    vec3 lit = base.rgb * (uAmbient + uSun * lambert);
+    // Branches on uniforms: the software driver skips what a material does not use.
+    if (uSurface.x > 0.0) {
+        vec3 toEye = normalize(uCamPos - vWorld);
+        float spec = uSurface.x * pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 8.0 + 56.0 * uSurface.x) * step(0.0, lambert);
+        lit += uSun * spec;
+    }
     vec3 c = mix(lit, base.rgb, uSurface.y);
-    float fog = uFog.z * clamp((distance(uCamPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, fog), base.a);
+    if (uFog.z > 0.0) {
+        float fog = clamp((distance(uCamPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+        c = mix(c, uFogColor, fog);
+    }
+    fragColor = vec4(c, base.a);
 }
 )";
 
@@ -120,6 +128,35 @@ void main() {
     float a = vOpacity * (1.0 - smoothstep(0.35, 1.0, r));
     float fog = uFog.z * clamp((distance(uCamPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
     fragColor = vec4(0.0, 0.0, 0.0, a * (1.0 - fog));
+}
+)";
+
+// Particles: camera-facing quads with a soft round edge.
+const char* const kParticleVs = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+    vec3 w = iPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * (iPosSize.w * 0.5);
+    vLocal = aCorner;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* const kParticleFs = R"(#version 300 es
+precision mediump float;
+in vec2 vLocal;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float a = 1.0 - smoothstep(0.4, 1.0, length(vLocal));
+    fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
 
@@ -257,10 +294,11 @@ public:
         for (auto& [name, m] : gpuMaterials_)
             if (m.texture) glDeleteTextures(1, &m.texture);
         if (atlas_) glDeleteTextures(1, &atlas_);
-        GLuint buffers[] = {instanceVbo_, shadowQuadVbo_, shadowInstanceVbo_, uiVbo_};
-        glDeleteBuffers(4, buffers);
-        GLuint vaos[] = {shadowVao_, uiVao_};
-        glDeleteVertexArrays(2, vaos);
+        GLuint buffers[] = {instanceVbo_, shadowQuadVbo_, shadowInstanceVbo_, uiVbo_, particleVbo_};
+        glDeleteBuffers(5, buffers);
+        GLuint vaos[] = {shadowVao_, uiVao_, particleVao_};
+        glDeleteVertexArrays(3, vaos);
+        glDeleteProgram(particle_);
         glDeleteTextures(1, &white_);
         glDeleteProgram(lit_);
         glDeleteProgram(shadow_);
@@ -274,6 +312,8 @@ public:
         if (!shadow_) return false;
         ui_ = Link(kUiVs, kUiFs, error);
         if (!ui_) return false;
+        particle_ = Link(kParticleVs, kParticleFs, error);
+        if (!particle_) return false;
 
         const uint8_t white[4] = {255, 255, 255, 255};
         white_ = MakeTexture(1, 1, white, false);
@@ -294,6 +334,20 @@ public:
         glVertexAttribDivisor(1, 1);
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 20, Offset(16));
+        glVertexAttribDivisor(2, 1);
+
+        glGenVertexArrays(1, &particleVao_);
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowQuadVbo_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, Offset(0));
+        glGenBuffers(1, &particleVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, Offset(0));
+        glVertexAttribDivisor(1, 1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, Offset(16));
         glVertexAttribDivisor(2, 1);
 
         glGenVertexArrays(1, &uiVao_);
@@ -456,7 +510,41 @@ private:
         glDisable(GL_BLEND);
 
         DrawShadows(scene, frustum, vp, camPos, look, stats);
+        DrawParticles(scene, cam, vp, stats);
         glBindVertexArray(0);
+    }
+
+    // Additive sparks and blended ones, each kind in one instanced draw, over the opaque world
+    // and under the UI; they test depth but do not write it, so they never hide each other.
+    void DrawParticles(Scene& scene, const Camera& cam, const Mat4& vp, RenderStats& stats) {
+        for (int additive = 0; additive < 2; ++additive) {
+            particleData_.clear();
+            for (ParticleEffect* e : scene.FindAll<ParticleEffect>()) {
+                if (!e->drawn() || e->additive != (additive == 1)) continue;
+                for (const Particle& p : e->particles())
+                    particleData_.insert(particleData_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
+            }
+            if (particleData_.empty()) continue;
+            Vec3 right = cam.transform().right(), up = cam.transform().up();
+            glUseProgram(particle_);
+            glUniformMatrix4fv(glGetUniformLocation(particle_, "uViewProj"), 1, GL_FALSE, vp.m);
+            glUniform3f(glGetUniformLocation(particle_, "uRight"), right.x, right.y, right.z);
+            glUniform3f(glGetUniformLocation(particle_, "uUp"), up.x, up.y, up.z);
+            glBindVertexArray(particleVao_);
+            glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)), particleData_.data(), GL_STREAM_DRAW);
+            glEnable(GL_BLEND);
+            if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particleData_.size() / 8));
+            ++stats.drawCalls;
+            stats.particlesDrawn += static_cast<int>(particleData_.size() / 8);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
     }
 
     void DrawShadows(Scene& scene, const Frustum& frustum, const Mat4& vp, Vec3 camPos, const SceneLook& look, RenderStats& stats) {
@@ -767,13 +855,14 @@ private:
     std::map<std::pair<const GpuMesh*, const GpuMaterial*>, Batch> batches_;
     std::vector<Batch*> order_;
     std::vector<Instance> instanceData_;
-    std::vector<float> shadowData_;
+    std::vector<float> shadowData_, particleData_;
     std::vector<UiVertex> uiVerts_;
     std::unordered_map<std::string, AtlasRegion> sprites_;
     GLuint atlas_ = 0;
     int fontW_ = 0, fontH_ = 0, whiteX_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
-    GLuint lit_ = 0, shadow_ = 0, ui_ = 0;
+    GLuint lit_ = 0, shadow_ = 0, ui_ = 0, particle_ = 0;
+    GLuint particleVao_ = 0, particleVbo_ = 0;
     GLuint white_ = 0;
     GLuint instanceVbo_ = 0;
     GLuint shadowVao_ = 0, shadowQuadVbo_ = 0, shadowInstanceVbo_ = 0;

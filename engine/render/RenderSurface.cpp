@@ -12,7 +12,7 @@
 // Mesa's driver and LLVM keep one-time allocations until the process ends. The leak checker may
 // report those, but never ours.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\nleak:libGLX_mesa\n";
+    return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\nleak:libGLX_mesa\nleak:libdbus\nleak:libX11\nleak:libxcb\n";
 }
 #endif
 
@@ -47,6 +47,13 @@ public:
             return false;
         }
         videoStarted_ = true;
+        // Without a display SDL falls back to drivers that show nothing; a window there would be a
+        // game nobody sees, so only an explicit SDL_VIDEODRIVER may ask for one.
+        std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (window && (driver == "offscreen" || driver == "dummy" || driver == "evdev") && !std::getenv("SDL_VIDEODRIVER")) {
+            error = "no display to open a window on (SDL found only its '" + std::string(driver) + "' video driver)";
+            return false;
+        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -67,7 +74,7 @@ public:
         PinDriverLibraries();
         // Adaptive vsync where the driver has it, else plain vsync; a driver with neither
         // (offscreen) runs unthrottled, which screenshots want anyway.
-        if (window && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        if (window) vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
         return true;
     }
 
@@ -82,11 +89,19 @@ public:
         return h;
     }
     void Present() override { SDL_GL_SwapWindow(window_); }
+    bool vsync() const override { return vsync_; }
+    int refreshRate() const override {
+        SDL_DisplayMode mode;
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+        return 60;
+    }
 
 private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool videoStarted_ = false;
+    bool vsync_ = false;
 };
 
 } // namespace

@@ -21,6 +21,10 @@ public:
     virtual int height() const = 0;
     // Shows the frame (waits for the display's refresh in a window with vsync).
     virtual void Present() = 0;
+    // Whether Present waits for the display; without it the loop paces itself.
+    virtual bool vsync() const = 0;
+    // The display's refresh rate in hertz (60 when it does not say).
+    virtual int refreshRate() const = 0;
 };
 
 } // namespace pt

@@ -2,7 +2,7 @@
 // The renderer service (scene().renderer()). Every frame's render phase picks the camera that
 // draws (ActiveCamera) and, when a GL context has been handed to it, draws the scene: the sky and
 // fog of the SceneLook, every drawn MeshRenderer lit by the sun and the ambient light, blob
-// shadows, the UI, and the debug overlay. Headless runs never start drawing: the renderer then
+// shadows, particle effects, the UI, and the debug overlay. Headless runs never start drawing: the renderer then
 // draws nothing but still answers which camera would render.
 #include <memory>
 #include <string>
@@ -20,6 +20,7 @@ struct RenderStats {
     int drawCalls = 0;      // GL draw calls of the last frame (instanced batches count once)
     int meshesDrawn = 0;    // mesh renderers drawn
     int shadowsDrawn = 0;
+    int particlesDrawn = 0;
     int uiElements = 0;     // UI quads drawn (images, glyphs)
     int triangles = 0;
 };

@@ -58,6 +58,27 @@ TEST(Primitives, HaveTheirDocumentedSizeAndWindOutward) {
     EXPECT_EQ(MakePrimitive("teapot").triangleCount(), 0u);
 }
 
+TEST(Primitives, CoarseVersionsKeepTheShapeWithFewerTriangles) {
+    for (const char* name : {"sphere", "capsule", "cylinder", "cone"}) {
+        SCOPED_TRACE(name);
+        MeshData full = MakePrimitive(name), coarse = MakePrimitive(name, Detail::Coarse);
+        EXPECT_LE(coarse.triangleCount() * 2, full.triangleCount());
+        Vec3 a0, a1, b0, b1;
+        full.Bounds(a0, a1);
+        coarse.Bounds(b0, b1);
+        EXPECT_NEAR(a1.y, b1.y, 1e-4f);
+        EXPECT_NEAR(a0.y, b0.y, 1e-4f);
+        EXPECT_GT(b1.x, 0.4f) << "still about as wide";
+        EXPECT_EQ(InwardTriangles(coarse), 0);
+    }
+    MeshLibrary lib(ContentLibrary::DefaultFolder());
+    std::string error;
+    const MeshData* full = lib.Get("Tree", error);
+    const MeshData* coarse = lib.Get("Tree", error, Detail::Coarse);
+    ASSERT_TRUE(full && coarse) << error;
+    EXPECT_LT(coarse->triangleCount(), full->triangleCount());
+}
+
 TEST(Composites, PlacePartsWithTheirColoursAndKeepMirroredPartsOutward) {
     MeshRecipe r = ReadRecipeText<MeshRecipe>(R"({"parts": [
         {"shape": "box", "position": [0, 0.5, 0], "scale": [2, 1, 1], "color": "#ff0000"},

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/fx/ParticleEffect.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/RenderSurface.hpp"
@@ -161,6 +162,27 @@ TEST_F(Screenshot, NoCameraOnGivesBlackAndAMissingMaterialIsMagenta) {
     Bitmap dark = Shoot("TestShapes_nocamera");
     EXPECT_EQ(Colours(dark), 1u);
     EXPECT_TRUE(Near(dark.At(10, 10), Color::Black()));
+}
+
+TEST_F(Screenshot, ParticleSparksGlowWhereTheyAre) {
+    world().Load("TestShapes");
+    Object* sparks = world()->CreateObject("Sparks");
+    sparks->transform.SetPosition({0, 0, -3});
+    auto* fx = sparks->Add<ParticleEffect>();
+    fx->rate = 200;
+    fx->startSize = 0.4f;
+    world().Frames(30);  // half a second of sparks
+    Bitmap lit = Shoot("TestShapes_sparks");
+    EXPECT_GT(renderer().stats().particlesDrawn, 50);
+    // Additive yellow over the lawn: some pixels above the disc turn brighter than any grass.
+    Vec2 at = Project("MainCamera", "Sparks");
+    UiRect above{at.x - 40, at.y - 90, 80, 90};
+    int glowing = Count(lit, above, [](Color c) { return c.r > 0.75f && c.g > 0.75f; });
+    EXPECT_GT(glowing, 20);
+    sparks->Hide();
+    Bitmap dark = Shoot("TestShapes_nosparks");
+    EXPECT_EQ(renderer().stats().particlesDrawn, 0) << "a hidden effect is not drawn";
+    EXPECT_EQ(Count(dark, above, [](Color c) { return c.r > 0.75f && c.g > 0.75f; }), 0);
 }
 
 bool Bright(Color c) { return c.r > 0.8f && c.g > 0.8f; }
