@@ -3,7 +3,7 @@
 
 namespace pt {
 
-// The ads folder's component types: the ad manager.
+// The ads folder's component types: the ad manager and the cross-promotion buttons.
 void RegisterAdsComponents(ComponentRegistry& registry);
 
 } // namespace pt

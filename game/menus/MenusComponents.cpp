@@ -1,9 +1,15 @@
 #include "game/menus/MenusComponents.hpp"
 
 #include "engine/runtime/TypeBuilder.hpp"
+#include "game/menus/AfterSomeSeconds.hpp"
 #include "game/menus/CLManager.hpp"
 #include "game/menus/CLProgress.hpp"
+#include "game/menus/LoadingBeforeMenu.hpp"
 #include "game/menus/LoadingScript.hpp"
+#include "game/menus/MainMenu.hpp"
+#include "game/menus/MenuManager.hpp"
+#include "game/menus/MusicOn.hpp"
+#include "game/menus/UIAnim.hpp"
 
 namespace pt {
 
@@ -11,6 +17,12 @@ void RegisterMenusComponents(ComponentRegistry& registry) {
     Register<CLManager>(registry, "CLManager");
     Register<CLProgress>(registry, "CLProgress");
     Register<LoadingScript>(registry, "LoadingScript");
+    Register<MainMenu>(registry, "MainMenu");
+    Register<MenuManager>(registry, "MenuManager");
+    Register<LoadingBeforeMenu>(registry, "LoadingBeforeMenu");
+    Register<MusicOn>(registry, "MusicOn");
+    Register<UIAnim>(registry, "UIAnim");
+    Register<AfterSomeSeconds>(registry, "AfterSomeSeconds");
 }
 
 } // namespace pt

@@ -3,7 +3,8 @@
 
 namespace pt {
 
-// The menus folder's component types: level select and progression, the loading screen.
+// The menus folder's component types: level select and progression, the loading screens, the
+// main menu, the music and the small UI behaviours.
 void RegisterMenusComponents(ComponentRegistry& registry);
 
 } // namespace pt
