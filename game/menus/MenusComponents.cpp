@@ -4,6 +4,8 @@
 #include "game/menus/AfterSomeSeconds.hpp"
 #include "game/menus/CLManager.hpp"
 #include "game/menus/CLProgress.hpp"
+#include "game/menus/ChoseObjType.hpp"
+#include "game/menus/InAppPurchase.hpp"
 #include "game/menus/LoadingBeforeMenu.hpp"
 #include "game/menus/LoadingScript.hpp"
 #include "game/menus/MainMenu.hpp"
@@ -23,6 +25,8 @@ void RegisterMenusComponents(ComponentRegistry& registry) {
     Register<MusicOn>(registry, "MusicOn");
     Register<UIAnim>(registry, "UIAnim");
     Register<AfterSomeSeconds>(registry, "AfterSomeSeconds");
+    Register<InAppPurchase>(registry, "InAppPurchase");
+    Register<ChoseObjType>(registry, "ChoseObjType");
 }
 
 } // namespace pt
