@@ -3,7 +3,8 @@
 
 namespace pt {
 
-// The ads folder's component types: the ad manager and the cross-promotion buttons.
+// The ads folder's component types: the ad manager, the cross-promotion buttons and the rewarded
+// video for coins.
 void RegisterAdsComponents(ComponentRegistry& registry);
 
 } // namespace pt

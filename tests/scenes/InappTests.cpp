@@ -22,6 +22,8 @@
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
 #include "game/menus/InAppPurchase.hpp"
+#include "game/menus/MainMenu.hpp"
+#include "game/menus/MusicOn.hpp"
 #include "game/player/PlayerActive.hpp"
 #include "support/World.hpp"
 
@@ -440,6 +442,26 @@ TEST_F(InappScene, ResetLeavesTwentyThousandCoinsAndOnlyItemZeroOwned) {
     EXPECT_EQ(Body(), kCoats[0]);
     EXPECT_EQ(HatsShown(), std::vector<int>{0});
     EXPECT_EQ(SocksShown(), std::vector<int>{});
+}
+
+TEST_F(InappScene, TheRoadFromTheMenuThroughTheShopToTheSelector) {
+    store().WriteInt(StoreKeys::TotalMoney, 600);
+    w.Load("MainMenu");
+    w.Frames(1);
+    w->FindFirst<MainMenu>()->Call("PlayLevel");
+    w.Frames(2);
+    ASSERT_EQ(w->name(), "Inapp");
+    EXPECT_EQ(w->FindAll<AdManager>().size(), 1u) << "the menu's manager, the shop's copy gone";
+    EXPECT_EQ(w->FindAll<MusicOn>().size(), 1u) << "the menu music plays on";
+    EXPECT_EQ(Coins(), "600");
+    Tab("Hat");
+    Next();  // hat 2, for 400
+    Press("ShopCanvas/Unlock");
+    Press("ShopCanvas/Select");
+    Press("ShopCanvas/Play");
+    EXPECT_EQ(w->name(), "LevelSelector");
+    EXPECT_EQ(Read(StoreKeys::SelectedObject(1)), 2);
+    EXPECT_EQ(Read(StoreKeys::TotalMoney), 200);
 }
 
 // ---- the video offer
