@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,7 @@ struct PurchaseCase {
     const char* name;
     int balance;
     bool bought;
+    friend void PrintTo(const PurchaseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InappPurchase : public InappScene, public ::testing::WithParamInterface<PurchaseCase> {};
@@ -333,6 +335,7 @@ TEST_F(InappScene, TheSockTabWithSocksChosenBrowsesFromThem) {
 struct HatsThenTextureCase {
     const char* name;
     int selectedHat;  // 0: none chosen
+    friend void PrintTo(const HatsThenTextureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InappHatsThenTexture : public InappScene, public ::testing::WithParamInterface<HatsThenTextureCase> {};
@@ -398,6 +401,7 @@ struct PlayCase {
     const char* name;
     int freeMode;  // -1: never written
     const char* scene;
+    friend void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InappPlay : public InappScene, public ::testing::WithParamInterface<PlayCase> {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,7 @@ struct ResultCase {
     int paid;
     const char* logLine;
     LogLevel level;
+    friend void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WatchVideoResult : public WatchVideoTest, public ::testing::WithParamInterface<ResultCase> {};
