@@ -23,6 +23,7 @@
 #include "game/menus/CLProgress.hpp"
 #include "game/objectives/TriggerScript.hpp"
 #include "game/player/Patrol.hpp"
+#include "game/player/PlayerActive.hpp"
 
 namespace pt {
 
@@ -555,9 +556,8 @@ void GameManager::NotAvilableOff() {
 }
 
 Object* GameManager::SuccessCamera() const {
-    // The kitten named by PlayerActive's Player field once the appearance component exists; until
-    // then the controller's own Player field names the same kitten.
-    return Player->child(0);
+    // Through the appearance component: the kitten it dresses is the one whose camera shows.
+    return object().Get<PlayerActive>()->Player->child(0);
 }
 
 void GameManager::OnSuccessCam() {

@@ -4,12 +4,17 @@
 // waits), take the success dialog's next button, and find level 1 open in the selector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/physics/CharacterMover.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/runtime/Log.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
@@ -53,31 +58,57 @@ protected:
         w.Frames(2);
     }
 
-    // Steers the kitten to a point with the movement axes, taken in the kitten's own frame (the
-    // view turns it, not the axes), until it stands within `near` metres or stop() holds.
+    // Steers the kitten like a player: "Mouse X" turns the follow camera toward the target and,
+    // once the view points roughly there, "Vertical" walks the kitten ahead, which turns it to the
+    // camera's yaw. Runs until stop() holds. Every frame the kitten must stand on the ground and
+    // move no further than its walk allows, so nothing carries it but its own mover.
     bool Steer(Vec3 target, const std::function<bool()>& stop, double limit = 20) {
         Input& in = w->input();
+        Object* kitten = GameManager::Instance->Player.Get();
+        Object* camera = &GameManager::Instance->MainCamera->object();
+        auto* mover = kitten->Get<CharacterMover>();
+        Vec3 last = kitten->transform.position();
+        bool strayed = false;
         bool ok = StepUntil([&] {
-            Object* kitten = GameManager::Instance ? GameManager::Instance->Player.Get() : nullptr;
-            if (!kitten) return true;
+            Vec3 at = kitten->transform.position();
+            // The mover rests up to a skin width above the street (y = 0).
+            bool onStreet = at.y > -0.01f && at.y < mover->skinWidth + 0.01f && mover->isGrounded();
+            if (Distance(at, last) > kMaxStep || !onStreet) {
+                ADD_FAILURE() << "the kitten went from " << Str(last) << " to " << Str(at)
+                              << (mover->isGrounded() ? "" : ", not grounded");
+                strayed = true;
+                return true;
+            }
+            last = at;
             if (stop()) return true;
-            Vec3 to = target - kitten->transform.position();
-            to.y = 0;
-            Vec3 local = kitten->transform.InverseTransformDirection(to).Normalized();
-            in.SetAxis("Horizontal", local.x);
-            in.SetAxis("Vertical", local.z);
+            Vec3 to = target - at;
+            Vec3 view = camera->transform.forward();
+            float turn = WrapDegrees(Degrees(std::atan2(to.x, to.z)) - Degrees(std::atan2(view.x, view.z)));
+            // 250 degrees a unit times 0.02 a frame: one unit of "Mouse X" turns the view 5 degrees.
+            in.SetAxis("Mouse X", std::clamp(turn / 5.0f, -1.0f, 1.0f));
+            in.SetAxis("Vertical", std::abs(turn) < 20 ? 1.0f : 0.0f);
             return false;
         }, limit);
-        in.SetAxis("Horizontal", 0);
+        in.SetAxis("Mouse X", 0);
         in.SetAxis("Vertical", 0);
-        return ok;
+        w.Frames(1);
+        return ok && !strayed;
+    }
+
+    // A frame of the walk at 6 m/s, with half as much again to spare.
+    static constexpr float kMaxStep = 6.0f * kDt * 1.5f;
+    static std::string Str(Vec3 v) {
+        return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+    }
+    static float Degrees(float radians) { return radians * 57.2957795f; }
+    static float WrapDegrees(float a) {
+        while (a > 180) a -= 360;
+        while (a < -180) a += 360;
+        return a;
     }
 };
 
-// Disabled until the level scene's kitten is the real one (movement, input controller, audio
-// source): the stand-in there now cannot be steered. Selector, loading, opening and briefing
-// already pass; the first Steer is where it stops.
-TEST_F(Level0Road, DISABLED_FromTheSelectorThroughTheRouteToLevelOneOpen) {
+TEST_F(Level0Road, FromTheSelectorThroughTheRouteToLevelOneOpen) {
     w.Load("LevelSelector");
     w.Frames(2);
     TapButton("Canvas/Levels/Level0");
@@ -136,6 +167,8 @@ TEST_F(Level0Road, DISABLED_FromTheSelectorThroughTheRouteToLevelOneOpen) {
     EXPECT_EQ(store.ReadInt("TotalMoney"), 200);
     EXPECT_TRUE(Shown("Canvas/Levels/Level1/Number")) << "level 1's button shows as open";
     EXPECT_FALSE(Shown("Canvas/Levels/Level2/Number")) << "level 2 stays locked";
+    for (const LogEntry& e : w.log().Entries())
+        EXPECT_EQ(e.level, LogLevel::Info) << "on the log: " << e.text;
 }
 
 } // namespace
