@@ -31,18 +31,14 @@ public:
     TemplateRef DeathBody;        // the dead body
     Ref<GameManager> GM;          // the level controller
     SoundRef HurtSound;           // may be empty
+    Ref<Image> HealthImage;       // the hurt flash; set by content, though no other component reads it
 
-private:
-    Ref<Image> HealthImage;       // the hurt flash (set by content)
-
-public:
     static void Describe(TypeBuilder<PlayerHealthBehaviour>& t);
 
     void TakeDamage(int damageAmount);
     Routine OffImage();
 
     bool dead() const { return dead_; }
-    Image* hurtImage() const { return HealthImage.Get(); }
 
 private:
     void Die();
