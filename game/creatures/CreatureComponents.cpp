@@ -6,6 +6,7 @@
 #include "game/creatures/EnemyMove.hpp"
 #include "game/creatures/EnemyRunAway.hpp"
 #include "game/creatures/HealthBehaviour.hpp"
+#include "game/creatures/OverheadBar.hpp"
 #include "game/creatures/PlayerFind.hpp"
 #include "game/creatures/PlayerFind1.hpp"
 #include "game/creatures/PlayerFollow.hpp"
@@ -23,6 +24,7 @@ void RegisterCreatureComponents(ComponentRegistry& registry) {
     Register<PlayerFollow>(registry, "PlayerFollow");
     Register<EnemyMove>(registry, "EnemyMove");
     Register<HealthBehaviour>(registry, "HealthBehaviour");
+    Register<OverheadBar>(registry, "OverheadBar");
 }
 
 } // namespace pt

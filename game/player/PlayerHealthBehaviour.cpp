@@ -55,6 +55,14 @@ Routine PlayerHealthBehaviour::OffImage() {
 
 void PlayerHealthBehaviour::Die() {
     dead_ = true;
+    // OffImage ends with this object 0.2 s from now; the image's own object ends the last flash
+    // instead, so the hurt image does not stay over the failure dialog.
+    if (HealthImage) {
+        Ref<Image> flash = HealthImage;
+        scene().Schedule(flash->object(), kHurtFlash, [flash] {
+            if (flash) flash->object().Hide();
+        });
+    }
     // Only with its background does the bar empty and go: a bar without one stays as the hit left it.
     if (PlayerHealthBack && HealthBar) {
         HealthBar->SetFillAmount(0);

@@ -8,6 +8,7 @@
 // Also the kitten's link to the level controller (`GM`), which the attack uses to swap its
 // controls.
 //
+// The killing hit's flash still ends a second later, though the object is gone by then.
 // It dies once: a bite that lands during the last 0.2 s (a creature biting every frame) neither
 // leaves a second body nor asks for the failure dialog again.
 #include "engine/runtime/AssetRef.hpp"

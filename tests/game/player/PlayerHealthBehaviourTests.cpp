@@ -56,6 +56,7 @@ TEST(PlayerHealthBehaviour, DeathLeavesABodyAndOpensTheFailureDialogThreeSeconds
     rig.kitten->transform.SetPosition({2, 0, 3});
     rig.kitten->transform.SetEulerAngles({0, 135, 0});
     Quat facing = rig.kitten->transform.rotation();
+    Ref<Image> hurt = rig.health->HealthImage;  // the health component goes with the kitten
     rig.health->TakeDamage(100);
     double died = rig.now();
 
@@ -74,7 +75,9 @@ TEST(PlayerHealthBehaviour, DeathLeavesABodyAndOpensTheFailureDialogThreeSeconds
     rig.world.Seconds(0.1, kDt);
     EXPECT_FALSE(kitten);
 
-    rig.world.Seconds(2.7, kDt);
+    rig.world.Seconds(0.8, kDt);
+    EXPECT_FALSE(Shown(hurt)) << "the last flash ends a second after the hit, the kitten gone or not";
+    rig.world.Seconds(1.9, kDt);
     EXPECT_FALSE(Shown(rig.gm->FailedBox));
     rig.world.Seconds(0.1, kDt);
     EXPECT_TRUE(Shown(rig.gm->FailedBox));
