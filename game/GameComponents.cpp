@@ -3,6 +3,7 @@
 #include "engine/content/EngineComponents.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
 #include "game/ads/AdsComponents.hpp"
+#include "game/creatures/CreatureComponents.hpp"
 #include "game/level/LevelComponents.hpp"
 #include "game/menus/MenusComponents.hpp"
 #include "game/objectives/QuestComponents.hpp"
@@ -20,6 +21,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterObjectivesComponents(registry);
     RegisterQuestComponents(registry);
     RegisterPlayerComponents(registry);
+    RegisterCreatureComponents(registry);
 }
 
 } // namespace pt

@@ -1,0 +1,105 @@
+#include "game/creatures/ChaseRoutine.hpp"
+
+#include "engine/anim/Animator.hpp"
+#include "engine/anim/ClipPlayer.hpp"
+#include "engine/runtime/Object.hpp"
+#include "engine/runtime/TypeBuilder.hpp"
+#include "game/creatures/EnemyAnimations.hpp"
+#include "game/creatures/EnemyAttack.hpp"
+#include "game/player/PlayerLookups.hpp"
+
+namespace pt {
+
+namespace {
+constexpr float kBiteLandsAfter = 1;  // seconds, animator mode: the bite lands late in the clip
+constexpr float kRunClipFast = 2;     // playback speed of the run clip with AnimSpped
+}  // namespace
+
+void ChaseRoutine::OnStart() {
+    if (DetectDistance < MaxDist) DetectDistance = MaxDist + 2;
+    attack_ = RequireSibling<EnemyAttack>(*this, Who());
+    animations_ = RequireSibling<EnemyAnimations>(*this, Who());
+}
+
+void ChaseRoutine::OnUpdate() {
+    if (!Player) return;
+    float d = Distance(transform().position(), Player->transform.position());
+    if (b_Animator)
+        AnimatorModeStep(d);
+    else
+        LegacyModeStep(d);
+}
+
+void ChaseRoutine::AnimatorModeStep(float d) {
+    const auto detect = static_cast<float>(DetectDistance);
+    Animator* animator = ModelAnimator();
+    if (d >= detect && animator && animations_) animator->Play(animations_->idle.name);
+    if (animator) animator->SetBool("run", false);
+    if (d > detect) return;
+    transform().LookAt(Player->transform.position());
+    if (move_ != AnimatorMove::AlwaysBackAway && d <= static_cast<float>(MinDist)) {
+        AttackStep();
+        return;
+    }
+    MoveAlongForward(move_ == AnimatorMove::Approach ? 1.0f : -1.0f);
+    if (animator) animator->SetBool("run", true);
+}
+
+void ChaseRoutine::LegacyModeStep(float d) {
+    const auto detect = static_cast<float>(DetectDistance);
+    ClipPlayer* clips = ModelClips();
+    if (d >= detect && clips && animations_) clips->CrossFade(animations_->idle.name);
+    if (d > detect) return;
+    transform().LookAt(Player->transform.position());
+    if (d <= static_cast<float>(MinDist)) {
+        AttackStep();
+        return;
+    }
+    MoveAlongForward(1.0f);
+    if (clips && animations_) {
+        clips->CrossFade(animations_->run.name);
+        if (AnimSpped) clips->SetSpeed(animations_->run.name, kRunClipFast);
+    }
+}
+
+void ChaseRoutine::AttackStep() {
+    timer += deltaTime();
+    if (!attack_) return;
+    if (!(timer > attack_->attackwait)) return;
+    timer = 0;
+    if (b_Animator) {
+        if (Animator* animator = ModelAnimator()) {
+            if (animations_) animator->Play(animations_->attack.name);
+            animator->SetBool("run", false);
+        }
+        // Scheduled on the creature: a creature that dies meanwhile bites no more.
+        attack_->Invoke("f_Attack", kBiteLandsAfter);
+    } else {
+        if (ClipPlayer* clips = ModelClips(); clips && animations_) clips->CrossFade(animations_->attack.name);
+        attack_->f_Attack();
+    }
+}
+
+void ChaseRoutine::MoveAlongForward(float sign) {
+    transform().Translate(transform().forward() * (sign * static_cast<float>(MoveSpeed) * deltaTime()));
+}
+
+Animator* ChaseRoutine::ModelAnimator() const {
+    if (!mainModel) {
+        ReportOnce(log(), Who() + " on '" + object().Path() + "': mainModel is not set");
+        return nullptr;
+    }
+    return ModelPart<Animator>(*mainModel, Who(), log());
+}
+
+ClipPlayer* ChaseRoutine::ModelClips() const {
+    if (!mainModel) {
+        ReportOnce(log(), Who() + " on '" + object().Path() + "': mainModel is not set");
+        return nullptr;
+    }
+    return ModelPart<ClipPlayer>(*mainModel, Who(), log());
+}
+
+std::string ChaseRoutine::Who() const { return type() ? type()->name : std::string("ChaseRoutine"); }
+
+} // namespace pt

@@ -1,0 +1,42 @@
+#pragma once
+// A character that follows the kitten: it turns to look at the kitten (tilting up or down too) and
+// walks straight at it at the kitten's own current speed until it is closer than `MinDist`.
+//
+// Its range only grows: in every frame in which the kitten is at or beyond `DetectDistance` the
+// range gains 50 units, so the follower loses the kitten only for the few frames that takes. It
+// applies no gravity and no collision: it walks through the air or the ground in a straight line.
+#include "engine/runtime/Component.hpp"
+#include "engine/runtime/Handle.hpp"
+
+namespace pt {
+
+template <class T>
+class TypeBuilder;
+class Animator;
+class ClipPlayer;
+class EnemyAnimations;
+
+class PlayerFollow : public Component {
+public:
+    bool b_Animator = false;    // animator mode (bool "run"); legacy clip player when clear
+    ObjectHandle Player;        // the kitten's root, carrying PlayerMove
+    ObjectHandle mainModel;     // carries the animator or the clip player
+    float MoveSpeed = 1;        // world units per second; the kitten's speed in every frame it moves
+    int MinDist = 2;            // stops when closer than this
+    float DetectDistance = 0;   // the range; grows during play
+
+    static void Describe(TypeBuilder<PlayerFollow>& t);
+
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    float DistanceToPlayer() const;
+    void Idle(Animator* animator, ClipPlayer* clips) const;
+    Animator* ModelAnimator() const;
+    ClipPlayer* ModelClips() const;
+
+    EnemyAnimations* animations_ = nullptr;  // on this object, looked up at start
+};
+
+} // namespace pt

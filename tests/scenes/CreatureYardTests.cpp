@@ -1,0 +1,141 @@
+// The creatures' test yard played headless: its templates load whole, the kitten bites a rat to
+// death and pounces on the chicken, the rat on the pen drops off it, the man keeps at the kitten's
+// side, and among the creatures' bites the kitten dies into the failure dialog.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/ui/Image.hpp"
+#include "game/creatures/ChaseRoutine.hpp"
+#include "game/creatures/EnemyMove.hpp"
+#include "game/creatures/HealthBehaviour.hpp"
+#include "game/level/GameManager.hpp"
+#include "game/objectives/QuestGame.hpp"
+#include "game/player/PlayerHealthBehaviour.hpp"
+#include "support/World.hpp"
+
+namespace pt::test {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class CreatureYard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.Load("CreatureYard");
+        w.Frames(1, kDt);
+        kitten = w->Find("Kitten");
+        ASSERT_NE(kitten, nullptr);
+        gm = w->Find("Controller")->Get<GameManager>();
+    }
+    // Leaves only the named creature, standing still `ahead` units in front of the kitten.
+    Object* Alone(const std::string& name, float ahead) {
+        for (const char* c : {"Rat", "PenRat", "Chicken", "Dog"})
+            if (name != c) w->Remove(w->Find(c));
+        Object* c = w->Find(name);
+        c->Get<ChaseRoutine>()->SetEnabled(false);
+        c->transform.SetPosition(kitten->transform.position() + kitten->transform.forward() * ahead);
+        w.Frames(1, kDt);
+        return c;
+    }
+    void Press(const char* button) {
+        w->input().SetButton(button, true);
+        w.Frames(1, kDt);
+        w->input().SetButton(button, false);
+    }
+    bool Shown(const char* path) { return w->Find(path)->activeInHierarchy(); }
+
+    World w;
+    Object* kitten = nullptr;
+    GameManager* gm = nullptr;
+};
+
+TEST_F(CreatureYard, EveryCreatureCarriesTheClipSetsPartsAndPlaysWithoutAComplaint) {
+    for (const char* model : {"Rat/Model", "PenRat/Model", "Chicken/Model", "Dog/Model", "Man"})
+        for (const char* part : {"Body", "Head", "Tail", "LegFL", "LegFR", "LegBL", "LegBR"})
+            EXPECT_NE(w->Find(model)->Find(part), nullptr) << model << " has no " << part;
+    for (const char* creature : {"Rat", "PenRat", "Chicken", "Dog"}) {
+        Object* c = w->Find(creature);
+        EXPECT_EQ(c->tag, "Enemy");
+        ASSERT_NE(c->Get<HealthBehaviour>(), nullptr);
+        EXPECT_TRUE(c->Get<HealthBehaviour>()->HealthBar) << creature;
+        EXPECT_TRUE(c->Get<HealthBehaviour>()->GM) << creature;
+        EXPECT_TRUE(c->Get<ChaseRoutine>()->Player) << creature;
+    }
+    w.Seconds(3, kDt);
+    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+}
+
+TEST_F(CreatureYard, ThreeBitesKillTheRatIntoItsCarcass) {
+    Object* rat = Alone("Rat", 0.7f);
+    Vec3 at = rat->transform.position();
+    for (int i = 0; i < 3; ++i) {
+        Press("Fire1");
+        w.Seconds(0.9, kDt);
+    }
+    EXPECT_EQ(w->Find("Rat"), nullptr);
+    ASSERT_TRUE(gm->EnemyDeathBody);
+    EXPECT_EQ(gm->EnemyDeathBody->name, "CarcassRat");
+    EXPECT_LT(Distance(gm->EnemyDeathBody->transform.position(), at), 0.05f);
+    EXPECT_TRUE(w.log().Has("Task Remanings")) << "counted on the quest tracker";
+    EXPECT_EQ(w->audio().PlaysOf("hurt").size(), 3u);
+}
+
+TEST_F(CreatureYard, ThePounceFliesForwardIntoTheChicken) {
+    Object* chicken = Alone("Chicken", 4);
+    auto* health = chicken->Get<HealthBehaviour>();
+    Press("Fire2");
+    EXPECT_FALSE(Shown("ControlsCanvas/Special"));
+    EXPECT_TRUE(Shown("ControlsCanvas/SpecialRecharge"));
+    w.Seconds(1.25, kDt);
+    ASSERT_NE(w->Find("SpecialAttack"), nullptr);
+    EXPECT_EQ(health->health, 80) << "it is still on its way";
+    w.Seconds(0.6, kDt);
+    EXPECT_EQ(health->health, 30);
+    EXPECT_EQ(w->Find("SpecialAttack/Bolt"), nullptr) << "gone at its first enemy";
+    w.Seconds(0.6, kDt);
+    EXPECT_EQ(w->Find("SpecialAttack"), nullptr);
+    w.Seconds(7.05 - 2.45, kDt);  // 7 s after the press
+    EXPECT_TRUE(Shown("ControlsCanvas/Special"));
+    EXPECT_FALSE(Shown("ControlsCanvas/SpecialRecharge"));
+}
+
+TEST_F(CreatureYard, TheRatOnThePenWalksOffItsEdgeAndDrops) {
+    Object* rat = w->Find("PenRat");
+    EXPECT_GT(rat->transform.position().y, 1.1f);
+    w.Seconds(3, kDt);
+    EXPECT_LT(rat->transform.position().y, 0.1f);
+    EXPECT_LT(rat->Get<EnemyMove>()->moveDirection.y, -50) << "the fall speed is never reset";
+}
+
+TEST_F(CreatureYard, TheManKeepsAtTheKittensSide) {
+    w.Seconds(2, kDt);
+    float d = Distance(w->Find("Man")->transform.position(), kitten->transform.position());
+    EXPECT_GT(d, 1.85f);
+    EXPECT_LT(d, 2.0f);
+}
+
+TEST_F(CreatureYard, AmongTheBitesTheKittenDiesIntoTheFailureDialog) {
+    kitten->Get<PlayerHealthBehaviour>()->health = 12;
+    ObjectHandle alive = kitten;
+    while (alive && w->time().time < 30) w.Frames(1, kDt);
+    ASSERT_FALSE(alive) << "the rat and the dog bite it to death";
+    auto fails = w->audio().PlaysOf("fail");
+    ASSERT_EQ(fails.size(), 1u);
+    Object* body = w->Find("KittenDeadBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(Shown("MainCamera"));
+    EXPECT_EQ(w->renderer().ActiveCamera(), body->Find("DeathCamera")->Get<Camera>());
+    EXPECT_FALSE(Shown("GameCanvas/FailedBox"));
+    while (w->time().time < fails[0].time + 3.05) w.Frames(1, kDt);
+    EXPECT_TRUE(Shown("GameCanvas/FailedBox"));
+    EXPECT_FALSE(Shown("GameCanvas/Hurt"));
+    EXPECT_FALSE(Shown("ControlsCanvas/Joystick"));
+}
+
+}  // namespace
+}  // namespace pt::test
