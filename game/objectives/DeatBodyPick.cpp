@@ -1,0 +1,71 @@
+#include "game/objectives/DeatBodyPick.hpp"
+
+#include "engine/anim/Animator.hpp"
+#include "engine/runtime/Object.hpp"
+#include "engine/runtime/Scene.hpp"
+#include "engine/runtime/TypeBuilder.hpp"
+#include "engine/ui/Button.hpp"
+#include "game/level/GameManager.hpp"
+#include "game/player/PlayerInputControllerC.hpp"
+
+namespace pt {
+
+namespace {
+
+constexpr const char* kTask = "CheckPointTask";
+
+bool IsKitten(const ZoneEvent& e) { return e.other && e.other->tag == "Player"; }
+
+void ShowEntry(const std::vector<ObjectHandle>& list, size_t i) {
+    if (i < list.size() && list[i]) list[i]->Show();
+}
+
+} // namespace
+
+void DeatBodyPick::Describe(TypeBuilder<DeatBodyPick>& t) {
+    t.Field("Player", &DeatBodyPick::Player);
+    t.Field("mainModel", &DeatBodyPick::mainModel);
+    t.Op("CheckPointTask", &DeatBodyPick::CheckPointTask);
+}
+
+void DeatBodyPick::OnZoneEnter(const ZoneEvent& e) {
+    if (!IsKitten(e)) return;
+    Player = e.other;
+    auto* input = Player->Get<PlayerInputControllerC>();
+    mainModel = input ? input->mainModel : ObjectHandle{};
+    GameManager* gm = GameManager::Instance;
+    if (!gm || !gm->ActionButton) return;
+    button_ = gm->ActionButton;
+    button_->object().Show();
+    taskHandler_ = button_->AddClickHandler(*this, kTask);
+}
+
+void DeatBodyPick::OnZoneExit(const ZoneEvent& e) {
+    if (!IsKitten(e)) return;
+    if (GameManager* gm = GameManager::Instance; gm && gm->ActionButton) gm->ActionButton->object().Hide();
+    Disarm();
+}
+
+void DeatBodyPick::OnRemove() { Disarm(); }
+
+void DeatBodyPick::Disarm() {
+    if (button_ && taskHandler_) button_->RemoveClickHandler(taskHandler_);
+    taskHandler_ = 0;
+}
+
+bool DeatBodyPick::armed() const { return button_ && button_->HasClickHandler(*this, kTask); }
+
+void DeatBodyPick::CheckPointTask() {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    ShowEntry(gm->DeathBodyObject, 0);
+    ShowEntry(gm->DeathBodyObject, 1);
+    if (gm->EnemyDeathBody) gm->EnemyDeathBody->Hide();
+    if (gm->ActionButton) gm->ActionButton->object().Hide();
+    if (mainModel) {
+        if (auto* animator = mainModel->Get<Animator>()) animator->Play(gm->PlayerEatAnim.name);
+    }
+    scene().Remove(&object());
+}
+
+} // namespace pt

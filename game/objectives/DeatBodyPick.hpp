@@ -1,0 +1,47 @@
+#pragma once
+// The carcass pickup: a zone around the carcass a killed creature leaves behind. While the kitten
+// stands in it the level controller's action button is offered; pressing it shows the controller's
+// two carcass objects (the carcass carried home), hides the carcass on the ground, plays the
+// kitten's eating state and removes the zone.
+//
+// The button outlives the zone: leaving the zone, and removing it, take its handler away again, so
+// a zone that is gone never answers a later press.
+#include <cstdint>
+
+#include "engine/runtime/Component.hpp"
+#include "engine/runtime/Handle.hpp"
+
+namespace pt {
+
+template <class T>
+class TypeBuilder;
+class Button;
+
+class DeatBodyPick : public Component {
+public:
+    ObjectHandle Player;     // the kitten, taken on entry
+    ObjectHandle mainModel;  // the kitten's model, from its input controller, taken on entry
+
+    static void Describe(TypeBuilder<DeatBodyPick>& t);
+
+    void OnZoneEnter(const ZoneEvent& e) override;
+    void OnZoneExit(const ZoneEvent& e) override;
+    void OnRemove() override;
+
+    void CheckPointTask();
+
+    // The action button answers with this zone's pickup now.
+    bool armed() const;
+
+private:
+    void Disarm();
+
+    // Kept apart from the controller: the button must be reachable in OnRemove even when the
+    // controller went first (leaving the scene removes everything in one go).
+    Ref<Button> button_;
+    // By the time OnRemove runs this zone's own handle is empty, so the button can no longer find
+    // the entry by its owner; the id still finds it.
+    uint64_t taskHandler_ = 0;
+};
+
+} // namespace pt
