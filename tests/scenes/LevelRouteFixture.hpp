@@ -1,0 +1,176 @@
+#pragma once
+// Plays a checkpoint level of the real "MainScene" on foot: the level's stages read from its
+// content along their chain, the way between them checked for colliders, and the kitten walked
+// from stage to stage on the movement axes like a player would, the action button tapped where
+// one waits.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.hpp"
+#include "engine/physics/CharacterMover.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Ui.hpp"
+#include "game/objectives/DirectionCheckpoint.hpp"
+#include "game/objectives/QuestGame.hpp"
+#include "tests/scenes/MainSceneFixture.hpp"
+
+namespace pt::test {
+
+class LevelRouteTest : public MainSceneTest {
+protected:
+    // The level's checkpoints (under `root`, e.g. "Levels/Level07") along their chain, from the
+    // one shown now; every checkpoint of the level must be on it, and it must end.
+    std::vector<DirectionCheckpoint*> Chain(const std::string& root) {
+        std::vector<DirectionCheckpoint*> all;
+        for (auto* cp : w->FindAll<DirectionCheckpoint>())
+            if (cp->object().Path().rfind(root + "/", 0) == 0) all.push_back(cp);
+        std::vector<DirectionCheckpoint*> shownNow;
+        for (auto* cp : all)
+            if (cp->object().activeInHierarchy()) shownNow.push_back(cp);
+        EXPECT_EQ(shownNow.size(), 1u) << "one stage at a time";
+        std::vector<DirectionCheckpoint*> chain;
+        std::set<Object*> seen;
+        for (DirectionCheckpoint* cp = shownNow.empty() ? nullptr : shownNow[0]; cp;) {
+            if (!seen.insert(&cp->object()).second) {
+                ADD_FAILURE() << "the chain runs in a circle at " << cp->object().Path();
+                break;
+            }
+            chain.push_back(cp);
+            cp = cp->NextParticle ? cp->NextParticle->Get<DirectionCheckpoint>() : nullptr;
+        }
+        EXPECT_EQ(chain.size(), all.size()) << "every checkpoint of the level is on the chain";
+        return chain;
+    }
+
+    QuestGame& quest() { return *gm->object().Get<QuestGame>(); }
+    Object& kitten() { return *gm->Player; }
+
+    // The first collider a kitten-sized ball meets going in a straight line between two points on
+    // the ground, or "" when the way is clear. Hidden objects and trigger zones do not block.
+    std::string Blocker(Vec3 from, Vec3 to) {
+        const Vec3 up{0, kBallHeight, 0};
+        from.y = to.y = 0;
+        Vec3 way = to - from;
+        QueryOptions options;
+        options.ignore = kitten();
+        auto hit = w->physics().SphereCast(from + up, kKittenRadius, way, way.Length(), options);
+        return hit ? hit->object->Path() : "";
+    }
+
+    // Walks the kitten to `target` until `arrived()` holds, steered like a player steers it:
+    // "Mouse X" turns the follow camera toward the target and, once the view points roughly
+    // there, "Vertical" walks it ahead (the camera turns it to its own yaw). Every frame it must
+    // stand on the ground and move no further than its walk allows, so nothing carries it but its
+    // own mover.
+    bool Reach(Vec3 target, const std::function<bool()>& arrived, double limit = 20) {
+        Input& in = w->input();
+        Object& camera = gm->MainCamera->object();
+        auto* mover = kitten().Get<CharacterMover>();
+        if (!mover) {
+            ADD_FAILURE() << "the kitten has no character mover to walk with";
+            return false;
+        }
+        Vec3 last = kitten().transform.position();
+        const float ground = last.y;
+        bool ok = false;
+        double end = now() + limit;
+        while (now() < end) {
+            Vec3 at = kitten().transform.position();
+            bool onGround = std::abs(at.y - ground) < mover->skinWidth + 0.02f && mover->isGrounded();
+            if (Distance(at, last) > kMaxStep || !onGround) {
+                ADD_FAILURE() << "the kitten went from " << Str(last) << " to " << Str(at) << (onGround ? "" : ", off the ground");
+                break;
+            }
+            last = at;
+            if (arrived()) {
+                ok = true;
+                break;
+            }
+            Vec3 to = target - at;
+            Vec3 view = camera.transform.forward();
+            float turn = WrapDegrees(Degrees(std::atan2(to.x, to.z)) - Degrees(std::atan2(view.x, view.z)));
+            // The camera turns 250 degrees a unit per 50 frames: one unit of "Mouse X" is 5 a frame.
+            in.SetAxis("Mouse X", std::clamp(turn / 5.0f, -1.0f, 1.0f));
+            in.SetAxis("Vertical", std::abs(turn) < 20 ? 1.0f : 0.0f);
+            w.Frames(1);
+        }
+        in.SetAxis("Mouse X", 0);
+        in.SetAxis("Vertical", 0);
+        w.Frames(1);
+        return ok;
+    }
+
+    // A finger tap in the middle of a shown button, through the input service and the UI's hit-test.
+    void Tap(const Object& button) {
+        auto* rect = button.Get<RectTransform>();
+        ASSERT_NE(rect, nullptr) << button.Path();
+        w->input().Tap(w->ui().ScreenRect(*rect).center());
+        w.Frames(2);
+    }
+
+    // Walks into a checkpoint and does what it asks: its action on entry, or the action button
+    // tapped once the zone has armed it. True when the action ran: the next stage is shown or,
+    // at the last, the level-success sequence has begun.
+    bool Visit(DirectionCheckpoint& cp) {
+        ObjectHandle next = cp.NextParticle;
+        ObjectHandle self = cp.object();
+        int successes = Plays(gm->SuccessSound.name);
+        auto acted = [&] { return next ? next->activeInHierarchy() : Plays(gm->SuccessSound.name) > successes; };
+        bool button = static_cast<bool>(cp.ActionButton);
+        Vec3 at = cp.transform().position();
+        if (!Reach(at, [&] { return button ? (self && cp.armed()) : acted(); })) {
+            ADD_FAILURE() << "the kitten does not reach " << self->Path();
+            return false;
+        }
+        if (button) {
+            EXPECT_TRUE(shown(gm->ActionButton)) << "standing in " << self->Path() << " shows the action button";
+            Tap(gm->ActionButton->object());
+            EXPECT_FALSE(shown(gm->ActionButton)) << "the action hides the button";
+        }
+        return acted();
+    }
+
+    // The controls come back a few seconds after an action; a player waits for them.
+    void WaitForControls() {
+        double end = now() + 5;
+        while (!gm->Joystick->activeInHierarchy() && now() < end) w.Frames(1);
+        EXPECT_TRUE(gm->Joystick->activeInHierarchy()) << "the controls come back";
+    }
+
+    // The level-success sequence of one win: the sound once, the success box 3 s in with the
+    // award, and a second later the next level recorded.
+    void ExpectWon(int level) {
+        EXPECT_EQ(Plays(gm->SuccessSound.name), 1) << "the level is completed once";
+        w.Seconds(3.1);
+        EXPECT_TRUE(shown(gm->SuccessBox));
+        EXPECT_EQ(store().ReadInt("TotalMoney"), 200);
+        w.Seconds(1);
+        EXPECT_EQ(store().ReadInt("Level"), level + 1);
+        EXPECT_EQ(store().ReadInt("SavedLevel"), level + 1);
+        EXPECT_EQ(Plays(gm->SuccessSound.name), 1);
+    }
+
+    static constexpr float kKittenRadius = 0.3f;
+    static constexpr float kBallHeight = 0.4f;  // the ball's centre: clear of the ground, at the kitten's chest
+    // A frame of the walk at 6 m/s, with half as much again to spare.
+    static constexpr float kMaxStep = 6.0f * kDt * 1.5f;
+
+    static std::string Str(Vec3 v) {
+        return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+    }
+    static float Degrees(float radians) { return radians * 57.2957795f; }
+    static float WrapDegrees(float a) {
+        while (a > 180) a -= 360;
+        while (a < -180) a += 360;
+        return a;
+    }
+};
+
+} // namespace pt::test
