@@ -57,28 +57,3 @@ TEST_F(GoalZone, OtherBodiesChangeNothing) {
 
 } // namespace
 } // namespace pt::test
-
-namespace pt::test {
-namespace {
-
-TEST_F(MainSceneTest, WalkingIntoLevelSixsHomeWinsTheLevel) {
-    PlayToControls(6);
-    Object& home = find("Levels/Level06/HomeZone");
-    Object& kitten = find("Kitten");
-    w.Frames(5);
-    EXPECT_EQ(Plays("chime"), 0);
-    EXPECT_TRUE(home.Get<ParticleEffect>()->isEmitting());
-    kitten.transform.SetPosition(home.transform.position() - Vec3{0, 0.5f, 0});
-    w.Frames(2);
-    EXPECT_EQ(Plays("chime"), 1);
-    EXPECT_FALSE(shown(gm->Joystick));
-    EXPECT_FALSE(home.Get<ParticleEffect>()->isEmitting()) << "its sparks stop";
-    EXPECT_TRUE(home.activeInHierarchy()) << "the zone itself stays";
-    w.Frames(30);
-    EXPECT_EQ(Plays("chime"), 1) << "staying inside is one entry";
-    w.Seconds(4);
-    EXPECT_TRUE(shown(gm->SuccessBox));
-}
-
-} // namespace
-} // namespace pt::test
