@@ -1,0 +1,23 @@
+// Level 10 on the real level scene: crates and balls are scoring targets, and the real kitten
+// knocks them about to the goal of 250 points and the success dialog.
+#include <gtest/gtest.h>
+
+#include "tests/scenes/PlayLevelFixture.hpp"
+
+namespace pt::test {
+namespace {
+
+TEST_F(PlayLevelTest, Level10BallsAndBoxesAreKnockedAboutToTwoHundredAndFiftyPoints) {
+    Begin(10);
+    ExpectKnockableTargets(250, 2);
+
+    ASSERT_TRUE(PlayForPoints(150)) << quest->scoreCollected() << " points after " << tries << " runs";
+    EXPECT_EQ(quest->RplTxt.CountText[0]->text, "250");
+    w.Seconds(4);
+    EXPECT_TRUE(shown(gm->SuccessBox));
+    EXPECT_EQ(store().ReadInt("Level"), 11);
+    ExpectQuietLog();
+}
+
+} // namespace
+} // namespace pt::test
