@@ -1,0 +1,168 @@
+// Level 4 on the real level scene, both ways it can end. The real kitten walks up to the biscuit
+// on the porch and eats it with the action button, which sets the watcher after it; standing
+// still, it is caught by the watcher's sight (failure dialog, countdown stopped, watcher
+// stopped); running round the shed, it outlasts the 45 s countdown (success), after which the
+// watcher's sight no longer sees it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/Animator.hpp"
+#include "engine/nav/NavAgent.hpp"
+#include "engine/nav/NavMeshSurface.hpp"
+#include "engine/physics/Collider.hpp"
+#include "game/objectives/DetectPlayer.hpp"
+#include "game/objectives/DirectionCheckpoint.hpp"
+#include "game/player/Patrol.hpp"
+#include "tests/scenes/PlayLevelFixture.hpp"
+
+namespace pt::test {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+class Level4Chase : public PlayLevelTest {
+protected:
+    void SetUp() override {
+        Begin(4);
+        watcher = gm->LongScene[4].Targets[1];
+        for (auto* cp : w->FindAll<DirectionCheckpoint>())
+            if (cp->RunCat && cp->object().Path().rfind("Levels/Level04/", 0) == 0) biscuit = cp;
+        for (auto* z : w->FindAll<DetectPlayer>())
+            if (z->object().parent() == watcher.Get()) sight = &z->object();
+    }
+
+    // Past the shed, up to the biscuit, and eat it with the action button; the time of the action.
+    double EatTheBiscuit() {
+        const Vec3 pastTheShed = gm->Levels[4]->transform.position() + Vec3{-4, 0, 3};
+        EXPECT_TRUE(Steer([&] { return pastTheShed; }, [&] { return Distance(at(), pastTheShed) < 1; }, 10));
+        EXPECT_TRUE(Steer([&] { return biscuit->transform().position(); }, [&] { return biscuit->armed(); }, 15))
+            << "the kitten reaches the biscuit";
+        EXPECT_TRUE(shown(gm->ActionButton));
+        double t = now();
+        gm->ActionButton->Click();
+        EXPECT_TRUE(w.log().Has("fwe")) << "the marked checkpoint's action ran";
+        return t;
+    }
+    bool watcherStopped() {
+        return !watcher->Get<Animator>()->GetBool("throw") && !watcher->Get<Patrol>()->enabled() && !watcher->Get<NavAgent>()->enabled();
+    }
+    float WatcherDistance() {
+        Vec3 d = watcher->transform.position() - at();
+        d.y = 0;
+        return d.Length();
+    }
+
+    ObjectHandle watcher;
+    DirectionCheckpoint* biscuit = nullptr;
+    Object* sight = nullptr;
+};
+
+TEST_F(Level4Chase, TheLevelHasAWatcherWithSightPatrolAgentAndAMeshToWalkOn) {
+    ASSERT_TRUE(watcher);
+    EXPECT_NE(watcher->Get<Animator>(), nullptr);
+    ASSERT_NE(watcher->Get<Patrol>(), nullptr);
+    EXPECT_FALSE(watcher->Get<Patrol>()->points.empty());
+    EXPECT_NE(watcher->Get<NavAgent>(), nullptr);
+    EXPECT_FALSE(watcher->Get<Patrol>()->enabled()) << "he waits until the chase";
+    ASSERT_NE(sight, nullptr) << "a detection zone on a child of the watcher";
+    ASSERT_NE(sight->Get<Collider>(), nullptr);
+    EXPECT_TRUE(sight->Get<Collider>()->isTrigger);
+    auto* surface = gm->Levels[4]->Get<NavMeshSurface>();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_NE(surface->mesh(), nullptr) << "baked when the level started";
+    ASSERT_NE(biscuit, nullptr) << "the biscuit's checkpoint starts the chase";
+    EXPECT_TRUE(biscuit->NextParticle) << "not the last checkpoint, which would win the level at once";
+    EXPECT_FALSE(biscuit->eating()) << "level 4's record has no food: a count would complete the level";
+}
+
+TEST_F(Level4Chase, StandingStillTheKittenIsCaughtAndTheLevelFails) {
+    const double ate = EatTheBiscuit();
+    EXPECT_FALSE(shown(gm->LongScene[4].Targets[0])) << "the biscuit is eaten";
+    EXPECT_FALSE(biscuit->object().activeSelf()) << "and its spot put away";
+    RunUntil(ate + 5 + kDt);
+    ASSERT_TRUE(gm->TimeBool) << "the chase is on";
+    EXPECT_TRUE(watcher->Get<Patrol>()->enabled());
+
+    double caught = -1;
+    while (now() < ate + 25 && caught < 0) {
+        w.Frames(1);
+        if (Plays(gm->FailSound.name) > 0) caught = now();
+    }
+    ASSERT_GE(caught, 0) << "the watcher's sight reached the kitten";
+    EXPECT_LT(WatcherDistance(), 3.5f);
+    EXPECT_FALSE(gm->TimeBool) << "the countdown stopped";
+    EXPECT_TRUE(watcherStopped());
+    const float left = gm->TimeCount;
+    EXPECT_GT(left, 30);
+    RunUntil(caught + 3 + 2 * kDt);
+    EXPECT_TRUE(shown(gm->FailedBox)) << "the failure dialog";
+    w.Seconds(50);
+    EXPECT_EQ(gm->TimeCount, left);
+    EXPECT_EQ(Plays(gm->SuccessSound.name), 0);
+    EXPECT_EQ(store().ReadInt("Level"), 4);
+    ExpectQuietLog();
+}
+
+TEST_F(Level4Chase, RunningRoundTheShedOutlastsTheCountdownAndThenTheSightIsBlind) {
+    const double ate = EatTheBiscuit();
+    // Round the shed in the middle of the yard, 5.5 m out, always the shorter way toward the side
+    // away from the watcher, as a player keeps the shed between them.
+    const Vec3 centre = gm->Levels[4]->transform.position();
+    float way = -1;
+    auto ahead = [&] {
+        Vec3 k = at() - centre, m = watcher->transform.position() - centre;
+        float mine = std::atan2(k.x, k.z);
+        float away = std::remainder(std::atan2(m.x, m.z) + kPi - mine, 2 * kPi);
+        if (std::abs(away) > 0.2f) way = away > 0 ? 1.0f : -1.0f;
+        float angle = mine + way * 0.6f;
+        return centre + Vec3{5.5f * std::sin(angle), 0, 5.5f * std::cos(angle)};
+    };
+    float closest = 1e9f, chased = 0;
+    Vec3 was = watcher->transform.position();
+    bool over = false;
+    Steer(ahead, [&] {
+        chased += Distance(was, watcher->transform.position());
+        was = watcher->transform.position();
+        if (gm->TimeBool) closest = std::min(closest, WatcherDistance());
+        over = now() > ate + 6 && !gm->TimeBool;
+        return over || Plays(gm->FailSound.name) > 0;
+    }, 70);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(Plays(gm->FailSound.name), 0) << "never caught";
+    EXPECT_EQ(Plays(gm->SuccessSound.name), 1) << "the countdown ran out: success";
+    EXPECT_NEAR(now() - ate, 50, 0.5) << "2 + 3 s of announcement, then 45 s";
+    EXPECT_GT(chased, 100) << "he did come after the kitten, at 3 m/s for most of the 45 s";
+    EXPECT_GT(closest, 2.5f);
+    EXPECT_TRUE(watcherStopped());
+    EXPECT_EQ(kitten().tag, "Untagged");
+
+    // The success sequence took the controls away, so the kitten is put into the stopped
+    // watcher's sight: it no longer sees the kitten. Put out and in again with its old tag, it
+    // would have been caught there.
+    EXPECT_FALSE(shown(gm->Joystick));
+    auto putIntoSight = [&] {
+        Vec3 eye = sight->transform.position();
+        kitten().transform.SetPosition({eye.x, at().y, eye.z});
+        w.Frames(3);
+    };
+    const Vec3 outside = at();
+    putIntoSight();
+    Vec3 p = sight->transform.InverseTransformPoint(at());
+    EXPECT_TRUE(std::abs(p.x) < 0.1f && std::abs(p.z) < 0.1f) << "the kitten stands in the sight zone";
+    w.Seconds(4);
+    EXPECT_EQ(Plays(gm->FailSound.name), 0);
+    EXPECT_TRUE(shown(gm->SuccessBox));
+    EXPECT_FALSE(shown(gm->FailedBox));
+    EXPECT_EQ(store().ReadInt("Level"), 5);
+    ExpectQuietLog();
+
+    kitten().transform.SetPosition(outside);
+    w.Frames(3);
+    kitten().tag = "Player";
+    putIntoSight();
+    EXPECT_EQ(Plays(gm->FailSound.name), 1) << "only the cleared tag kept it unseen";
+}
+
+} // namespace
+} // namespace pt::test
