@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/nav/NavAgent.hpp"
+#include "game/objectives/DetectPlayer.hpp"
 #include "game/player/Patrol.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
 
@@ -89,6 +90,8 @@ TEST_F(MainSceneTest, TheChaseAnnouncesThenSetsTheWatcherOffAndStopsItWhenTimeRu
     PlayToControls(4);
     Object& watcher = *gm->LongScene[4].Targets[1];
     Animator& anim = *watcher.Get<Animator>();
+    // The kitten stands still here, so the watcher's sight is put out for the countdown to run out.
+    for (DetectPlayer* sight : w->FindAll<DetectPlayer>()) sight->SetEnabled(false);
     const double t = now();
     gm->Start(gm->NaughtyCat());  // what the level's marked checkpoint does
     RunUntil(t + 2 - kDt);
