@@ -52,6 +52,23 @@ public:
         return ok && !strayed_;
     }
 
+    // Turns the kitten on the spot until it faces `target` within `degrees`.
+    bool Face(Vec3 target, float degrees, double limit = 5) {
+        Begin();
+        bool ok = StepUntil([&] {
+            if (Strayed()) return true;
+            Vec3 to = Flat(target - kitten()->transform.position());
+            Vec3 heading = kitten()->transform.forward();
+            float facing = WrapDegrees(Degrees(std::atan2(to.x, to.z)) - Degrees(std::atan2(heading.x, heading.z)));
+            if (std::abs(facing) < degrees) return true;
+            Aim(target);
+            w->input().SetAxis("Vertical", 0.01f);
+            return false;
+        }, limit);
+        Release();
+        return ok && !strayed_;
+    }
+
     // Chases the creature at `path` and bites it until it is gone: the bite goes in only once the
     // kitten faces it from within reach, with the stick let go for that frame so the press does
     // not halt the kitten, and never while the last attack still holds the lock.
