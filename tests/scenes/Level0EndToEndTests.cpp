@@ -4,108 +4,42 @@
 // waits), take the success dialog's next button, and find level 1 open in the selector.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.hpp"
 #include "engine/input/Input.hpp"
-#include "engine/physics/CharacterMover.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Log.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
-#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
-#include "engine/ui/Ui.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/objectives/DirectionCheckpoint.hpp"
 #include "support/World.hpp"
+#include "tests/scenes/KittenDriver.hpp"
 
 namespace pt::test {
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 class Level0Road : public ::testing::Test {
 protected:
     World w;
 
-    // Steps frames until done() holds; false after `limit` seconds of game time.
-    bool StepUntil(const std::function<bool()>& done, double limit) {
-        double end = w->time().time + limit;
-        while (!done()) {
-            if (w->time().time > end) return false;
-            w.Frames(1);
-        }
-        return true;
-    }
+    KittenDriver drive{w};
+
+    bool StepUntil(const std::function<bool()>& done, double limit) { return drive.StepUntil(done, limit); }
     bool Shown(const std::string& path) {
         Object* o = w->Find(path);
         return o && o->activeInHierarchy();
     }
-    // A finger tap in the middle of the button, through the input service and the UI's hit-test.
-    void TapButton(const std::string& path) {
-        Object* o = w->Find(path);
-        ASSERT_NE(o, nullptr) << path;
-        auto* rect = o->Get<RectTransform>();
-        ASSERT_NE(rect, nullptr) << path;
-        w->input().Tap(w->ui().ScreenRect(*rect).center());
-        w.Frames(2);
-    }
+    void TapButton(const std::string& path) { drive.TapButton(path); }
 
-    // Steers the kitten like a player: "Mouse X" turns the follow camera toward the target and,
-    // once the view points roughly there, "Vertical" walks the kitten ahead, which turns it to the
-    // camera's yaw. Runs until stop() holds. Every frame the kitten must stand on the ground and
-    // move no further than its walk allows, so nothing carries it but its own mover.
-    bool Steer(Vec3 target, const std::function<bool()>& stop, double limit = 20) {
-        Input& in = w->input();
-        Object* kitten = GameManager::Instance->Player.Get();
-        Object* camera = &GameManager::Instance->MainCamera->object();
-        auto* mover = kitten->Get<CharacterMover>();
-        Vec3 last = kitten->transform.position();
-        bool strayed = false;
-        bool ok = StepUntil([&] {
-            Vec3 at = kitten->transform.position();
-            // The mover rests up to a skin width above the street (y = 0).
-            bool onStreet = at.y > -0.01f && at.y < mover->skinWidth + 0.01f && mover->isGrounded();
-            if (Distance(at, last) > kMaxStep || !onStreet) {
-                ADD_FAILURE() << "the kitten went from " << Str(last) << " to " << Str(at)
-                              << (mover->isGrounded() ? "" : ", not grounded");
-                strayed = true;
-                return true;
-            }
-            last = at;
-            if (stop()) return true;
-            Vec3 to = target - at;
-            Vec3 view = camera->transform.forward();
-            float turn = WrapDegrees(Degrees(std::atan2(to.x, to.z)) - Degrees(std::atan2(view.x, view.z)));
-            // 250 degrees a unit times 0.02 a frame: one unit of "Mouse X" turns the view 5 degrees.
-            in.SetAxis("Mouse X", std::clamp(turn / 5.0f, -1.0f, 1.0f));
-            in.SetAxis("Vertical", std::abs(turn) < 20 ? 1.0f : 0.0f);
-            return false;
-        }, limit);
-        in.SetAxis("Mouse X", 0);
-        in.SetAxis("Vertical", 0);
-        w.Frames(1);
-        return ok && !strayed;
-    }
-
-    // A frame of the walk at 6 m/s, with half as much again to spare.
-    static constexpr float kMaxStep = 6.0f * kDt * 1.5f;
-    static std::string Str(Vec3 v) {
-        return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
-    }
-    static float Degrees(float radians) { return radians * 57.2957795f; }
-    static float WrapDegrees(float a) {
-        while (a > 180) a -= 360;
-        while (a < -180) a += 360;
-        return a;
-    }
+    // Every frame the kitten must stand on the street and move no further than its walk allows.
+    bool Steer(Vec3 target, const std::function<bool()>& stop) { return drive.Steer(target, stop); }
 };
 
 TEST_F(Level0Road, FromTheSelectorThroughTheRouteToLevelOneOpen) {

@@ -1,0 +1,80 @@
+// A picture of a fight in level 5 through the offscreen GL surface: the kitten among the rats in
+// the barnyard, just bitten, with the red hurt wash over the view and its health bar at the top
+// left. Written to <build>/screenshots/MainScene_level5_fight.png to be looked at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/render/Bitmap.hpp"
+#include "engine/render/RenderSurface.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Ui.hpp"
+#include "game/player/PlayerHealthBehaviour.hpp"
+#include "tests/scenes/KittenDriver.hpp"
+#include "tests/scenes/MainSceneFixture.hpp"
+
+namespace pt::test {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+class Level05Picture : public MainSceneTest {
+protected:
+    std::unique_ptr<RenderSurface> surface;
+    KittenDriver drive{w};
+
+    void SetUp() override {
+        std::string error;
+        surface = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
+        if (!surface) GTEST_SKIP() << "no offscreen GL here: " << error;
+        Renderer& r = w->renderer();
+        r.SetScreenSize(kWidth, kHeight);
+        r.SetDrawEveryFrame(false);
+        ASSERT_TRUE(r.StartDrawing(error)) << error;
+    }
+
+    Bitmap Picture(const std::string& name) {
+        w->renderer().DrawFrame();
+        Bitmap b = w->renderer().Capture();
+        auto dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
+        std::filesystem::create_directories(dir);
+        std::string error;
+        EXPECT_TRUE(WritePng(dir / (name + ".png"), b, error)) << error;
+        return b;
+    }
+    // Inside the rectangle of the image at `path`, a little in from its left end.
+    Color PixelIn(const Bitmap& b, const std::string& path) {
+        UiRect r = w->ui().ScreenRect(*find(path).Get<RectTransform>());
+        return b.At(static_cast<int>(r.x + 10), static_cast<int>(r.y + r.height / 2));
+    }
+};
+
+TEST_F(Level05Picture, AFightInTheBarnyardShowsTheHurtWashAndTheHealthBar) {
+    PlayToControls(5);
+    Bitmap calm = Picture("MainScene_level5_play");
+    Object* rat = &find("Levels/Level05/Rat1");
+    ASSERT_TRUE(drive.Steer(rat->transform.position(), [&] {
+        return Distance(rat->transform.position(), drive.kitten()->transform.position()) < 2.5f;
+    }));
+    ASSERT_TRUE(drive.Face(rat->transform.position(), 5));
+    ASSERT_TRUE(drive.StepUntil([&] { return Plays("hurt") > 0; }, 10));
+    w->input().SetButton("Fire1", true);  // bites back
+    w.Frames(1);
+    w->input().SetButton("Fire1", false);
+    w.Frames(10);
+    ASSERT_TRUE(shown("GameCanvas/Hurt"));
+    Bitmap fight = Picture("MainScene_level5_fight");
+
+    Color bar = PixelIn(fight, "GameCanvas/HealthBack/HealthBar");
+    EXPECT_GT(bar.g, bar.r + 0.2f) << "the health bar is green";
+    Color before = PixelIn(calm, "GameCanvas/HealthBack/HealthBar");
+    EXPECT_GT(Distance(Vec3{bar.r, bar.g, bar.b}, Vec3{before.r, before.g, before.b}), 0.2f) << "no bar before the bite";
+    // The wash tints the whole view red: a corner of the sky is redder than it was.
+    Color sky = fight.At(kWidth / 2, 20), calmSky = calm.At(kWidth / 2, 20);
+    EXPECT_GT(sky.r - sky.b, calmSky.r - calmSky.b + 0.05f);
+}
+
+} // namespace
+} // namespace pt::test
