@@ -85,8 +85,8 @@ void main() {
     // Branches on uniforms: the software driver skips what a material does not use.
     if (uSurface.x > 0.0) {
         vec3 toEye = normalize(uCamPos - vWorld);
-        float spec = uSurface.x * pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 8.0 + 56.0 * uSurface.x) * step(0.0, lambert);
-        lit += uSun * spec;
+        float shine = uSurface.x * pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 8.0 + 56.0 * uSurface.x) * step(0.0, lambert);
+        lit += uSun * shine;
     }
     vec3 c = mix(lit, base.rgb, uSurface.y);
     if (uFog.z > 0.0) {

@@ -92,13 +92,13 @@ TEST_F(CreatureYard, ThePounceFliesForwardIntoTheChicken) {
     EXPECT_FALSE(Shown("ControlsCanvas/Special"));
     EXPECT_TRUE(Shown("ControlsCanvas/SpecialRecharge"));
     w.Seconds(1.25, kDt);
-    ASSERT_NE(w->Find("SpecialAttack"), nullptr);
+    ASSERT_NE(w->Find("Pounce"), nullptr);
     EXPECT_EQ(health->health, 80) << "it is still on its way";
     w.Seconds(0.6, kDt);
     EXPECT_EQ(health->health, 30);
     EXPECT_EQ(w->Find("SpecialAttack/Bolt"), nullptr) << "gone at its first enemy";
     w.Seconds(0.6, kDt);
-    EXPECT_EQ(w->Find("SpecialAttack"), nullptr);
+    EXPECT_EQ(w->Find("Pounce"), nullptr);
     w.Seconds(7.05 - 2.45, kDt);  // 7 s after the press
     EXPECT_TRUE(Shown("ControlsCanvas/Special"));
     EXPECT_FALSE(Shown("ControlsCanvas/SpecialRecharge"));

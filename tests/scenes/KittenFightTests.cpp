@@ -88,7 +88,7 @@ TEST_F(KittenFight, ThePounceSwapsItsControlForSevenSecondsAndItsBoltHurtsTheRat
 
     RunUntil(pressed + 1.25);
     EXPECT_EQ(Plays("pop"), 1);
-    EXPECT_NE(w->Find("SpecialAttack"), nullptr) << "the bolt is out";
+    EXPECT_NE(w->Find("Pounce"), nullptr) << "the bolt is out";
     ASSERT_TRUE(drive.StepUntil([&] { return ratHealth->health < 100; }, 1.5)) << "the bolt meets the rat";
     EXPECT_EQ(ratHealth->health, 50);
 
