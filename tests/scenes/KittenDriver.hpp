@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/scenes/SteeringMath.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/CharacterMover.hpp"
 #include "engine/render/Camera.hpp"
@@ -164,15 +165,6 @@ private:
 
     static Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
     static float Length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-    static std::string Str(Vec3 v) {
-        return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
-    }
-    static float Degrees(float radians) { return radians * 57.2957795f; }
-    static float WrapDegrees(float a) {
-        while (a > 180) a -= 360;
-        while (a < -180) a += 360;
-        return a;
-    }
 
     World& w;
     Vec3 last_;

@@ -9,35 +9,15 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/fx/ParticleEffect.hpp"
 #include "game/objectives/DirectionCheckpoint.hpp"
-#include "tests/scenes/MainSceneFixture.hpp"
+#include "tests/scenes/LevelRouteFixture.hpp"
 
 namespace pt::test {
 namespace {
 
-class Level0Route : public MainSceneTest {
+class Level0Route : public LevelRouteTest {
 protected:
     // The route's checkpoints in the order their chain runs, from the one shown at start.
-    std::vector<DirectionCheckpoint*> Chain() {
-        std::vector<DirectionCheckpoint*> all;
-        for (auto* cp : w->FindAll<DirectionCheckpoint>())
-            if (cp->object().Path().rfind("Levels/Level00/", 0) == 0) all.push_back(cp);
-        std::vector<DirectionCheckpoint*> shownAtStart;
-        for (auto* cp : all)
-            if (cp->object().activeSelf()) shownAtStart.push_back(cp);
-        EXPECT_EQ(shownAtStart.size(), 1u) << "one stage at a time";
-        std::vector<DirectionCheckpoint*> chain;
-        std::set<Object*> seen;
-        for (DirectionCheckpoint* cp = shownAtStart.empty() ? nullptr : shownAtStart[0]; cp;) {
-            if (!seen.insert(&cp->object()).second) {
-                ADD_FAILURE() << "the chain runs in a circle at " << cp->object().Path();
-                break;
-            }
-            chain.push_back(cp);
-            cp = cp->NextParticle ? cp->NextParticle->Get<DirectionCheckpoint>() : nullptr;
-        }
-        EXPECT_EQ(chain.size(), all.size()) << "every checkpoint of the level is on the chain";
-        return chain;
-    }
+    std::vector<DirectionCheckpoint*> Chain() { return LevelRouteTest::Chain("Levels/Level00"); }
 
     // Puts the kitten in the middle of a zone and lets the physics step report the entry.
     void WalkInto(const DirectionCheckpoint& cp) {

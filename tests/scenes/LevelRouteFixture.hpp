@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/scenes/SteeringMath.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/CharacterMover.hpp"
 #include "engine/physics/Physics.hpp"
@@ -162,15 +163,6 @@ protected:
     // A frame of the walk at 6 m/s, with half as much again to spare.
     static constexpr float kMaxStep = 6.0f * kDt * 1.5f;
 
-    static std::string Str(Vec3 v) {
-        return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
-    }
-    static float Degrees(float radians) { return radians * 57.2957795f; }
-    static float WrapDegrees(float a) {
-        while (a > 180) a -= 360;
-        while (a < -180) a += 360;
-        return a;
-    }
 };
 
 } // namespace pt::test

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/scenes/SteeringMath.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/CharacterMover.hpp"
 #include "engine/physics/Collider.hpp"
@@ -155,15 +156,6 @@ protected:
 
     // A frame of a sprint at 12 m/s, with half as much again to spare.
     static constexpr float kMaxStep = 12.0f * kDt * 1.5f;
-    static std::string Str(Vec3 v) {
-        return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
-    }
-    static float Degrees(float radians) { return radians * 57.2957795f; }
-    static float WrapDegrees(float a) {
-        while (a > 180) a -= 360;
-        while (a < -180) a += 360;
-        return a;
-    }
 };
 
 } // namespace pt::test
