@@ -51,16 +51,6 @@ std::string StoreJson(IntStore& store) {
     return j.dump();
 }
 
-bool ParseSize(const std::string& text, int& width, int& height) {
-    int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
-    width = w;
-    height = h;
-    return true;
-}
-
 int RunApp(const CommandLine& cl) {
     if (cl.Extra("--screenshot")) return RunScreenshot(cl);
     if (!cl.headless) return RunWindowed(cl);

@@ -17,7 +17,37 @@ bool ParseInt32(const std::string& s, int32_t& out) {
     return ec == std::errc() && p == e && !s.empty();
 }
 
+// A plain decimal number: digits with at most one point, nothing else (no sign, exponent, hex,
+// "inf" or "nan", which strtod would all take).
+std::optional<double> ParseDecimal(const std::string& s) {
+    bool digit = false, point = false;
+    for (char c : s) {
+        if (c >= '0' && c <= '9') digit = true;
+        else if (c == '.' && !point) point = true;
+        else return std::nullopt;
+    }
+    if (!digit) return std::nullopt;
+    return std::strtod(s.c_str(), nullptr);
+}
+
 } // namespace
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [](const std::string& part, int& out) {
+        if (part.empty() || part.size() > 5) return false;
+        for (char c : part)
+            if (c < '0' || c > '9') return false;
+        out = std::stoi(part);
+        return out >= kMinScreenSide && out <= kMaxScreenSide;
+    };
+    int w = 0, h = 0;
+    if (!side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 const std::string* CommandLine::Extra(const std::string& flag) const {
     for (auto& [k, v] : extra)
@@ -29,8 +59,8 @@ std::string UsageText() {
     return "usage: pawtrail [flags]\n"
            "  --headless              run without a window at a fixed frame time\n"
            "  --scene NAME            first scene (default MainMenu)\n"
-           "  --seconds S             run S seconds of game time, then quit\n"
-           "  --frame-time S          headless frame time in seconds (default 1/60)\n"
+           "  --seconds S             run S seconds of game time (at most 86400), then quit\n"
+           "  --frame-time S          headless (and replayed) frame time in seconds, 0.0001 to 1 (default 1/60)\n"
            "  --data-dir DIR          folder of the saved progress (default: PAWTRAIL_DATA_DIR,\n"
            "                          else the XDG data folder)\n"
            "  --content DIR           content folder (default: the game's content/)\n"
@@ -38,7 +68,7 @@ std::string UsageText() {
            "  --dump-store            print every stored key and value as JSON when the run ends\n"
            "  --list-components       print every component type with its content fields and operations\n"
            "  --screenshot FILE.png   render offscreen and write a picture after --seconds\n"
-           "  --size WxH              window or screenshot size (default 1280x720)\n"
+           "  --size WxH              window or screenshot size, each side 16 to 8192 (default 1280x720)\n"
            "  --record FILE           write this run's input to FILE\n"
            "  --replay FILE           play recorded input from FILE\n";
 }
@@ -64,17 +94,30 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.scene)) return std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(cl.dataDir)) return std::nullopt;
+            // An empty folder name must not quietly fall back to the real default folder.
+            if (cl.dataDir.empty()) {
+                error = "--data-dir: the folder name is empty";
+                return std::nullopt;
+            }
         } else if (a == "--content") {
             if (!value(cl.contentDir)) return std::nullopt;
         } else if (a == "--seconds" || a == "--frame-time") {
             if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            double d = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !std::isfinite(d) || d < 0 || (a == "--frame-time" && (d <= 0 || d > 1))) {
-                error = a + ": '" + v + "' is not a valid number of seconds";
+            const bool isSeconds = a == "--seconds";
+            const std::optional<double> d = ParseDecimal(v);
+            if (!d) {
+                error = a + ": '" + v + "' is not a decimal number of seconds";
                 return std::nullopt;
             }
-            if (a == "--seconds") cl.seconds = d; else cl.frameTime = static_cast<float>(d);
+            if (isSeconds && *d > kMaxRunSeconds) {
+                error = a + ": '" + v + "' is more than a day (86400 seconds)";
+                return std::nullopt;
+            }
+            if (!isSeconds && (*d < kMinFrameTime || *d > kMaxFrameTime)) {
+                error = a + ": '" + v + "' is not between 0.0001 and 1 seconds";
+                return std::nullopt;
+            }
+            if (isSeconds) cl.seconds = *d; else cl.frameTime = static_cast<float>(*d);
         } else if (a == "--set") {
             if (!value(v)) return std::nullopt;
             size_t eq = v.find('=');
@@ -89,6 +132,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             for (const char* f : kExtraFlags)
                 if (a == f) {
                     if (!value(v)) return std::nullopt;
+                    int w = 0, h = 0;
+                    // Checked here so that a headless run refuses a bad size as a window would.
+                    if (a == "--size" && !ParseSize(v, w, h)) {
+                        error = "--size: '" + v + "' is not WIDTHxHEIGHT with each side from 16 to 8192, for example 1280x720";
+                        return std::nullopt;
+                    }
                     cl.extra.emplace_back(a, v);
                     known = true;
                 }

@@ -8,6 +8,13 @@
 
 namespace pt {
 
+// The ranges the flags accept.
+constexpr double kMaxRunSeconds = 86400;  // --seconds: at most a day
+constexpr double kMinFrameTime = 1e-4;    // --frame-time
+constexpr double kMaxFrameTime = 1;
+constexpr int kMinScreenSide = 16;         // --size, each side
+constexpr int kMaxScreenSide = 8192;
+
 struct CommandLine {
     bool headless = false;
     std::string scene = "MainMenu";  // the first scene of the game
@@ -28,5 +35,7 @@ struct CommandLine {
 // Parses argv; on error returns nullopt and sets error to a message naming the flag.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
+// "1280x720" into width and height: decimal digits only, each side from 16 to 8192.
+bool ParseSize(const std::string& text, int& width, int& height);
 
 } // namespace pt

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/app/App.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/input/SdlInput.hpp"
 #include "engine/render/RenderSurface.hpp"
 #include "engine/render/Renderer.hpp"
@@ -67,6 +68,7 @@ int RunWindowed(const CommandLine& cl) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     double played = 0;
     bool running = true;
+    const bool replaying = scene->input().replaying();
     while (running && !scene->quitRequested()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -82,7 +84,10 @@ int RunWindowed(const CommandLine& cl) {
         float measured = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;
         renderer.SetFrameTime(measured);
-        scene->Step(std::clamp(measured, 0.0f, kMaxFrameSeconds));
+        // A replay is stepped at the fixed frame time a headless run uses, so it plays the same
+        // frames however busy the machine is; --seconds then counts that game time too.
+        const float step = replaying ? cl.frameTime : std::clamp(measured, 0.0f, kMaxFrameSeconds);
+        scene->Step(step);
         surface->Present();
         if (!surface->vsync()) {
             // No vsync (a virtual display): sleep off the rest of a refresh instead of spinning.
@@ -90,7 +95,7 @@ int RunWindowed(const CommandLine& cl) {
             double budget = 1.0 / surface->refreshRate();
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
         }
-        played += measured;
+        played += replaying ? step : measured;
         if (cl.seconds && played >= *cl.seconds) break;
     }
     if (cl.dumpStore) std::printf("%s\n", StoreJson(scene->store()).c_str());
