@@ -1,30 +1,124 @@
-// Latency of the progress store: a Set is one committed, synced SQLite transaction; a Get is a
-// lookup in the copy kept in memory.
+// The progress store: what saves cost a frame, and the store's own latencies.
+//
+// BM_SaveFrames plays level 0 headless with its store on disk and times every frame three ways in
+// one run: without saves, with a burst of 5 keys every 60th frame, and with one write every frame.
+// Each saving run is done as the store works now (values in memory at once, the frame's values
+// handed to the writer thread when the frame ends) and as it used to (a synced commit per key
+// inside the frame, kept here as WaitUntilSaved after each Set). The counters give each run's
+// median and p99 frame and the p99 as a ratio of the run without saves; the goal is <= 1.05.
+#include "engine/content/ContentLibrary.hpp"
 #include "engine/runtime/Log.hpp"
+#include "engine/runtime/Scene.hpp"
 #include "engine/store/IntStore.hpp"
+#include "game/GameComponents.hpp"
 #include "support/TempFolder.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 const std::string kKeys[] = {"TotalMoney", "SavedLevel", "Level", "Tutorial", "SelectedObject[0]",
                              "SelectedObject[1]", "SelectedObject[2]", "StartScene"};
 
-void BM_StoreSet(benchmark::State& state) {
+enum class Saves { None, BurstEvery60Frames, EveryFrame };
+enum class Commit { AtFrameEnd, PerKeyInTheFrame };
+
+struct Timing {
+    double median = 0;
+    double p99 = 0;
+};
+
+// One run of the level: frames counted from the level's start, warm-up not timed.
+Timing PlayLevel(Saves saves, Commit commit, int frames) {
+    pt::test::TempFolder data("pawtrail-bench");
+    pt::RegisterGameComponents();
+    pt::SceneOptions o;
+    o.headless = true;
+    o.dataFolder = data.path();
+    o.contentFolder = pt::ContentLibrary::DefaultFolder();
+    pt::Scene scene(o);
+    scene.SetSource(std::make_unique<pt::ContentLibrary>(o.contentFolder));
+    scene.store().Set("Level", 0);
+    scene.LoadNow("MainScene");
+    for (int i = 0; i < 120; ++i) scene.Step(1.0f / 60);
+    pt::IntStore& store = scene.store();
+    store.WaitUntilSaved();
+
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(frames));
+    int32_t value = 0;
+    auto set = [&](const std::string& key) {
+        store.Set(key, ++value);
+        if (commit == Commit::PerKeyInTheFrame) store.WaitUntilSaved();
+    };
+    for (int f = 0; f < frames; ++f) {
+        const auto start = std::chrono::steady_clock::now();
+        if (saves == Saves::BurstEvery60Frames && f % 60 == 0)
+            for (int k = 0; k < 5; ++k) set(kKeys[k]);
+        if (saves == Saves::EveryFrame) set(kKeys[static_cast<size_t>(f) % std::size(kKeys)]);
+        scene.Step(1.0f / 60);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[ms.size() * 99 / 100]};
+}
+
+void BM_SaveFrames(benchmark::State& state) {
+    constexpr int kFrames = 1200;
+    for (auto _ : state) {
+        const Timing none = PlayLevel(Saves::None, Commit::AtFrameEnd, kFrames);
+        struct Run {
+            const char* name;
+            Saves saves;
+            Commit commit;
+        };
+        for (const Run& r : {Run{"burst", Saves::BurstEvery60Frames, Commit::AtFrameEnd},
+                             Run{"burst_synced_per_key", Saves::BurstEvery60Frames, Commit::PerKeyInTheFrame},
+                             Run{"every_frame", Saves::EveryFrame, Commit::AtFrameEnd},
+                             Run{"every_frame_synced_per_key", Saves::EveryFrame, Commit::PerKeyInTheFrame}}) {
+            const Timing t = PlayLevel(r.saves, r.commit, kFrames);
+            state.counters[std::string(r.name) + "_p99_ms"] = t.p99;
+            state.counters[std::string(r.name) + "_p99_ratio"] = t.p99 / none.p99;
+        }
+        state.counters["no_saves_median_ms"] = none.median;
+        state.counters["no_saves_p99_ms"] = none.p99;
+    }
+}
+BENCHMARK(BM_SaveFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StoreSetAndEndFrame(benchmark::State& state) {
     pt::test::TempFolder folder("pawtrail-bench");
     pt::Log log;
     auto store = pt::IntStore::Open(folder.path(), log);
     int32_t value = 0;
     for (auto _ : state) {
         const bool saved = store->Set(kKeys[value % std::size(kKeys)], value);
+        store->EndFrame();
         benchmark::DoNotOptimize(saved);
         ++value;
     }
+    store->WaitUntilSaved();
 }
-BENCHMARK(BM_StoreSet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreSetAndEndFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_StoreSetSynced(benchmark::State& state) {
+    pt::test::TempFolder folder("pawtrail-bench");
+    pt::Log log;
+    auto store = pt::IntStore::Open(folder.path(), log);
+    int32_t value = 0;
+    for (auto _ : state) {
+        store->Set(kKeys[value % std::size(kKeys)], value);
+        benchmark::DoNotOptimize(store->WaitUntilSaved());
+        ++value;
+    }
+}
+BENCHMARK(BM_StoreSetSynced)->Unit(benchmark::kMicrosecond);
 
 void BM_StoreGet(benchmark::State& state) {
     pt::test::TempFolder folder("pawtrail-bench");

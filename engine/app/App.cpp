@@ -27,6 +27,10 @@ std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::stri
             error = "--set " + key + ": the store did not take the value";
             return nullptr;
         }
+    if (!cl.sets.empty() && !scene->store().WaitUntilSaved()) {
+        error = "--set: the store could not save the values (the log says why)";
+        return nullptr;
+    }
     // A replay file is checked whole before the run; a bad one refuses the run.
     if (const std::string* rec = cl.Extra("--record"); rec && !scene->input().StartRecording(*rec, error)) return nullptr;
     if (const std::string* rep = cl.Extra("--replay"); rep && !scene->input().StartReplay(*rep, error)) return nullptr;
