@@ -329,6 +329,7 @@ Inspection Inspect(const fs::path& file) {
         // through. Nobody can be writing it then either, so it is read as a fixed file.
         r.db.reset();
         if (!OpenFixed(r, file)) return r;
+        raw = r.db.get();
     } else if (rc != SQLITE_OK) {
         Classify(r, rc);
         return r;

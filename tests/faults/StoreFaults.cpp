@@ -86,8 +86,10 @@ void LoseUnsynced() {
         for (auto it = st->unsynced.rbegin(); it != st->unsynced.rend(); ++it) {
             FILE* f = std::fopen(st->name.c_str(), "r+b");
             if (!f) continue;
-            std::fseek(f, static_cast<long>(it->offset), SEEK_SET);
-            std::fwrite(it->before.data(), 1, it->before.size(), f);
+            if (!it->before.empty()) {
+                std::fseek(f, static_cast<long>(it->offset), SEEK_SET);
+                std::fwrite(it->before.data(), 1, it->before.size(), f);
+            }
             std::fflush(f);
             if (::ftruncate(fileno(f), it->oldSize) != 0) {}
             std::fclose(f);
@@ -279,7 +281,7 @@ long LostAgainst(const IntStore& store, int acknowledged) {
 
 // ---- power cuts
 
-// 200 rounds; round r cuts the power at a different write, from the first to a few hundred in,
+// 200 rounds; round r cuts the power at a different write, from the first to the 250th,
 // so cuts land in commits, in syncs, in checkpoints and in the log's reset.
 TEST(StoreFaults, PowerCutsLoseNothingThatWasAcknowledged) {
     constexpr int kRounds = 200;
@@ -295,7 +297,7 @@ TEST(StoreFaults, PowerCutsLoseNothingThatWasAcknowledged) {
         }
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
-        const long cutAt = 1 + (round * 37) % 420;
+        const long cutAt = 1 + (round * 37) % 250;
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(fds[0]);

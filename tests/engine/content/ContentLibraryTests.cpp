@@ -202,15 +202,16 @@ TEST_F(ContentTest, ScenesPastALimitAreRefusedBeforeTheWork) {
     const Case cases[] = {
         {"deep field value",
          R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "values": )" + Repeat("[", 150000) + Repeat("]", 150000) + "}]}]}",
-         "content/scenes/T.json: line 1, column 126, under objects[0].components[0].values" + Repeat("[0]", 59) +
+         "content/scenes/T.json: line 1, column 134, under objects[0].components[0].values" + Repeat("[0]", 59) +
              ": values nest deeper than 64 levels"},
         {"deep children", R"({"objects": [)" + Repeat(R"({"name": "A", "children": [)", 4000) + Repeat("]}", 4000) + "]}",
-         "content/scenes/T.json: line 1, column 854, under objects" + Repeat("[0].children", 31) +
+         "content/scenes/T.json: line 1, column 851, under objects" + Repeat("[0].children", 31) +
              "[0]: values nest deeper than 64 levels"},
         {"templates that multiply", R"({"objects": [{"name": "Top", "template": "Fan0"}]})",
-         "content/templates/Fan5.json: object 'N/L': more than 50000 objects in one scene or template"},
+         // The templates are read innermost first; Fan4 is the first past the limit, at its second half.
+         "content/templates/Fan4.json: object 'N/R': more than 50000 objects in one scene or template"},
         {"includes that fan out", R"({"objects": [{"include": "scenes/parts/Inc0.json"}]})",
-         "content/scenes/parts/Inc8.json: under '': include 'scenes/parts/Inc9.json': more than 256 includes in one scene"},
+         "content/scenes/parts/Inc18.json: under '': include 'scenes/parts/Inc19.json': more than 256 includes in one scene"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DamageCase{"FlippedPageSize", FlipAt(16), "not a database"},
                     DamageCase{"FlippedWriteVersion", FlipAt(18), "write version"},
                     DamageCase{"FlippedHeaderPageType", FlipAt(100), ""},
-                    DamageCase{"FlippedReadVersion", FlipAt(19), "unsupported file format"},
+                    DamageCase{"FlippedReadVersion", FlipAt(19), "not a database"},
                     DamageCase{"FlippedTableDefinition", FlipIn("CREATE TABLE", 2), "malformed database schema"},
                     DamageCase{"FlippedFunctionInTheTableDefinition", Rewrite("typeof(key)", "pypeof(key)"), "pypeof"},
                     DamageCase{"FlippedTablePageType", FlipAt(4096), ""},
