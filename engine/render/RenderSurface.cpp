@@ -20,6 +20,18 @@ namespace pt {
 
 namespace {
 
+// Under the leak checker no driver thread may still run at exit: the checker stops every thread
+// of the process to scan it, and one of Mesa's worker threads ending at the same moment has taken
+// the checker down with it after a passing test. llvmpipe then rasterizes on the calling thread
+// and the shader cache keeps no thread of its own. Set before the driver is loaded; a value the
+// caller set stays.
+void KeepDriverOnOneThread() {
+#if defined(__SANITIZE_ADDRESS__)
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+#endif
+}
+
 // Keeps the GL driver's libraries loaded until exit. Otherwise they are unloaded when the last
 // context goes, and the leak checker can no longer tell their allocations from ours.
 void PinDriverLibraries() {
@@ -42,6 +54,7 @@ public:
     }
 
     bool Open(const std::string& title, int width, int height, bool window, std::string& error) {
+        KeepDriverOnOneThread();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot start SDL video: ") + SDL_GetError();
             return false;

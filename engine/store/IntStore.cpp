@@ -480,7 +480,7 @@ void LogChecksum(bool bigEndian, const unsigned char* data, size_t size, uint32_
 // That is right for a write torn by a crash, which is always the last one and was never
 // acknowledged; but when frames of the same log follow the failing one, acknowledged changes are
 // being dropped. Returns what is wrong in that case, nothing for a whole or merely torn log.
-std::optional<std::string> LogDamage(const fs::path& log) {
+std::optional<std::string> LogDamage(const fs::path& store, const fs::path& log) {
     std::ifstream in(log, std::ios::binary);
     const std::vector<char> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
@@ -509,6 +509,27 @@ std::optional<std::string> LogDamage(const fs::path& log) {
         return i;
     };
 
+    // Whether the first n frames, as of their last commit, hold only pages the store file
+    // already has as they are.
+    auto AllInFile = [&](size_t n) {
+        std::map<uint32_t, const unsigned char*> latest;
+        std::map<uint32_t, const unsigned char*> committed;
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char* frame = first + i * frameSize;
+            latest[Big32(frame)] = frame + kFrameHeader;
+            if (Big32(frame + 4) != 0) committed = latest;
+        }
+        std::ifstream file(store, std::ios::binary);
+        std::vector<char> page(pageSize);
+        for (const auto& [number, data] : committed) {
+            file.seekg(static_cast<std::streamoff>(number - 1) * pageSize);
+            if (!file.read(page.data(), static_cast<std::streamsize>(pageSize)) ||
+                std::memcmp(page.data(), data, pageSize) != 0)
+                return false;
+        }
+        return true;
+    };
+
     const uint32_t salt1 = Big32(b + 16), salt2 = Big32(b + 20);
     const bool knownMagic = magic == 0x377f0682 || magic == 0x377f0683;
     uint32_t h0 = 0, h1 = 0;
@@ -517,6 +538,8 @@ std::optional<std::string> LogDamage(const fs::path& log) {
         // A header that fails its check makes SQLite drop the whole log. After a torn header the
         // frames are an older log's and pass against nothing here; frames that pass against the
         // header as it is, or as it was before one of its fields changed, mean it was whole once.
+        // A header torn while the log was being started again leaves the older log's frames,
+        // all of them already in the file: dropping those loses nothing.
         if (frames == 0) return std::nullopt;
         const unsigned char* f = first;
         for (bool bigEndian : {true, false}) {
@@ -524,7 +547,7 @@ std::optional<std::string> LogDamage(const fs::path& log) {
             LogChecksum(bigEndian, b, 24, c0, c1);
             for (auto [s0, s1] : {std::pair{Big32(b + 24), Big32(b + 28)}, std::pair{c0, c1}})
                 for (auto [t1, t2] : {std::pair{salt1, salt2}, std::pair{Big32(f + 8), Big32(f + 12)}})
-                    if (passing(bigEndian, s0, s1, t1, t2) > 0)
+                    if (const size_t n = passing(bigEndian, s0, s1, t1, t2); n > 0 && !AllInFile(n))
                         return "its header fails its checksum, which would drop all " + std::to_string(frames) + " frames";
         }
         return std::nullopt;
@@ -847,7 +870,7 @@ std::unique_ptr<IntStore> IntStore::Open(const std::filesystem::path& folder, Lo
     if (!exists && !CreateFresh(file, log)) return memory();
 
     if (const fs::path wal = WithSuffix(file, "-wal"); fs::exists(wal, ec))
-        if (const auto damage = LogDamage(wal)) {
+        if (const auto damage = LogDamage(file, wal)) {
             const fs::path copy = WithSuffix(WithSuffix(file, ".damaged-" + Timestamp()), "-wal");
             fs::copy_file(wal, copy, fs::copy_options::overwrite_existing, ec);
             log.Error("Progress store " + file.string() + ": its log " + wal.string() + " is damaged (" + *damage +
