@@ -673,15 +673,24 @@ public:
         return !reported_;
     }
 
+    // Kept short: one lock, no copy of the values when the writer has taken the last batch, and
+    // no wake-up call for a writer that is busy (it looks again when it is done).
     void EndFrame() override {
-        if (!pending_.empty()) {
+        bool wake = false;
+        bool failing = false;
+        {
             std::lock_guard lock(mutex_);
-            queued_.Add(std::move(pending_));
-            retry_ = true;
-            wake_.notify_one();
+            if (!pending_.empty()) {
+                if (queued_.empty()) std::swap(queued_, pending_);
+                else queued_.Add(std::move(pending_));
+                pending_ = Batch{};
+                retry_ = true;
+                wake = !writing_;
+            }
+            failing = failure_.has_value();
         }
-        pending_ = Batch{};
-        Report();
+        if (wake) wake_.notify_one();
+        if (failing != reported_) Report();
     }
 
     bool WaitUntilSaved() override {
