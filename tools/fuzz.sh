@@ -8,7 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 half=$(( (seconds + 1) / 2 ))
-CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DPT_FUZZ=ON -DPT_TESTS=OFF -DPT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > build/fuzz-configure.log 2>&1 \
+launcher=()
+if command -v ccache > /dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
+CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DPT_FUZZ=ON -DPT_TESTS=OFF -DPT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" > build/fuzz-configure.log 2>&1 \
   || { cat build/fuzz-configure.log; exit 1; }
 cmake --build build/fuzz -j"$(nproc)" --target scene_reader_fuzz replay_reader_fuzz > build/fuzz-build.log 2>&1 \
   || { tail -40 build/fuzz-build.log; exit 1; }
