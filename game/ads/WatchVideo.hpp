@@ -33,6 +33,11 @@ public:
     Ref<Image> WatchVideoPopup;   // offers the video
     Ref<CanvasGroup> MainCanvas;  // the screen's interface, blocked while a popup is open
     bool updatecoins = false;     // not used
+    // The not-available popup's message, and what it says for each way to end there: a skipped
+    // video must not read as if none had been offered.
+    Ref<Text> NotAvailText;
+    std::string NoVideoMessage = "No video is available right now.";
+    std::string SkippedMessage = "You skipped the video, so no coins were earned.";
 
     static void Describe(TypeBuilder<WatchVideo>& t);
 
@@ -56,6 +61,7 @@ public:
     bool listening() const { return video_ != nullptr; }
 
 private:
+    void ShowNotWatched(const std::string& message);
     // The registered ad manager, when it belongs to this component's world.
     AdManager* Manager() const;
     void Attach();
