@@ -108,6 +108,9 @@ protected:
     const std::vector<bool> kOwned{false, true, true};
     const std::vector<bool> kForSale{true, false, false};
     bool Blocked() { return !At("ShopCanvas")->Get<CanvasGroup>()->interactable; }
+    void ExpectNoErrors() {
+        for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+    }
 
     test::World w;
     ScriptedVideoNetwork* video = nullptr;
@@ -476,6 +479,7 @@ TEST_F(InappScene, TheMenuButtonLeadsBackToTheMainMenu) {
     Tap("ShopCanvas/Menu");
     w.Frames(1);
     EXPECT_EQ(w->name(), "MainMenu");
+    ExpectNoErrors();
 }
 
 TEST_F(InappScene, TheBackKeyLeadsToTheMainMenuWithoutAskingToQuit) {
@@ -491,6 +495,7 @@ TEST_F(InappScene, TheBackKeyLeadsToTheMainMenuWithoutAskingToQuit) {
     w->input().SetKey(Key::Back, true);
     w.Frames(1);
     EXPECT_TRUE(w->Find("DialogCanvas/ExitCanvas")->activeSelf());
+    ExpectNoErrors();
 }
 
 // ---- the video offer
@@ -552,6 +557,7 @@ TEST_F(InappScene, ASkippedVideoSaysSoAndThatNoCoinsWereEarned) {
     Tap("PopupCanvas/WatchVideoPopup/Watch");
     EXPECT_TRUE(Shown("PopupCanvas/NotAvailPopup"));
     EXPECT_EQ(TextOf("PopupCanvas/NotAvailPopup/Message"), "No video is available right now.");
+    ExpectNoErrors();
 }
 
 TEST_F(InappScene, NoThanksClosesTheOffer) {
