@@ -196,6 +196,27 @@ INSTANTIATE_TEST_SUITE_P(Videos, SkipYes, ::testing::Values(
     SkipCase{"NoVideo", false, ShowResult::Failed, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The game's own way there: the main menu starts the ad networks, and the desktop's stand-in plays
+// its video card to the end over the failed level; then the selector, with the next level open.
+TEST_F(MainSceneTest, SkipYesPlaysTheDesktopVideoToTheEndAndOpensTheNextLevel) {
+    w.Load("MainMenu");
+    w.Seconds(2);  // the stand-in is ready a moment after it starts
+    store().WriteInt("SavedLevel", 6);
+    PlayToControls(6);
+    gm->ShowFailedBox();
+    w.Seconds(3.1);
+    Click("GameCanvas/FailedBox/Skip");
+    Click("GameCanvas/SkipBox/Yes");
+    w.Frames(1);
+    ASSERT_TRUE(w->device().videoCard().open()) << "the video plays";
+    const double asked = now();
+    while (w->name() == "MainScene" && now() < asked + 6) w.Frames(1);
+    ASSERT_EQ(w->name(), "LevelSelector") << "played to the end, the level is skipped";
+    EXPECT_EQ(store().ReadInt("Level"), 7);
+    EXPECT_EQ(store().ReadInt("SavedLevel"), 7);
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << e.text;
+}
+
 TEST_F(MainSceneTest, SkipNoBringsTheFailureBack) {
     PlayToControls(6);
     gm->ShowFailedBox();
