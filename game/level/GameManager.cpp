@@ -216,14 +216,16 @@ void GameManager::OnStart() {
     successbool = false;
     scene().SetTimeScale(1);
     ID = store.ReadInt(key);
+    for (auto& level : Levels) Hide(level);
     // No such level (a restart after the last one was won, or a damaged store): the player picks
-    // one on the selector, and the stored id is left for the selector's own reading.
+    // one on the selector, and the stored id is left for the selector's own reading. Every level
+    // table below is indexed by ID without a test, which this makes safe.
     if (ID < 0 || static_cast<size_t>(ID) >= kLevelTable.size()) {
         log().Info("Level " + std::to_string(ID) + " does not exist; opening the level selector");
+        HideCanvas();
         scene().Load("LevelSelector");
         return;
     }
-    for (auto& level : Levels) Hide(level);
     T_Score = store.ReadInt(StoreKeys::TotalMoney);
     CoinsText->text = std::to_string(T_Score);
     LoadLevel();
@@ -290,10 +292,7 @@ void GameManager::LoadLevel() {
 }
 
 void GameManager::PlayerPosiTion() {
-    // A level id past the last level (14 after the last win) has no spawn point: the kitten stays.
-    size_t slot = static_cast<size_t>(SlotOf(ID));
-    if (ID < 0 || slot >= PlayerSpawnPosition.size()) return;
-    const Transform& spawn = PlayerSpawnPosition[slot]->transform;
+    const Transform& spawn = PlayerSpawnPosition[static_cast<size_t>(SlotOf(ID))]->transform;
     Player->transform.SetPosition(spawn.position());
     Player->transform.SetRotation(spawn.rotation());
 }
@@ -390,7 +389,6 @@ Routine GameManager::f_LongStartScene() {
     Hide(MainCamera);
     co_await NextFrame();
 
-    if (ID < 0 || static_cast<size_t>(ID) >= LongScene.size()) co_return;
     const LongCutScene& LS = LongScene[static_cast<size_t>(ID)];
     const auto& T = LS.Targets;
     const auto& C = LS.SceneCamera;
@@ -479,9 +477,6 @@ Routine GameManager::f_LongStartScene() {
 }
 
 void GameManager::f_StartCutScene() {
-    // A level id past the last level (restarted after the last win) has no pan; the content hooks
-    // and the tutorial can still ask for one.
-    if (ID < 0 || static_cast<size_t>(ID) >= CutSceneNo.size()) return;
     const StartCutScene& r = CutSceneNo[static_cast<size_t>(ID)];
     Hide(MainCamera);
     Show(CutSceneCam);
