@@ -131,8 +131,9 @@ public:
     int bites = 0;  // bites pressed by Hunt
 
 private:
-    // From the kitten's centre to a creature's: a bite cast of reach 1 from a sphere of the
-    // kitten's radius 0.3 finds a rat or chicken well within this.
+    // From the kitten's centre to a creature's: a bite cast of reach 2 from a sphere of the
+    // kitten's radius 0.3 finds a rat or chicken within this even when it backs away at 2 m/s for
+    // the 0.6 s until the bite lands (1.15 + 1.2 < 2 + 0.3 + a chicken's 0.16).
     static constexpr float kBiteFrom = 1.15f;
     static constexpr float kDt = 1.0f / 60.0f;
     // A frame of the walk at 6 m/s, with half as much again to spare.
