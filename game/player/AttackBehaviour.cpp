@@ -46,6 +46,7 @@ void AttackBehaviour::Describe(TypeBuilder<AttackBehaviour>& t) {
 
 void AttackBehaviour::OnUpdate() {
     Input& input = scene().input();
+    if (!GameManager::KittenActs(scene())) return;
     if (input.GetButtonDown("Fire1") && !attack) {
         StartClip(false);
         PlaySound(Attacksound);

@@ -9,6 +9,7 @@
 #include "engine/runtime/TypeBuilder.hpp"
 #include "game/player/PlayerInputControllerC.hpp"
 #include "game/player/PlayerLookups.hpp"
+#include "game/level/GameManager.hpp"
 
 namespace pt {
 
@@ -64,7 +65,7 @@ void PlayerAnimationC::OnUpdate() {
     if (animator) animator->SetBool("run", false);
     else clips->CrossFade(run.name);
 
-    moveVertical = scene().input().GetAxis("Vertical");
+    moveVertical = GameManager::KittenMoves(scene()) ? scene().input().GetAxis("Vertical") : 0.0f;
     float V = moveVertical;
 
     CharacterMover* mover = player ? player->Get<CharacterMover>() : nullptr;

@@ -55,5 +55,18 @@ TEST_F(Level09, TheHuntedChickenIsCarriedHomeToWin) {
     for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << "on the log: " << e.text;
 }
 
+// A player runs after the fleeing chicken with the stick held forward and bites on the way: the
+// bite halts the kitten, and still lands on the chicken backing away from it. Two bites of 40 kill
+// a chicken of 80; none may go astray.
+TEST_F(Level09, BitingWhileHoldingForwardLandsOnTheFleeingChicken) {
+    PlayToControls(9);
+    Object* chicken = w->Find("Levels/Level09/Chicken");
+    ASSERT_NE(chicken, nullptr);
+    ASSERT_TRUE(drive.Hunt("Levels/Level09/Chicken", 30, true));
+    EXPECT_EQ(drive.bites, 2) << "every bite landed";
+    EXPECT_TRUE(gm->EnemyDeathBody) << "the chicken was killed";
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << "on the log: " << e.text;
+}
+
 } // namespace
 } // namespace pt::test

@@ -155,7 +155,23 @@ TEST_F(ObjectivesTest, InLevelFourACheckpointWithANextStageStaysAndRunsAgain) {
     EXPECT_EQ(quest->foodStillNeeded(), 3) << "entering again eats again";
 }
 
-TEST_F(ObjectivesTest, TheLastCheckpointInLevelFourGoesAndTakesItsChaseWithIt) {
+TEST_F(ObjectivesTest, AMarkedCheckpointThatStaysKeepsItsChase) {
+    Begin(4, PlentyToDo);
+    DirectionCheckpoint* stays = MakeCheckpoint("Marked");
+    stays->RunCat = true;
+    stays->NextParticle = MakeStage("Next");
+    double t = now();
+    Enter(stays, kitten());
+    RunUntil(t + 2 + 0.05);
+    EXPECT_TRUE(shown(gm->TimerText)) << "the countdown shows 2 s after the action";
+    RunUntil(t + 5 + 0.05);
+    EXPECT_TRUE(gm->TimeBool);
+}
+
+// The last checkpoint completes even level 4, and goes, with the chase it started: and the level
+// being won, no chase started later is announced either, so no countdown runs behind the success
+// dialog.
+TEST_F(ObjectivesTest, TheLastCheckpointInLevelFourWinsItAndNoChaseFollows) {
     Begin(4, PlentyToDo);
     DirectionCheckpoint* stays = MakeCheckpoint("Marked");
     stays->RunCat = true;
@@ -168,13 +184,13 @@ TEST_F(ObjectivesTest, TheLastCheckpointInLevelFourGoesAndTakesItsChaseWithIt) {
     EXPECT_TRUE(w.log().Has("fwe"));
     EXPECT_EQ(Successes(), 1) << "the last checkpoint completes even level 4";
     RunUntil(t0 + 2.5);
-    EXPECT_FALSE(shown(gm->TimerText)) << "the chase ended with the checkpoint at 1 s";
+    EXPECT_FALSE(shown(gm->TimerText));
 
-    // A checkpoint that stays keeps its chase: the countdown shows 2 s after the action.
     double t1 = now();
     Enter(stays, kitten());
-    RunUntil(t1 + 2 + 0.05);
-    EXPECT_TRUE(shown(gm->TimerText));
+    RunUntil(t1 + 5 + 0.05);
+    EXPECT_FALSE(shown(gm->TimerText));
+    EXPECT_FALSE(gm->TimeBool);
 }
 
 TEST_F(ObjectivesTest, TheActionButtonIsArmedOnlyWhileTheKittenStandsInTheZone) {
