@@ -21,6 +21,7 @@ class DeatBodyPick : public Component {
 public:
     ObjectHandle Player;     // the kitten, taken on entry
     ObjectHandle mainModel;  // the kitten's model, from its input controller, taken on entry
+    ObjectHandle Carcass;    // the carcass this zone lies around; unset, the controller's latest one
 
     static void Describe(TypeBuilder<DeatBodyPick>& t);
 

@@ -64,7 +64,7 @@ TEST_F(Level05Picture, AFightInTheBarnyardShowsTheHurtWashAndTheHealthBar) {
     w.Frames(1);
     w->input().SetButton("Fire1", false);
     w.Frames(10);
-    ASSERT_TRUE(shown("GameCanvas/Hurt"));
+    ASSERT_TRUE(shown("HurtCanvas/Hurt"));
     Bitmap fight = Picture("MainScene_level5_fight");
 
     Color bar = PixelIn(fight, "GameCanvas/HealthBack/HealthBar");
@@ -74,6 +74,34 @@ TEST_F(Level05Picture, AFightInTheBarnyardShowsTheHurtWashAndTheHealthBar) {
     // The wash tints the whole view red: a corner of the sky is redder than it was.
     Color sky = fight.At(kWidth / 2, 20), calmSky = calm.At(kWidth / 2, 20);
     EXPECT_GT(sky.r - sky.b, calmSky.r - calmSky.b + 0.05f);
+
+    // Beneath the controls: the same frame without the wash changes the open sky more than the
+    // middle of a button, which is drawn over it.
+    find("HurtCanvas/Hurt").Hide();
+    Bitmap unwashed = Picture("MainScene_level5_fight_unwashed");
+    auto change = [&](int x, int y) {
+        Color a = fight.At(x, y), b = unwashed.At(x, y);
+        return Distance(Vec3{a.r, a.g, a.b}, Vec3{b.r, b.g, b.b});
+    };
+    UiRect jump = w->ui().ScreenRect(*find("ControlsCanvas/Jump").Get<RectTransform>());
+    const float skyChange = change(kWidth / 2, 20);
+    EXPECT_GT(skyChange, 0.05f);
+    EXPECT_LT(change(static_cast<int>(jump.center().x), static_cast<int>(jump.center().y) + 25), 0.7f * skyChange)
+        << "the wash is not over the buttons";
+
+    // The health bar stands clear of the kill counter above it.
+    UiRect healthBar = w->ui().ScreenRect(*find("GameCanvas/HealthBack").Get<RectTransform>());
+    int counters = 0;
+    for (Object* panel : find("GameCanvas/ObjectivePanels").children()) {
+        if (!panel->activeInHierarchy()) continue;
+        ++counters;
+        for (Object* part : {panel, panel->Find("Plate")}) {
+            UiRect r = w->ui().ScreenRect(*part->Get<RectTransform>());
+            EXPECT_TRUE(r.yMax() < healthBar.y || r.y > healthBar.yMax() || r.xMax() < healthBar.x || r.x > healthBar.xMax())
+                << part->Path() << " overlaps the health bar";
+        }
+    }
+    EXPECT_GE(counters, 1) << "the kill counter is shown";
 }
 
 } // namespace

@@ -152,6 +152,7 @@ protected:
         w.Seconds(3.1);
         EXPECT_TRUE(shown(gm->SuccessBox));
         EXPECT_EQ(store().ReadInt("TotalMoney"), 200);
+        EXPECT_EQ(gm->CoinsText->text, "200") << "the counter behind the dialog shows the award";
         w.Seconds(1);
         EXPECT_EQ(store().ReadInt("Level"), level + 1);
         EXPECT_EQ(store().ReadInt("SavedLevel"), level + 1);
