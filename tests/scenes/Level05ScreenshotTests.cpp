@@ -104,5 +104,25 @@ TEST_F(Level05Picture, AFightInTheBarnyardShowsTheHurtWashAndTheHealthBar) {
     EXPECT_GE(counters, 1) << "the kill counter is shown";
 }
 
+// The pounce recharging: the same round button in its place, filling up from the bottom.
+TEST_F(Level05Picture, ThePounceRechargesAsTheSameRoundButtonFillingUp) {
+    PlayToControls(5);
+    UiRect place = w->ui().ScreenRect(*find("ControlsCanvas/Special").Get<RectTransform>());
+    w->input().SetButton("Fire2", true);
+    w.Frames(1);
+    w->input().SetButton("Fire2", false);
+    w.Seconds(3.5);
+    ASSERT_TRUE(shown("ControlsCanvas/SpecialWait"));
+    EXPECT_EQ(w->ui().ScreenRect(*find("ControlsCanvas/SpecialWait").Get<RectTransform>()), place);
+    Bitmap half = Picture("MainScene_level5_pounce_recharging");
+    // Below the middle the button is filled (brighter) than above it, beside the label.
+    auto luma = [&](int y) {
+        Color c = half.At(static_cast<int>(place.x + place.width * 0.25f), y);
+        return c.r + c.g + c.b;
+    };
+    EXPECT_GT(luma(static_cast<int>(place.y + place.height * 0.75f)), luma(static_cast<int>(place.y + place.height * 0.25f)) + 0.1f)
+        << "filled from the bottom";
+}
+
 } // namespace
 } // namespace pt::test
