@@ -24,6 +24,7 @@
 #include "game/menus/CLProgress.hpp"
 #include "game/objectives/TriggerScript.hpp"
 #include "game/player/Patrol.hpp"
+#include "game/player/PlayerHealthBehaviour.hpp"
 #include "game/player/PlayerActive.hpp"
 
 namespace pt {
@@ -327,9 +328,11 @@ void GameManager::HideCanvas() {
 }
 
 void GameManager::ShowCanvas() {
+    // A dead kitten (gone, or going) gets no controls back, from a dialog or the pause box alike.
+    if (!Player) return;
+    if (auto* health = Player->Get<PlayerHealthBehaviour>(); health && health->dead()) return;
     Show(ButonsCanvas);
-    // A dead kitten's object is gone: no steering comes back for it.
-    if (!Player || !Player->activeInHierarchy()) return;
+    if (!Player->activeInHierarchy()) return;
     Show(Joystick);
     Show(TrackPad);
     Show(CfppButtons[0]);

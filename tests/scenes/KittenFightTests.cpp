@@ -63,6 +63,10 @@ TEST_F(KittenFight, TheRatsBiteTheKittenDownAndTheFailureDialogOpensThreeSeconds
     EXPECT_FALSE(shown(gm->Joystick));
     EXPECT_FALSE(shown(gm->ButonsCanvas));
     EXPECT_FALSE(shown(gm->CfppButtons[1])) << "no bite button over the body";
+    Click("ControlsCanvas/PauseButton");
+    Click("GameCanvas/PauseBox/Resume");
+    EXPECT_FALSE(shown(gm->ButonsCanvas)) << "nor after a pause";
+    EXPECT_FALSE(shown(gm->Joystick));
     w.Seconds(0.25);
     EXPECT_EQ(w->Find("Kitten"), nullptr) << "the kitten is removed 0.2 s after its death";
 

@@ -49,6 +49,8 @@ TEST_F(Level09, TheHuntedChickenIsCarriedHomeToWin) {
     Object& home = find("Levels/Level09/HomeDen/Goal");
     ASSERT_TRUE(drive.Steer(home.transform.position(), [&] { return Plays("chime") > 0; }, 30)) << "the kitten walks home";
     EXPECT_EQ(Plays("chime"), 1);
+    w.Frames(1);
+    ExpectSuccessShotOfTheKitten();  // at the den's mouth
     ASSERT_TRUE(drive.StepUntil([&] { return shown(gm->SuccessBox); }, 3.1));
     EXPECT_EQ(store().ReadInt("TotalMoney"), 200);
     w.Seconds(1.1);

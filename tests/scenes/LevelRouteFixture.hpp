@@ -145,10 +145,11 @@ protected:
         EXPECT_TRUE(gm->Joystick->activeInHierarchy()) << "the controls come back";
     }
 
-    // The level-success sequence of one win: the sound once, the success box 3 s in with the
-    // award, and a second later the next level recorded.
+    // The level-success sequence of one win: the sound once, the success camera on the kitten,
+    // the success box 3 s in with the award, and a second later the next level recorded.
     void ExpectWon(int level) {
         EXPECT_EQ(Plays(gm->SuccessSound.name), 1) << "the level is completed once";
+        ExpectSuccessShotOfTheKitten();
         w.Seconds(3.1);
         EXPECT_TRUE(shown(gm->SuccessBox));
         EXPECT_EQ(store().ReadInt("TotalMoney"), 200);
