@@ -186,6 +186,7 @@ void DirectionCheckpoint::PlayActionAnim() {
         return;
     }
     if (auto* clips = mainModel->Get<ClipPlayer>()) {
+        // Layer first: played on layer 0 it would stop the walk clip there for good.
         clips->SetLayer(ActionAnim.name, kActionLayer);
         clips->Play(ActionAnim.name);
     }

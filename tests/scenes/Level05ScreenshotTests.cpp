@@ -1,49 +1,34 @@
-// A picture of a fight in level 5 through the offscreen GL surface: the kitten among the rats in
-// the barnyard, just bitten, with the red hurt wash over the view and its health bar at the top
-// left. Written to <build>/screenshots/MainScene_level5_fight.png to be looked at.
+// Pictures of a fight in level 5 through the offscreen GL surface: the kitten among the rats in
+// the barnyard, just bitten, with the red hurt wash over the view beneath the controls and its
+// health bar at the top left under the kill counter; and the pounce recharging. Written to
+// <build>/screenshots/ to be looked at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
+#include <string>
 
-#include "engine/render/Bitmap.hpp"
-#include "engine/render/RenderSurface.hpp"
-#include "engine/render/Renderer.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
 #include "game/player/PlayerHealthBehaviour.hpp"
 #include "tests/scenes/KittenDriver.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
+#include "tests/scenes/ScenePicture.hpp"
 
 namespace pt::test {
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = ScenePicture::kWidth;
 
 class Level05Picture : public MainSceneTest {
 protected:
-    std::unique_ptr<RenderSurface> surface;
+    ScenePicture picture{w};
     KittenDriver drive{w};
 
     void SetUp() override {
         std::string error;
-        surface = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-        if (!surface) GTEST_SKIP() << "no offscreen GL here: " << error;
-        Renderer& r = w->renderer();
-        r.SetScreenSize(kWidth, kHeight);
-        r.SetDrawEveryFrame(false);
-        ASSERT_TRUE(r.StartDrawing(error)) << error;
+        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
     }
 
-    Bitmap Picture(const std::string& name) {
-        w->renderer().DrawFrame();
-        Bitmap b = w->renderer().Capture();
-        auto dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(WritePng(dir / (name + ".png"), b, error)) << error;
-        return b;
-    }
+    Bitmap Picture(const std::string& name) { return picture.Take(name); }
     // Inside the rectangle of the image at `path`, a little in from its left end.
     Color PixelIn(const Bitmap& b, const std::string& path) {
         UiRect r = w->ui().ScreenRect(*find(path).Get<RectTransform>());
