@@ -47,7 +47,7 @@ Object* ModelRenderer::node(size_t i) const { return i < nodes_.size() ? nodes_[
 Color ModelRenderer::RegionColorOf(const std::string& region, Color base) const {
     Color c = base;
     for (const auto& r : colors)
-        if (r.region == region) c = {c.r * r.color.r, c.g * r.color.g, c.b * r.color.b, c.a * r.color.a};
+        if (r.region == region) c = r.color;
     return {c.r * color.r, c.g * color.g, c.b * color.b, c.a * color.a};
 }
 

@@ -7,7 +7,7 @@
 // them, headless too: only the drawing needs a GPU.
 //
 // `colors` paints the model's material regions ("White", "Grey", "Pink" on the cat): a coat is
-// a colour per region, multiplying the region's base colour; a region not listed keeps it.
+// a colour per region, in place of the region's colour in the file; a region not listed keeps it.
 #include <string>
 #include <vector>
 
@@ -40,7 +40,7 @@ public:
     const ModelAsset* asset() const { return asset_; }
     // The object standing for node i of the model (nullptr once removed).
     Object* node(size_t i) const;
-    // The colour a region is drawn in: its base colour times its entry in `colors` and `color`.
+    // The colour a region is drawn in: its entry in `colors` (else the file's), times `color`.
     Color RegionColorOf(const std::string& region, Color base) const;
     void SetRegionColor(const std::string& region, Color c);
 
