@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/nav/NavAgent.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
@@ -23,6 +24,7 @@
 #include "game/menus/CLProgress.hpp"
 #include "game/objectives/TriggerScript.hpp"
 #include "game/player/Patrol.hpp"
+#include "game/player/PlayerHealthBehaviour.hpp"
 #include "game/player/PlayerActive.hpp"
 
 namespace pt {
@@ -79,6 +81,41 @@ std::string FormatWhole(float v) {
 
 void SetAnimatorBool(const ObjectHandle& o, std::string_view flag, bool on) {
     o->Get<Animator>()->SetBool(flag, on);
+}
+
+// The success shot: the camera's own placement beside the kitten, turned about the kitten (the
+// nearest turn first) until a sphere as wide as the lens's room passes from the kitten to it
+// without touching anything solid. Where every side is walled in, the side with the most room,
+// pulled in to where the sweep stopped. Either way the camera looks at the kitten.
+void FrameKitten(Physics& physics, Object& camera, Object& kitten) {
+    constexpr float kLensRoom = 0.2f;      // m kept clear round the camera
+    constexpr float kKittenMiddle = 0.4f;  // m above the kitten's feet
+    constexpr float kTurns[] = {0, 45, -45, 90, -90, 135, -135, 180};
+    const Transform& k = kitten.transform;
+    const Vec3 middle = k.position() + Vec3::Up() * kKittenMiddle;
+    const Vec3 offset = camera.transform.localPosition;
+    QueryOptions options;
+    options.ignore = kitten.handle();
+
+    Vec3 best = middle;
+    float bestRoom = -1;
+    for (float turn : kTurns) {
+        const Vec3 spot = k.position() + k.rotation() * (Quat::Euler(0, turn, 0) * offset);
+        const Vec3 way = spot - middle;
+        const float length = way.Length();
+        if (length <= 0) continue;
+        auto hit = physics.SphereCast(middle, kLensRoom, way, length, options);
+        if (!hit) {
+            best = spot;
+            break;
+        }
+        if (hit->distance > bestRoom) {
+            bestRoom = hit->distance;
+            best = middle + way * (hit->distance / length);
+        }
+    }
+    camera.transform.SetPosition(best);
+    camera.transform.LookAt(middle);
 }
 
 void SetWatcherMoving(Object& watcher, bool on) {
@@ -305,6 +342,9 @@ void GameManager::HideCanvas() {
 }
 
 void GameManager::ShowCanvas() {
+    // A dead kitten (gone, or going) gets no controls back, from a dialog or the pause box alike.
+    if (!Player) return;
+    if (auto* health = Player->Get<PlayerHealthBehaviour>(); health && health->dead()) return;
     Show(ButonsCanvas);
     if (!Player->activeInHierarchy()) return;
     Show(Joystick);
@@ -543,7 +583,11 @@ void GameManager::InfoOK() {
     ShowCanvas();
     if (ID == 3) Invoke("ShowRateUs", 6);
     if (ID == 8) Start(TimeChallangeLevel());
-    if (ID == 5 || ID == 9 || ID == 13) Show(CfppButtons[1]);
+    // The fights offer the bite and the pounce; a level with nothing to fight keeps both hidden.
+    if (ID == 5 || ID == 9 || ID == 13) {
+        Show(CfppButtons[1]);
+        if (CfppButtons.size() > 3 && CfppButtons[3]) Show(CfppButtons[3]);
+    }
 }
 
 void GameManager::Home() {
@@ -620,7 +664,10 @@ Object* GameManager::SuccessCamera() const {
 }
 
 void GameManager::OnSuccessCam() {
-    SuccessCamera()->Show();
+    Object* camera = SuccessCamera();
+    // Placed from where the kitten stands now: a fixed spot can land inside the level's solids.
+    if (Object* kitten = camera->parent()) FrameKitten(scene().physics(), *camera, *kitten);
+    camera->Show();
     Hide(MainCamera);
     HideCanvas();
 }
@@ -631,7 +678,9 @@ void GameManager::ShowSuccessBox() {
     Show(SuccessBox);
     HideCanvas();
     // From the balance read at level start, so the award stays one 200 however often it opens.
+    // The counter behind the dialog shows the balance the dialog announces.
     ProgressStore(scene().store()).WriteInt(StoreKeys::TotalMoney, T_Score + 200);
+    CoinsText->text = std::to_string(T_Score + 200);
 }
 
 void GameManager::OffSuccessCam() {

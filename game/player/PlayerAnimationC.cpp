@@ -13,6 +13,10 @@
 
 namespace pt {
 
+namespace {
+constexpr int kGestureLayer = 2;  // over layer 0's walk and layer 1's attacks and jump
+}  // namespace
+
 void PlayerAnimationC::Describe(TypeBuilder<PlayerAnimationC>& t) {
     t.Field("b_Animator", &PlayerAnimationC::b_Animator);
     t.Field("runMaxAnimationSpeed", &PlayerAnimationC::runMaxAnimationSpeed);
@@ -48,6 +52,21 @@ void PlayerAnimationC::AnimationSpeedSet() {
 void PlayerAnimationC::AnimPlay() {
     if (!mainModel) return;
     if (auto* clips = ModelPart<ClipPlayer>(*mainModel, "PlayerAnimationC", log())) clips->Play(die.name);
+}
+
+void PlayerAnimationC::PlayGesture(std::string_view clip) {
+    if (clip.empty()) return;
+    // Before the first frame the model is still this object's default.
+    Object* model = mainModel ? mainModel.Get() : &object();
+    if (b_Animator) {
+        if (auto* animator = ModelPart<Animator>(*model, "PlayerAnimationC", log())) animator->Play(clip);
+        return;
+    }
+    if (auto* clips = ModelPart<ClipPlayer>(*model, "PlayerAnimationC", log())) {
+        // Layer first: played on layer 0 it would stop the walk clip there for good.
+        clips->SetLayer(clip, kGestureLayer);
+        clips->Play(clip);
+    }
 }
 
 void PlayerAnimationC::OnUpdate() {

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "engine/anim/Animator.hpp"
+#include "engine/anim/ClipPlayer.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/nav/NavAgent.hpp"
 #include "engine/nav/NavMeshSurface.hpp"
 #include "engine/physics/Collider.hpp"
@@ -39,9 +41,12 @@ protected:
         EXPECT_TRUE(Steer([&] { return biscuit->transform().position(); }, [&] { return biscuit->armed(); }, 15))
             << "the kitten reaches the biscuit";
         EXPECT_TRUE(shown(gm->ActionButton));
+        // The briefing says "Eat biscuit": so does the button, and the kitten is seen eating.
+        EXPECT_EQ(gm->ActionButton->object().GetInChildren<Text>()->text, "Eat");
         double t = now();
         gm->ActionButton->Click();
         EXPECT_TRUE(w.log().Has("fwe")) << "the marked checkpoint's action ran";
+        EXPECT_TRUE(kitten().Find("Model")->Get<ClipPlayer>()->IsPlaying(biscuit->ActionAnim.name));
         return t;
     }
     bool watcherStopped() {

@@ -53,12 +53,13 @@ TEST_F(MainSceneTest, SuccessTimelineShowsTheCameraTheBoxThenRecordsTheLevel) {
     RunUntil(t + 3 - kDt);
     EXPECT_FALSE(shown(gm->SuccessBox));
     EXPECT_EQ(store().ReadInt("TotalMoney"), 300);
+    EXPECT_EQ(gm->CoinsText->text, "300");
     RunUntil(t + 3 + kDt);
     EXPECT_TRUE(shown(gm->SuccessBox));
     EXPECT_TRUE(shown(gm->BackPoppImage));
     EXPECT_TRUE(gm->successbool);
     EXPECT_EQ(store().ReadInt("TotalMoney"), 500);
-    EXPECT_EQ(gm->CoinsText->text, "300") << "the display is not refreshed";
+    EXPECT_EQ(gm->CoinsText->text, "500") << "the counter behind the dialog shows the balance it announces";
     EXPECT_TRUE(successCam.activeInHierarchy());
     EXPECT_EQ(store().ReadInt("Level"), 2);
 

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/anim/ClipPlayer.hpp"
 #include "engine/audio/Audio.hpp"
+#include "game/player/PlayerAnimationC.hpp"
 #include "tests/game/objectives/ObjectivesFixture.hpp"
 
 namespace pt::test {
@@ -297,6 +298,34 @@ TEST_F(ObjectivesTest, TheActionClipPlaysOnTheKittensModelInEitherMode) {
     EXPECT_EQ(animator->currentState(), "eat");
     EXPECT_FALSE(clips->IsPlaying("eat"));
 }
+
+// A kitten with its animation component plays the action in its own mode, whatever the
+// checkpoint's own switch says: the level kitten runs its clip player with its animator off.
+class CheckpointGesture : public ObjectivesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CheckpointGesture, ShowsInTheKittensOwnMode) {
+    const bool animatorMode = GetParam();
+    Begin(2, PlentyToDo);
+    Object* model = w->CreateObject("Model");
+    auto* clips = model->Add<ClipPlayer>();
+    auto* animator = model->Add<Animator>();
+    Object& cat = testKitten(model);
+    auto* anim = cat.Add<PlayerAnimationC>();
+    anim->b_Animator = animatorMode;
+    anim->mainModel = model;
+    anim->SetEnabled(false);  // its locomotion is not under test
+
+    DirectionCheckpoint* cp = MakeCheckpoint("Bowl");
+    cp->SetAnimatorMode(!animatorMode);
+    cp->SetKind(false, true);
+    cp->NextParticle = MakeStage("Next");
+    Enter(cp, cat);
+    EXPECT_EQ(animator->currentState() == "eat", animatorMode);
+    EXPECT_EQ(clips->IsPlaying("eat"), !animatorMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CheckpointGesture, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Animator" : "ClipPlayer"; });
 
 TEST_F(ObjectivesTest, TheDelayedFinaleHidesTheImageCompletesAndStopsTheSparks) {
     Begin(2, PlentyToDo);
