@@ -25,6 +25,8 @@ void WatchVideo::Describe(TypeBuilder<WatchVideo>& t) {
     t.Field("NotAvailText", &WatchVideo::NotAvailText);
     t.Field("NoVideoMessage", &WatchVideo::NoVideoMessage);
     t.Field("SkippedMessage", &WatchVideo::SkippedMessage);
+    t.Field("coins", &WatchVideo::coins);
+    t.Field("Watched", &WatchVideo::Watched);
     t.Op("watchvideo", &WatchVideo::watchvideo);
     t.Op("ShowRewardedAd", &WatchVideo::ShowRewardedAd);
     t.Op("OffTarget", &WatchVideo::OffTarget);
@@ -121,12 +123,13 @@ void WatchVideo::HandleRewardBasedVideoClosed() {
 
 void WatchVideo::ifvideowatched() {
     ProgressStore store(scene().store());
-    store.WriteInt(StoreKeys::TotalMoney, store.ReadInt(StoreKeys::TotalMoney) + kReward);
+    if (coins != 0) store.WriteInt(StoreKeys::TotalMoney, store.ReadInt(StoreKeys::TotalMoney) + coins);
     if (CoinsText) CoinsText->text = std::to_string(store.ReadInt(StoreKeys::TotalMoney));
     if (WatchVideoPopup) {
         WatchVideoPopup->object().Hide();
         if (MainCanvas) MainCanvas->interactable = true;
     }
+    for (const OpBinding& then : Watched) then.Invoke();
 }
 
 void WatchVideo::ifvideonotwatched() { ShowNotWatched(NoVideoMessage); }

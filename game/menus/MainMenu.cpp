@@ -74,12 +74,9 @@ void MainMenu::OnStart() {
 }
 
 void MainMenu::OnUpdate() {
-    bool back = scene().input().GetKey(Key::Back);
-    // The back press that left the shop or the selector for this menu is often still held when it
-    // opens; it asked to come here, not to quit, so the key counts once it was up in this menu.
-    if (!back) backReleased_ = true;
-    // Held, not pressed; the shown dialog is what keeps a long press from opening it again.
-    if (back && backReleased_ && ExitCanvas && !ExitCanvas->object().activeSelf()) ShowExitCanvas();
+    // A press that went down on this screen, not the Back that left the one before and is still
+    // held; the shown dialog keeps a second press from opening it again.
+    if (scene().input().GetKeyDown(Key::Back) && ExitCanvas && !ExitCanvas->object().activeSelf()) ShowExitCanvas();
 }
 
 void MainMenu::OnRemove() {

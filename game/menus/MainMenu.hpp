@@ -72,7 +72,6 @@ public:
 private:
     // The audio source the music buttons switch; null when there is no music object at all.
     AudioSource* Music() const;
-    bool backReleased_ = false;  // the back key was seen up since the menu opened
 };
 
 } // namespace pt
