@@ -59,6 +59,7 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
     uint8_t flags = CollisionNone;
     enum class Pass { Up, Side, Down };
     bool landed = false;  // the down pass stopped on walkable ground
+    bool metMover = false;  // the side pass ran into another character
     auto slide = [&](Vec3 motion, Pass pass) {
         for (int round = 0; round < 4; ++round) {
             float len = motion.Length();
@@ -73,6 +74,7 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
             float travel = std::clamp(hit->distance - skin, 0.0f, len);
             c += dir * travel;
             physics.NoteMoverTouch(*this, entry, hit->point, hit->normal);
+            if (pass == Pass::Side && dynamic_cast<const CharacterMover*>(hit->collider)) metMover = true;
             Vec3 n = hit->normal;
             bool walkable = n.y >= minWalkableY;
             if (pass == Pass::Down && !walkable && n.y > 0 && hit->point.y <= highestStep) {
@@ -120,11 +122,21 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
 
     const float before = c.y;
     if (up + step > 0) slide({0, up + step, 0}, Pass::Up);
-    const float stepTaken = std::clamp(c.y - before - up, 0.0f, step);
+    float stepTaken = std::clamp(c.y - before - up, 0.0f, step);
     if ((flags & CollisionAbove) && up == 0) flags &= ~CollisionAbove;  // only the step met a ceiling
 
-    const Vec3 beforeSide = c;
+    Vec3 beforeSide = c;
+    const uint8_t upFlags = flags;
     slide(horizontal, Pass::Side);
+    if (metMover && stepTaken > 0) {
+        // Another character is no step: raised by it, the rounded bottom would ride up the other's
+        // rounded back and over it. The two meet at the height the move began.
+        c = beforeSide - Vec3{0, stepTaken, 0};
+        beforeSide = c;
+        stepTaken = 0;
+        flags = upFlags;
+        slide(horizontal, Pass::Side);
+    }
     const uint8_t sideFlags = flags;
     if (down + stepTaken > 0) slide({0, -(down + stepTaken), 0}, Pass::Down);
 

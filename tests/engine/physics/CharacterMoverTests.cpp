@@ -1,6 +1,8 @@
 // The capsule character mover: standing, sliding along walls, steps, falling under the caller's
-// gravity.
+// gravity, and meeting other characters.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "tests/engine/physics/PhysicsFixture.hpp"
 
@@ -110,6 +112,53 @@ TEST_F(Mover, PassesThroughZones) {
     Walk({0, 0, 6}, 60);
     EXPECT_GT(position().z, 4);
 }
+
+// Two characters of the game's sizes: the kitten walks at 6 m/s into a chicken-sized one standing
+// still, straight on and off centre. It stops against it (or slides round it) at ground level: it
+// neither passes through nor climbs the other's back.
+struct MeetCase {
+    const char* what;
+    float offCentre;  // m sideways of the line of the walk
+};
+class MeetsACharacter : public PhysicsWorld, public ::testing::WithParamInterface<MeetCase> {};
+
+TEST_P(MeetsACharacter, StopsAgainstItAtGroundLevel) {
+    Box("Ground", {0, -0.5f, 0}, {60, 1, 60});
+    CharacterMover* kitten = Mover("Kitten", {0, 0.05f, 0});
+    kitten->height = 0.7f;
+    kitten->radius = 0.3f;
+    kitten->center = {0, 0.36f, 0};
+    kitten->skinWidth = 0.04f;
+    kitten->stepOffset = 0.25f;
+    CharacterMover* chicken = Mover("Chicken", {GetParam().offCentre, 0.03f, 2});
+    chicken->object().tag = "Enemy";
+    chicken->height = 0.45f;
+    chicken->radius = 0.16f;
+    chicken->center = {0, 0.225f, 0};
+    chicken->skinWidth = 0.03f;
+    chicken->stepOffset = 0.15f;
+    kitten->Refresh();
+    chicken->Refresh();
+    float fall = 0;
+    for (int i = 0; i < 90; ++i) {
+        fall = kitten->isGrounded() ? -20 * kDt : fall - 20 * kDt;
+        kitten->Move(Vec3{0, fall, 6} * kDt);
+        chicken->Move(Vec3{0, -20 * kDt, 0} * kDt);
+        Frames(1);
+        Vec3 k = kitten->transform().position(), c = chicken->transform().position();
+        float apart = std::sqrt((k.x - c.x) * (k.x - c.x) + (k.z - c.z) * (k.z - c.z));
+        ASSERT_GT(apart, 0.3f + 0.16f - 0.02f) << GetParam().what << ", frame " << i;
+        ASSERT_LT(k.y, 0.1f) << GetParam().what << ": climbed onto it, frame " << i;
+    }
+    if (GetParam().offCentre == 0) {
+        EXPECT_LT(kitten->transform().position().z, 2.0f) << "still in front of it";
+        EXPECT_GT(kitten->transform().position().z, 2 - 0.46f - 0.1f) << "against it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mover, MeetsACharacter,
+                         ::testing::Values(MeetCase{"straight on", 0}, MeetCase{"a hand's width off centre", 0.1f},
+                                           MeetCase{"shoulder to shoulder", 0.35f}));
 
 } // namespace
 } // namespace pt::test
