@@ -16,6 +16,7 @@ void CharacterMover::Describe(TypeBuilder<CharacterMover>& t) {
     t.Field("skinWidth", &CharacterMover::skinWidth);
     t.Field("stepOffset", &CharacterMover::stepOffset);
     t.Field("slopeLimit", &CharacterMover::slopeLimit);
+    t.Field("personalSpace", &CharacterMover::personalSpace);
 }
 
 ColliderShape CharacterMover::Shape() const {
@@ -44,6 +45,7 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
     const float r = radius * std::max(std::abs(scale.x), std::abs(scale.z));
     const float h = std::max(height * std::abs(scale.y), 2 * r);
     const float skin = std::max(skinWidth, 1e-3f);
+    const float space = std::max(personalSpace, 0.0f);
     const float minWalkableY = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDegToRad) - 1e-4f;
     const Vec3 start = transform().position();
     const Vec3 offset = Scale(scale, center);
@@ -67,6 +69,15 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
             Vec3 dir = motion / len;
             int entry = -1;
             auto hit = physics.SweepCapsule(c, c + dir * (len + skin), r, h, self, entry);
+            if (pass == Pass::Side && space > 0) {
+                // The wider capsule meets other characters only; the nearer of the two stops us.
+                int other = -1;
+                auto near = physics.SweepCapsule(c, c + dir * (len + skin), r + space, h + 2 * space, self, other, true);
+                if (near && (!hit || near->distance < hit->distance)) {
+                    hit = near;
+                    entry = other;
+                }
+            }
             if (!hit) {
                 c += motion;
                 return;
