@@ -20,6 +20,7 @@ constexpr float kCameraRadius = 0.25f;
 constexpr float kBodyHeight = 0.5f;
 constexpr float kEaseOut = 0.3f;  // s: time constant of the way back out
 constexpr float kNearest = 0.05f;  // the least reach, so the camera never sits in the pivot
+constexpr float kBodyBelowView = 18;  // degrees: the lowest the kitten's back may sit in the view
 }  // namespace
 
 void RPGCamera::Describe(TypeBuilder<RPGCamera>& t) {
@@ -77,7 +78,15 @@ void RPGCamera::OnLateUpdate() {
     // does not jump back the moment the obstacle is behind.
     if (clear < reach_) reach_ = clear;
     else reach_ += (clear - reach_) * (1 - std::exp(-deltaTime() / kEaseOut));
-    transform().SetPosition(pivot + (open - pivot) * reach_);
+    const Vec3 position = pivot + (open - pivot) * reach_;
+    transform().SetPosition(position);
+
+    // Close in, the pivot is above the kitten's head: the view tips down just enough that the
+    // kitten's back stays in the picture, never more than kBodyBelowView under its middle.
+    const Vec3 toBack = kitten.position() + Vec3(0, kBodyHeight, 0) - position;
+    const float flat = std::sqrt(toBack.x * toBack.x + toBack.z * toBack.z);
+    const float down = std::atan2(-toBack.y, flat) * kRadToDeg - kBodyBelowView;
+    if (down > y) transform().SetRotation(Quat::Euler(down, x, 0));
 }
 
 std::optional<RaycastHit> RPGCamera::FirstSolid(Vec3 from, Vec3 to) {

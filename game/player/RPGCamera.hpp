@@ -8,7 +8,8 @@
 // walls, furniture, the tall invisible bounds of a yard. Two casts look for it, one from the pivot
 // and one from the kitten's back, low enough to meet a 1 m wall the pivot's line passes over.
 // The camera comes in at once, in the frame the obstacle comes between, and eases back out once
-// the way is clear again. Things that move about (loose boxes, balls, creatures) are looked through:
+// the way is clear again; close in, the view tips down to keep the kitten in the picture. Things
+// that move about (loose boxes, balls, creatures) are looked through:
 // pulling in for every ball that rolls past would make the view jump.
 //
 // Runs in the late update, after the kitten has moved, so the view never lags a frame. The orbit
