@@ -14,7 +14,7 @@ namespace pt {
 
 namespace {
 constexpr float kPerFrame = 0.02f;
-// m: the cast sphere, as wide as the near plane (0.3 m out) is, so the view never cuts into a wall.
+// m: the camera taken as a sphere wider than its near plane, so the view never cuts into a wall.
 constexpr float kCameraRadius = 0.25f;
 // m above the kitten's position: its back, which the camera keeps in sight over low walls.
 constexpr float kBodyHeight = 0.5f;
