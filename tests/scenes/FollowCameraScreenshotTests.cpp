@@ -90,6 +90,7 @@ TEST_P(FollowCameraPicture, KittenIsInThePicture) {
         }
     ASSERT_GT(counted, 0);
     EXPECT_GT(changed / static_cast<float>(counted), 0.1f) << c.name << ": nothing of the kitten shows where it stands";
+    ExpectQuietLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -168,6 +168,7 @@ TEST_F(PlayLevelTest, KittenOverTheEdgeIsPutBackAndTheCountdownEndsOnlyThen) {
     EXPECT_NEAR(at().y, 0, 0.05f);
     EXPECT_LT(std::abs(at().z - centre.z), half) << "on the level's ground: " << Str(at());
     EXPECT_FALSE(gm->TimeBool) << "back on the ground, the countdown ends";
+    ExpectQuietLog();
 }
 
 }  // namespace
