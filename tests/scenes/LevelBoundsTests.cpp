@@ -52,6 +52,7 @@ protected:
     // Puts the kitten at `spot` facing `outward`, sprints at the edge and then jumps against it for
     // `seconds`; every frame it must still be over the ground.
     void RushTheEdge(Vec3 spot, Vec3 outward, double seconds) {
+        ASSERT_TRUE(WaitForControls()) << "level " << GetParam();
         Input& in = w->input();
         kitten().transform.SetPosition(spot);
         kitten().Get<PlayerMove>()->moveDirection = {};
@@ -63,6 +64,7 @@ protected:
         while (now() < end) {
             in.SetButton("Jump", ++frame > 12);  // a short run-up, then jumps into the bound
             w.Frames(1);
+            CloseRateBox();
             if (!OnGround(at())) {
                 ADD_FAILURE() << "level " << GetParam() << ": from " << Str(spot) << " the kitten got out to " << Str(at());
                 break;

@@ -93,6 +93,18 @@ protected:
         if (shown(gm->RateBox)) Click("GameCanvas/RateBox/Later");
     }
 
+    // Steps until the kitten takes the stick (after a lead-in, with a dialog closed); false after
+    // `limit` seconds.
+    bool WaitForControls(double limit = 10) {
+        const double end = now() + limit;
+        while (now() < end) {
+            CloseRateBox();
+            if (shown(gm->Joystick) && GameManager::KittenMoves(w.scene())) return true;
+            w.Frames(1);
+        }
+        return false;
+    }
+
     // Steers toward where(), every frame, until stop() holds; false after `limit` seconds. The
     // kitten must never move further in a frame than a sprint allows: nothing but its own mover
     // carries it.

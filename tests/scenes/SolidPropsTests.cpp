@@ -53,6 +53,7 @@ TEST_P(SolidProp, KittenStopsAgainstIt) {
     kitten().Get<PlayerMove>()->moveDirection = {};
     gm->MainCamera->object().Get<RPGCamera>()->x = Degrees(std::atan2(-side.x, -side.z));
     w.Frames(5);
+    ASSERT_TRUE(WaitForControls());
     Input& in = w->input();
     in.SetAxis("Vertical", 1);
     float deepest = -1e9f;
