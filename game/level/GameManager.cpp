@@ -26,6 +26,7 @@
 #include "game/player/Patrol.hpp"
 #include "game/player/PlayerHealthBehaviour.hpp"
 #include "game/player/PlayerActive.hpp"
+#include "game/player/PlayerMove.hpp"
 
 namespace pt {
 
@@ -287,8 +288,10 @@ void GameManager::OnUpdate() {
 
     if (TimeBool) {
         // Tested before it is decreased: the frame that begins at or below 0 ends the level, once,
-        // and still counts down and refreshes the display.
-        if (TimeCount <= 0) {
+        // and still counts down and refreshes the display. A kitten falling out of the level wins
+        // nothing: the end waits until it is put back.
+        const PlayerMove* legs = Player ? Player->Get<PlayerMove>() : nullptr;
+        if (TimeCount <= 0 && !(legs && legs->falling())) {
             TimeBool = false;
             Player->tag = "Untagged";
             // A level already won or lost keeps its outcome; the clock only stops.
