@@ -30,6 +30,31 @@ std::optional<double> ParseDecimal(const std::string& s) {
     return std::strtod(s.c_str(), nullptr);
 }
 
+// Flags that only mean something for a run of the game.
+bool RunsTheGame(const std::string& flag) {
+    return flag.rfind("--", 0) == 0 && flag != "--list-components" && flag != "--help";
+}
+
+// A flag that the chosen mode would silently ignore is refused instead, so a run never looks as if
+// it did what was asked. --help wins over everything: it runs nothing and says how to.
+bool CheckModes(const CommandLine& cl, const std::vector<std::string>& args, std::string& error) {
+    if (cl.help) return true;
+    if (cl.listComponents)
+        for (const std::string& a : args)
+            if (RunsTheGame(a)) {
+                error = "--list-components prints the component tables and runs nothing; it cannot be combined with " + a;
+                return false;
+            }
+    bool frameTimeGiven = false;
+    for (const std::string& a : args) frameTimeGiven |= a == "--frame-time";
+    // A windowed replay steps by the frame time too, so that it plays the recorded frames.
+    if (frameTimeGiven && !cl.headless && !cl.Extra("--screenshot") && !cl.Extra("--replay")) {
+        error = "--frame-time needs --headless, --screenshot or --replay (a window steps by the clock)";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseSize(const std::string& text, int& width, int& height) {
@@ -60,15 +85,18 @@ std::string UsageText() {
            "  --headless              run without a window at a fixed frame time\n"
            "  --scene NAME            first scene (default MainMenu)\n"
            "  --seconds S             run S seconds of game time (at most 86400), then quit\n"
-           "  --frame-time S          headless (and replayed) frame time in seconds, 0.0001 to 1 (default 1/60)\n"
+           "  --frame-time S          frame time of a headless, --screenshot or --replay run, 0.0001 to 1\n"
+           "                          (default 1/60)\n"
            "  --data-dir DIR          folder of the saved progress (default: PAWTRAIL_DATA_DIR,\n"
            "                          else the XDG data folder)\n"
            "  --content DIR           content folder (default: the game's content/)\n"
            "  --set KEY=VALUE         store an integer before the first scene starts (repeatable)\n"
            "  --dump-store            print every stored key and value as JSON when the run ends\n"
+           "                          (headless, windowed or with --screenshot)\n"
            "  --list-components       print every component type with its content fields and operations\n"
            "  --screenshot FILE.png   render offscreen and write a picture after --seconds\n"
-           "  --size WxH              window or screenshot size, each side 16 to 8192 (default 1280x720)\n"
+           "  --size WxH              window, screenshot or headless screen size, each side 16 to 8192\n"
+           "                          (default 1280x720)\n"
            "  --record FILE           write this run's input to FILE\n"
            "  --replay FILE           play recorded input from FILE\n";
 }
@@ -147,6 +175,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
         }
     }
+    if (!CheckModes(cl, args, error)) return std::nullopt;
     return cl;
 }
 

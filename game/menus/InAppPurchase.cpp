@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/input/Input.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/runtime/Object.hpp"
@@ -13,6 +14,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
+#include "game/player/PlayerLookups.hpp"
 
 namespace pt {
 
@@ -48,6 +50,7 @@ void InAppPurchase::Describe(TypeBuilder<InAppPurchase>& t) {
     t.Op("f_UnlockButton", &InAppPurchase::f_UnlockButton);
     t.Op("f_SelectButton", &InAppPurchase::f_SelectButton);
     t.Op("f_PlayButton", &InAppPurchase::f_PlayButton);
+    t.Op("f_MenuButton", &InAppPurchase::f_MenuButton);
     t.Op("Reset", &InAppPurchase::Reset);
     t.Op("TexturePlayer", &InAppPurchase::TexturePlayer);
     t.Op("HatPlayer", &InAppPurchase::HatPlayer);
@@ -89,10 +92,9 @@ void InAppPurchase::OnCreate() {
                     " slots; it needs 3 (texture, hat, socks)");
         SelectedObject.resize(3, 0);
     }
-    Object* body = MainPlayer ? MainPlayer->child(kBodyChild) : nullptr;
     if (!MainPlayer) log().Error(Where() + "MainPlayer is not set");
-    else if (!body || !body->Get<MeshRenderer>())
-        log().Error(Where() + "the preview '" + MainPlayer->Path() + "' has no mesh renderer on child " +
+    else if (!HasKittenCoat(*MainPlayer))
+        log().Error(Where() + "the preview '" + MainPlayer->Path() + "' has no model renderer and no mesh renderer on child " +
                     std::to_string(kBodyChild) + " (the body)");
 }
 
@@ -225,6 +227,12 @@ void InAppPurchase::f_SelectButton() {
     SetShown(SelectButton, false);
 }
 
+void InAppPurchase::OnUpdate() {
+    if (scene().input().GetKeyDown(Key::Back)) f_MenuButton();
+}
+
+void InAppPurchase::f_MenuButton() { scene().Load("MainMenu"); }
+
 void InAppPurchase::f_PlayButton() {
     ProgressStore store(scene().store());
     store.WriteInt(StoreKeys::ActivePlayer, CurrentObject);
@@ -275,9 +283,7 @@ bool InAppPurchase::Owns(ObjectType type, int index) const {
 
 void InAppPurchase::SetPreviewBody(int index) {
     if (!MainPlayer || !InRange(index, PlayerMaterial.size())) return;
-    Object* body = MainPlayer->child(kBodyChild);
-    if (MeshRenderer* renderer = body ? body->Get<MeshRenderer>() : nullptr)
-        renderer->SetMaterial(PlayerMaterial[static_cast<size_t>(index)]);
+    SetKittenCoat(*MainPlayer, PlayerMaterial[static_cast<size_t>(index)]);
 }
 
 void InAppPurchase::ShowItem(ObjectType type, int index, bool shown) {

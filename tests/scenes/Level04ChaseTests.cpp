@@ -8,12 +8,18 @@
 #include <cmath>
 
 #include "engine/anim/Animator.hpp"
+#include "engine/anim/ClipPlayer.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/nav/NavAgent.hpp"
 #include "engine/nav/NavMeshSurface.hpp"
 #include "engine/physics/Collider.hpp"
 #include "game/objectives/DetectPlayer.hpp"
 #include "game/objectives/DirectionCheckpoint.hpp"
 #include "game/player/Patrol.hpp"
+#include "engine/ui/Font.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLayout.hpp"
+#include "engine/ui/Ui.hpp"
 #include "tests/scenes/PlayLevelFixture.hpp"
 
 namespace pt::test {
@@ -39,9 +45,12 @@ protected:
         EXPECT_TRUE(Steer([&] { return biscuit->transform().position(); }, [&] { return biscuit->armed(); }, 15))
             << "the kitten reaches the biscuit";
         EXPECT_TRUE(shown(gm->ActionButton));
+        // The briefing says "Eat biscuit": so does the button, and the kitten is seen eating.
+        EXPECT_EQ(gm->ActionButton->object().GetInChildren<Text>()->text, "Eat");
         double t = now();
         gm->ActionButton->Click();
         EXPECT_TRUE(w.log().Has("fwe")) << "the marked checkpoint's action ran";
+        EXPECT_TRUE(kitten().Find("Model")->Get<ClipPlayer>()->IsPlaying(biscuit->ActionAnim.name));
         return t;
     }
     bool watcherStopped() {
@@ -76,6 +85,32 @@ TEST_F(Level4Chase, TheLevelHasAWatcherWithSightPatrolAgentAndAMeshToWalkOn) {
     EXPECT_FALSE(biscuit->eating()) << "level 4's record has no food: a count would complete the level";
 }
 
+TEST_F(Level4Chase, TheRunBannerAndTheCountdownReadOnBandsOfTheirOwn) {
+    const double ate = EatTheBiscuit();
+    RunUntil(ate + 3);  // the banner is up from 2 s to 5 s after the biscuit
+    ASSERT_TRUE(shown(gm->RunText));
+    EXPECT_EQ(gm->RunText->text, "<b>Run!</b> Don't get caught for 45 seconds");
+    ASSERT_TRUE(shown(gm->TimerText));
+    for (Object* o : {&gm->RunText->object(), &gm->TimerText->object()}) {
+        auto* band = o->Get<Image>();
+        ASSERT_NE(band, nullptr) << o->name << " has a backing";
+        EXPECT_TRUE(band->enabled());
+        EXPECT_GE(band->color.a, 0.75f) << o->name;
+        EXPECT_LT(band->color.r + band->color.g + band->color.b, 0.4f) << o->name << ": a dark band under light letters";
+    }
+    // The words fit on the band, on one line, at the narrowest screen the game is played on.
+    w->ui().SetScreenSize({800, 600});
+    UiRect band = gm->RunText->object().Get<RectTransform>()->screenRect();
+    float scale = band.height / gm->RunText->object().Get<RectTransform>()->canvasRect().height;
+    float words = MeasureLine(w->ui().font(), "Run! Don't get caught for 45 seconds", gm->RunText->fontSize * scale, true);
+    EXPECT_LT(words, band.width);
+    EXPECT_GE(band.x, 0);
+    EXPECT_LE(band.xMax(), 800);
+    UiRect timer = gm->TimerText->object().Get<RectTransform>()->screenRect();
+    EXPECT_LE(timer.yMax(), band.y) << "the countdown sits above the banner";
+    ExpectQuietLog();
+}
+
 TEST_F(Level4Chase, StandingStillTheKittenIsCaughtAndTheLevelFails) {
     const double ate = EatTheBiscuit();
     EXPECT_FALSE(shown(gm->LongScene[4].Targets[0])) << "the biscuit is eaten";
@@ -103,6 +138,55 @@ TEST_F(Level4Chase, StandingStillTheKittenIsCaughtAndTheLevelFails) {
     EXPECT_EQ(store().ReadInt("Level"), 4);
     ExpectQuietLog();
 }
+
+// Caught in the 5 s between the biscuit and the chase, the level fails and stays failed: the
+// chase never starts, so no countdown runs out behind the failure dialog to win it.
+TEST_F(Level4Chase, CaughtDuringTheAnnouncementTheLevelStaysFailed) {
+    const double ate = EatTheBiscuit();
+    ASSERT_TRUE(Steer([&] { return watcher->transform.position(); }, [&] { return Plays(gm->FailSound.name) > 0; }, 4))
+        << "the kitten walks into the watcher's sight";
+    EXPECT_LT(now(), ate + 5) << "before the chase began";
+    EXPECT_EQ(gm->outcome(), GameManager::Outcome::Failed);
+    w.Seconds(60);
+    EXPECT_FALSE(gm->TimeBool) << "the countdown never started";
+    EXPECT_EQ(Plays("beep"), 0);
+    EXPECT_TRUE(watcherStopped());
+    EXPECT_FALSE(shown(gm->RunText));
+    EXPECT_EQ(Plays(gm->SuccessSound.name), 0);
+    EXPECT_TRUE(shown(gm->FailedBox));
+    EXPECT_FALSE(shown(gm->SuccessBox));
+    EXPECT_EQ(store().ReadInt("Level"), 4);
+    EXPECT_EQ(store().ReadInt("TotalMoney"), 0);
+    ExpectQuietLog();
+}
+
+// A kitten that stands still within the watcher's reach is caught, wherever round him it stands:
+// ahead of him at once, beside or behind him as soon as he sets off and walks onto it.
+class WatcherReach : public Level4Chase, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WatcherReach, AKittenStandingStillThereIsCaught) {
+    const double ate = EatTheBiscuit();
+    const Transform& him = watcher->transform;
+    const float turn = static_cast<float>(GetParam()) * kPi / 180;
+    const Vec3 spot = him.position() + (him.forward() * std::cos(turn) + him.right() * std::sin(turn)) * 0.9f;
+    kitten().transform.SetPosition({spot.x, at().y, spot.z});
+    double caught = -1;
+    while (now() < ate + 15 && caught < 0) {
+        w.Frames(1);
+        if (Plays(gm->FailSound.name) > 0) caught = now();
+    }
+    ASSERT_GE(caught, 0) << "the kitten " << GetParam() << " degrees round him was never caught";
+    EXPECT_LT(caught, ate + 5 + 2) << "within moments of his setting off";
+    EXPECT_EQ(gm->outcome(), GameManager::Outcome::Failed);
+    w.Seconds(50);
+    EXPECT_EQ(Plays(gm->SuccessSound.name), 0);
+    EXPECT_TRUE(shown(gm->FailedBox));
+    EXPECT_EQ(store().ReadInt("Level"), 4);
+    ExpectQuietLog();
+}
+
+// In degrees from the way he faces, toward his right.
+INSTANTIATE_TEST_SUITE_P(RoundHim, WatcherReach, ::testing::Values(0, 45, 90, 135, 180, 225, 270, 315));
 
 TEST_F(Level4Chase, RunningRoundTheShedOutlastsTheCountdownAndThenTheSightIsBlind) {
     const double ate = EatTheBiscuit();
@@ -157,11 +241,15 @@ TEST_F(Level4Chase, RunningRoundTheShedOutlastsTheCountdownAndThenTheSightIsBlin
     EXPECT_EQ(store().ReadInt("Level"), 5);
     ExpectQuietLog();
 
+    // Seen again with its old tag, the kitten still cannot lose the level it has won.
     kitten().transform.SetPosition(outside);
     w.Frames(3);
     kitten().tag = "Player";
     putIntoSight();
-    EXPECT_EQ(Plays(gm->FailSound.name), 1) << "only the cleared tag kept it unseen";
+    w.Seconds(4);
+    EXPECT_EQ(Plays(gm->FailSound.name), 0);
+    EXPECT_FALSE(shown(gm->FailedBox));
+    EXPECT_EQ(gm->outcome(), GameManager::Outcome::Won);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/ClipPlayer.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/Camera.hpp"
@@ -53,7 +54,13 @@ TEST_F(Level0Road, FromTheSelectorThroughTheRouteToLevelOneOpen) {
     w.Frames(1);
     EXPECT_EQ(gm->ID, 0);
 
-    ASSERT_TRUE(StepUntil([&] { return gm->InfoBox->object().activeInHierarchy(); }, 60)) << "opening, pan, briefing";
+    // A first play: after the opening scene the tutorial pages, read to the last.
+    ASSERT_TRUE(StepUntil([&] { return Shown("TutorialCanvas/Page0"); }, 30)) << "opening, then the tutorial";
+    for (const char* page : {"TutorialCanvas/Page0/Next", "TutorialCanvas/Page1/Next", "TutorialCanvas/Page2/Next"}) {
+        ASSERT_TRUE(Shown(page)) << page;
+        TapButton(page);
+    }
+    ASSERT_TRUE(StepUntil([&] { return gm->InfoBox->object().activeInHierarchy(); }, 60)) << "pan, briefing";
     EXPECT_EQ(gm->InfoText->text, "Follow the map and reach at checkpoint.");
     TapButton("GameCanvas/InfoBox/OK");
     ASSERT_TRUE(gm->Joystick->activeInHierarchy()) << "the controls are back";
@@ -76,7 +83,14 @@ TEST_F(Level0Road, FromTheSelectorThroughTheRouteToLevelOneOpen) {
             << "the kitten reaches " << name;
         if (hasButton) {
             EXPECT_TRUE(gm->ActionButton->object().activeInHierarchy());
+            // The bins are where the kitten eats the fish: the button says so, the kitten is seen
+            // eating, and the fish is gone.
+            EXPECT_EQ(gm->ActionButton->object().GetInChildren<Text>()->text, "Eat");
+            EXPECT_TRUE(Shown("Levels/Level00/Route/Fish"));
             TapButton("GameCanvas/ActionButton");
+            auto* clips = drive.kitten()->Find("Model")->Get<ClipPlayer>();
+            EXPECT_TRUE(clips->IsPlaying("kitten_eat")) << "the kitten is seen eating";
+            EXPECT_FALSE(Shown("Levels/Level00/Route/Fish")) << "the eaten fish is gone";
         }
         ASSERT_TRUE(acted()) << name << " did its action";
         ++stages;
@@ -88,9 +102,11 @@ TEST_F(Level0Road, FromTheSelectorThroughTheRouteToLevelOneOpen) {
     }
     EXPECT_GE(stages, 5);
 
+    EXPECT_EQ(gm->CoinsText->text, "0") << "the balance of the level's start until the award";
     ASSERT_TRUE(StepUntil([&] { return Shown("GameCanvas/SuccessBox"); }, 4)) << "the success dialog";
     ProgressStore store(w->store());
     EXPECT_EQ(store.ReadInt("TotalMoney"), 200);
+    EXPECT_EQ(gm->CoinsText->text, "200") << "the counter behind the dialog shows the new balance";
     w.Seconds(1.2);  // LevelComplete comes a second after the dialog
     TapButton("GameCanvas/SuccessBox/Next");
     ASSERT_TRUE(StepUntil([&] { return w->name() == "LevelSelector"; }, 1));

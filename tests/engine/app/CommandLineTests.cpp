@@ -29,7 +29,7 @@ TEST(CommandLine, ReadsEveryFlag) {
 
 TEST(CommandLine, AcceptsTheEdgesOfEachRange) {
     std::string error;
-    auto cl = ParseCommandLine({"--seconds", "86400", "--frame-time", "0.0001", "--size", "16x8192"}, error);
+    auto cl = ParseCommandLine({"--headless", "--seconds", "86400", "--frame-time", "0.0001", "--size", "16x8192"}, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_DOUBLE_EQ(*cl->seconds, 86400);
     EXPECT_FLOAT_EQ(cl->frameTime, 0.0001f);
@@ -37,7 +37,7 @@ TEST(CommandLine, AcceptsTheEdgesOfEachRange) {
     ASSERT_TRUE(ParseSize(*cl->Extra("--size"), w, h));
     EXPECT_EQ(w, 16);
     EXPECT_EQ(h, 8192);
-    cl = ParseCommandLine({"--seconds", "0", "--frame-time", "1", "--seconds", ".5"}, error);
+    cl = ParseCommandLine({"--headless", "--seconds", "0", "--frame-time", "1", "--seconds", ".5"}, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_DOUBLE_EQ(*cl->seconds, 0.5);
     EXPECT_FLOAT_EQ(cl->frameTime, 1.0f);
@@ -81,6 +81,39 @@ TEST(CommandLine, RefusesBadFlagsWithAMessageNamingThem) {
     }
 }
 
+TEST(CommandLine, RefusesFlagsTheModeWouldIgnore) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--list-components", "--dump-store"},
+         "--list-components prints the component tables and runs nothing; it cannot be combined with --dump-store"},
+        {{"--screenshot", "a.png", "--list-components"},
+         "--list-components prints the component tables and runs nothing; it cannot be combined with --screenshot"},
+        {{"--list-components", "--headless"},
+         "--list-components prints the component tables and runs nothing; it cannot be combined with --headless"},
+        {{"--frame-time", "0.02"}, "--frame-time needs --headless, --screenshot or --replay (a window steps by the clock)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, error)) << c.message;
+        EXPECT_EQ(error, c.message);
+    }
+    // The same flags in a mode that uses them are taken; --help wins over anything.
+    const std::vector<std::string> fine[] = {
+        {"--headless", "--frame-time", "0.02", "--size", "800x600", "--dump-store"},
+        {"--screenshot", "a.png", "--frame-time", "0.02", "--dump-store"},
+        {"--replay", "r.txt", "--frame-time", "0.02"},
+        {"--list-components"},
+        {"--help", "--list-components", "--dump-store"},
+    };
+    for (const auto& args : fine) {
+        std::string error;
+        EXPECT_TRUE(ParseCommandLine(args, error)) << error;
+    }
+}
+
 struct RunResult {
     int code;
     std::string out;
@@ -108,6 +141,25 @@ TEST(HeadlessLoop, SetsKeysRunsTheSceneAndDumpsTheStore) {
     // The values were stored for real: a second run sees them.
     auto again = RunGame("--headless --scene MainMenu --seconds 0 --data-dir " + data.path().string() + " --dump-store");
     EXPECT_NE(again.out.find("\"TotalMoney\":50"), std::string::npos) << again.out;
+}
+
+TEST(HeadlessLoop, RefusedCombinationsExitWithTwo) {
+    auto listed = RunGame("--list-components --dump-store");
+    EXPECT_EQ(listed.code, 2);
+    EXPECT_NE(listed.out.find("cannot be combined with --dump-store"), std::string::npos) << listed.out;
+    auto size = RunGame("--headless --seconds 0 --size wide");
+    EXPECT_EQ(size.code, 2);
+    EXPECT_NE(size.out.find("--size: 'wide' is not WIDTHxHEIGHT"), std::string::npos) << size.out;
+}
+
+TEST(ScreenshotRun, DumpsTheStoreAfterThePicture) {
+    test::TempFolder data;
+    std::string png = (data.path() / "shot.png").string();
+    auto r = RunGame("--screenshot " + png + " --scene MainMenu --seconds 0.1 --size 320x180 --data-dir " +
+                     data.path().string() + " --set TotalMoney=77 --dump-store");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("wrote " + png), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"TotalMoney\":77"), std::string::npos) << r.out;
 }
 
 TEST(HeadlessLoop, ExitCodesSayWhatWentWrong) {
