@@ -39,6 +39,8 @@ std::string UsageText() {
            "  --list-components       print every component type with its content fields and operations\n"
            "  --screenshot FILE.png   render offscreen and write a picture after --seconds\n"
            "  --size WxH              window or screenshot size (default 1280x720)\n"
+           "  --fullscreen            start in a fullscreen window (F11 or Alt+Enter switches)\n"
+           "  --developer             show the developer's tools (the shop's and the selector's resets)\n"
            "  --record FILE           write this run's input to FILE\n"
            "  --replay FILE           play recorded input from FILE\n";
 }
@@ -60,6 +62,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         else if (a == "--dump-store") cl.dumpStore = true;
         else if (a == "--list-components") cl.listComponents = true;
         else if (a == "--help" || a == "-h") cl.help = true;
+        else if (a == "--fullscreen") cl.fullscreen = true;
+        else if (a == "--developer") cl.developer = true;
         else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
         } else if (a == "--data-dir") {

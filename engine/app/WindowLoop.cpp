@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "engine/app/App.hpp"
-#include "engine/input/SdlInput.hpp"
+#include "engine/app/GameWindow.hpp"
+#include "engine/device/Device.hpp"
 #include "engine/render/RenderSurface.hpp"
 #include "engine/render/Renderer.hpp"
 
@@ -53,7 +54,9 @@ int RunWindowed(const CommandLine& cl) {
         return 4;
     }
     Renderer& renderer = scene->renderer();
-    renderer.SetScreenSize(surface->width(), surface->height());
+    GameWindow window(*scene, *surface);
+    // --fullscreen is for this run; the remembered choice is the one made with the keys or the settings.
+    if (cl.fullscreen || scene->device().fullscreen()) window.SetFullscreen(true);
     if (!renderer.StartDrawing(error)) {
         std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
         return 4;
@@ -69,14 +72,7 @@ int RunWindowed(const CommandLine& cl) {
     bool running = true;
     while (running && !scene->quitRequested()) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) running = false;
-            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                renderer.SetScreenSize(surface->width(), surface->height());
-            else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
-                renderer.ToggleOverlay();
-            if (running) HandleSdlEvent(*scene, e);
-        }
+        while (running && SDL_PollEvent(&e)) running = window.Handle(e);
         if (!running) break;
         Uint64 now = SDL_GetPerformanceCounter();
         float measured = static_cast<float>(static_cast<double>(now - last) / freq);

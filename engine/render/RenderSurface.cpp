@@ -89,6 +89,12 @@ public:
         return h;
     }
     void Present() override { SDL_GL_SwapWindow(window_); }
+    bool SetFullscreen(bool on, std::string& error) override {
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+        error = std::string("cannot switch ") + (on ? "to fullscreen" : "back to a window") + ": " + SDL_GetError();
+        return false;
+    }
+    bool fullscreen() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
     bool vsync() const override { return vsync_; }
     int refreshRate() const override {
         SDL_DisplayMode mode;

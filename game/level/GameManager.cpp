@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/device/Device.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/nav/NavAgent.hpp"
 #include "engine/render/Camera.hpp"
@@ -223,12 +224,16 @@ void GameManager::OnStart() {
 
 void GameManager::OnUpdate() {
     Input& input = scene().input();
-    // Held, not pressed: the pause box is shown again every frame the key is down.
+    // Held, not pressed: the pause box is shown again every frame the key is down (a gamepad's
+    // Start is this key too). Over another dialog it only brings the box up, as it always did;
+    // from play it pauses as the pause button does.
     if (input.GetKey(Key::Back)) {
+        if (!PauseBox->object().activeSelf() && !AnyDialogShown()) OpenPauseBox();
         Show(PauseBox);
         Show(BackPoppImage);
     }
     if (input.GetKey(Key::N)) scene().Load("LevelSelector");
+    if (scene().device().focusLostThisFrame() || input.padLostThisFrame()) PauseWhileAway();
 
     if (StartScene) {
         const StartCutScene& r = CutSceneNo[static_cast<size_t>(ID)];
@@ -490,9 +495,26 @@ void GameManager::Home() {
 
 void GameManager::Pause() {
     ButtonClickSound();
+    OpenPauseBox();
+}
+
+void GameManager::OpenPauseBox() {
     Show(BackPoppImage);
     Show(PauseBox);
     HideCanvas();
+    // Game time stands still behind the box: countdowns, chases and timed events wait for Resume.
+    scene().SetTimeScale(0);
+}
+
+bool GameManager::AnyDialogShown() const {
+    for (const Ref<Image>& box : {PauseBox, InfoBox, SuccessBox, FailedBox, SkipBox, RateBox})
+        if (box && box->object().activeSelf()) return true;
+    return false;
+}
+
+void GameManager::PauseWhileAway() {
+    // No click: the sound is paused while the player is away, and would sound on their return.
+    if (!AnyDialogShown()) OpenPauseBox();
 }
 
 void GameManager::Resume() {

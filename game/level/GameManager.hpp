@@ -175,6 +175,11 @@ public:
     AudioSource& Speaker() const;
 
 private:
+    // The player went away (the window lost its focus, the app went to the background, the pad
+    // was pulled out): the pause dialog, unless a dialog already stands.
+    void PauseWhileAway();
+    void OpenPauseBox();
+    bool AnyDialogShown() const;
     Object* SuccessCamera() const;
     void StopWatcher();
 };

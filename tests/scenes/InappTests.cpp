@@ -108,7 +108,8 @@ protected:
     const std::vector<bool> kForSale{true, false, false};
     bool Blocked() { return !At("ShopCanvas")->Get<CanvasGroup>()->interactable; }
 
-    test::World w;
+    // With the developer's tools: the store reset is among what these tests press.
+    test::World w{test::WorldOptions{.developerTools = true}};
     ScriptedVideoNetwork* video = nullptr;
     ScriptedRewardedVideoNetwork* rewarded = nullptr;
 };

@@ -14,7 +14,7 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag) {
     std::string error;
     auto cl = ParseCommandLine({"--headless", "--scene", "MainScene", "--seconds", "2.5", "--data-dir", "/tmp/d", "--set", "Level=3",
-                                "--set", "TotalMoney=-7", "--dump-store", "--replay", "r.txt"},
+                                "--set", "TotalMoney=-7", "--dump-store", "--replay", "r.txt", "--fullscreen", "--developer"},
                                error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -23,6 +23,8 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(cl->dataDir, "/tmp/d");
     EXPECT_EQ(cl->sets, (std::vector<std::pair<std::string, int32_t>>{{"Level", 3}, {"TotalMoney", -7}}));
     EXPECT_TRUE(cl->dumpStore);
+    EXPECT_TRUE(cl->fullscreen);
+    EXPECT_TRUE(cl->developer);
     ASSERT_TRUE(cl->Extra("--replay"));
     EXPECT_EQ(*cl->Extra("--replay"), "r.txt");
 }

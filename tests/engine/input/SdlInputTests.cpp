@@ -1,5 +1,5 @@
 // The desktop mapping through synthesized SDL events: every named button and key, the movement
-// keys, the mouse on the UI and off it, mouse look, touches and window size.
+// keys, the mouse on the UI and off it, mouse look, touches (the window's own events: tests/engine/app/GameWindowTests.cpp).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -196,17 +196,6 @@ TEST_F(MouseOnHud, TouchesArriveAsFractionsOfTheScreen) {
     HandleSdlEvent(world.scene(), Finger(SDL_FINGERUP, 5, 0.1f, 0.5f));
     world.Frames(1);
     EXPECT_EQ(in.GetAxis("Vertical"), 0);
-}
-
-TEST(Window, AResizeRelaysOutTheUi) {
-    test::World world;
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    e.window.data1 = 1600;
-    e.window.data2 = 720;
-    HandleSdlEvent(world.scene(), e);
-    EXPECT_EQ(world->ui().screenSize(), Vec2(1600, 720));
 }
 
 } // namespace
