@@ -7,6 +7,7 @@
 #include "engine/input/Joystick.hpp"
 #include "engine/input/InputReplay.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
 
 namespace pt {
@@ -146,9 +147,13 @@ void Input::StickShown(Joystick& stick) {
 }
 
 bool Input::steeringShown() const {
-    return std::any_of(sticks_.begin(), sticks_.end(), [](const Ref<Joystick>& s) {
-        const Joystick* j = s.Get();
-        return j && j->isActiveAndEnabled() && !j->object().removed();
+    // A stick under a dialog's backdrop cannot be touched: the player is in the dialog.
+    const Ui& ui = scene().ui();
+    return std::any_of(sticks_.begin(), sticks_.end(), [&](const Ref<Joystick>& s) {
+        Joystick* j = s.Get();
+        if (!j || !j->isActiveAndEnabled() || j->object().removed()) return false;
+        const RectTransform* r = j->object().Get<RectTransform>();
+        return !r || ui.HitTest(ui.ScreenRect(*r).center()) == j;
     });
 }
 
@@ -173,19 +178,23 @@ void Input::ApplyPad() {
         now[i] = padButtons_[i].held || padButtons_[i].pressedSinceFrame;
         padButtons_[i].pressedSinceFrame = false;
     }
-    auto held = [&](PadButton b) { return now[static_cast<size_t>(b)]; };
-    auto pressed = [&](PadButton b) { return held(b) && !padWasHeld_[static_cast<size_t>(b)]; };
+    const auto before = padWasHeld_;
     padWasHeld_ = now;
+    auto held = [&](PadButton b) { return now[static_cast<size_t>(b)]; };
+    auto pressed = [&](PadButton b) { return held(b) && !before[static_cast<size_t>(b)]; };
 
-    // With no on-screen stick shown the player is in a menu or a dialog: the d-pad and the south
-    // button work its buttons. A replay plays its own recorded taps instead.
-    if (!replay_ && !steeringShown()) {
-        Ui& ui = scene().ui();
-        Vec2 dir{};
-        if (pressed(PadButton::DpadUp)) dir = {0, -1};
-        else if (pressed(PadButton::DpadDown)) dir = {0, 1};
-        else if (pressed(PadButton::DpadLeft)) dir = {-1, 0};
-        else if (pressed(PadButton::DpadRight)) dir = {1, 0};
+    // With no on-screen stick in reach the player is in a menu or a dialog: the d-pad and the
+    // south button work its buttons. A replay plays its own recorded taps instead.
+    Ui& ui = scene().ui();
+    Vec2 dir{};
+    if (pressed(PadButton::DpadUp)) dir = {0, -1};
+    else if (pressed(PadButton::DpadDown)) dir = {0, 1};
+    else if (pressed(PadButton::DpadLeft)) dir = {-1, 0};
+    else if (pressed(PadButton::DpadRight)) dir = {1, 0};
+    bool asked = dir.x != 0 || dir.y != 0 || pressed(PadButton::South);
+    // Only looked at when it matters: the test walks the UI.
+    bool inMenus = !replay_ && (asked || ui.focusShown()) && !steeringShown();
+    if (inMenus) {
         if (dir.x != 0 || dir.y != 0) {
             // The first press only shows where the focus is; later ones move it.
             if (ui.focusShown()) ui.MoveFocus(dir);
@@ -194,6 +203,7 @@ void Input::ApplyPad() {
         if (pressed(PadButton::South)) {
             if (!ui.focusShown()) {
                 ui.SetFocusShown(true);
+                ui.RefreshFocus();
                 southTakenByUi_ = ui.focused() != nullptr;
             } else if (auto at = ui.ActivateFocus()) {
                 if (recorder_) pendingTaps_.push_back(*at);
@@ -201,8 +211,8 @@ void Input::ApplyPad() {
             }
         }
         if (ui.focusShown()) ui.RefreshFocus();
-    } else if (!replay_) {
-        scene().ui().SetFocusShown(false);
+    } else if (!replay_ && ui.focusShown()) {
+        ui.SetFocusShown(false);
     }
     if (!held(PadButton::South)) southTakenByUi_ = false;
 

@@ -17,7 +17,7 @@
 // A gamepad (SDL's game controller layout, fed by SdlInput or by a test's scripted pad) gives the
 // same names: the left stick "Horizontal"/"Vertical", the right stick the look axes, south "Jump",
 // west "Fire1", north "Fire2", east "Eating", either shoulder "Sprint", Start the Back key. While no
-// on-screen stick is shown (menus, dialogs, a paused level) the d-pad moves the UI's focus from
+// on-screen stick is in reach (menus, dialogs, a paused level) the d-pad moves the UI's focus from
 // button to button and the south button clicks the focused one (Ui.hpp); that press is then not
 // also a jump.
 //
@@ -100,7 +100,8 @@ public:
     static constexpr float kPadDeadZone = 0.2f;
     // Look-axis units per second at full right-stick tilt (a mouse drag gives 0.1 per pixel).
     static constexpr float kPadLookPerSecond = 36;
-    // The on-screen sticks report here while they are shown: with none shown the pad works the UI.
+    // The on-screen sticks report here when they are shown. While none is shown and on top at its
+    // centre (not under a dialog's backdrop) the pad works the UI.
     void StickShown(Joystick& stick);
     bool steeringShown() const;
 

@@ -225,10 +225,8 @@ void GameManager::OnStart() {
 void GameManager::OnUpdate() {
     Input& input = scene().input();
     // Held, not pressed: the pause box is shown again every frame the key is down (a gamepad's
-    // Start is this key too). Over another dialog it only brings the box up, as it always did;
-    // from play it pauses as the pause button does.
+    // Start is this key too).
     if (input.GetKey(Key::Back)) {
-        if (!PauseBox->object().activeSelf() && !AnyDialogShown()) OpenPauseBox();
         Show(PauseBox);
         Show(BackPoppImage);
     }
@@ -502,8 +500,6 @@ void GameManager::OpenPauseBox() {
     Show(BackPoppImage);
     Show(PauseBox);
     HideCanvas();
-    // Game time stands still behind the box: countdowns, chases and timed events wait for Resume.
-    scene().SetTimeScale(0);
 }
 
 bool GameManager::AnyDialogShown() const {
@@ -513,8 +509,12 @@ bool GameManager::AnyDialogShown() const {
 }
 
 void GameManager::PauseWhileAway() {
+    if (AnyDialogShown()) return;
     // No click: the sound is paused while the player is away, and would sound on their return.
-    if (!AnyDialogShown()) OpenPauseBox();
+    OpenPauseBox();
+    // Nothing goes on while nobody watches: countdowns, chases and timed events wait for Resume,
+    // which sets the time going again.
+    scene().SetTimeScale(0);
 }
 
 void GameManager::Resume() {

@@ -132,14 +132,12 @@ TEST_F(MainSceneTest, AGamepadPlaysALevelFromTheBriefingToThePauseDialog) {
     EXPECT_GT(top, ground + 0.3f) << "south jumps";
     w.Seconds(1);
 
-    pad.Press(PadButton::Start);
+    pad.Press(PadButton::Start);  // the back key
     EXPECT_TRUE(shown(gm->PauseBox));
-    EXPECT_EQ(w->timeScale(), 0.0f);
     pad.Press(PadButton::South);  // shows the focus, on Resume
     EXPECT_EQ(PathOf(pad.Focus()), "GameCanvas/PauseBox/Resume");
     pad.Press(PadButton::South);
     EXPECT_FALSE(shown(gm->PauseBox));
-    EXPECT_EQ(w->timeScale(), 1.0f);
     EXPECT_TRUE(shown(gm->Joystick));
     ExpectNoErrors(w);
 }

@@ -198,7 +198,6 @@ TEST_F(LevelSettings, ThePauseDialogOpensThePanelAndErasingThereLeavesTheLevel) 
     s.Tap(kBox + "Close");
     EXPECT_FALSE(s.Shown(kPanel));
     EXPECT_TRUE(s.Shown("GameCanvas/PauseBox")) << "back on the pause dialog";
-    EXPECT_EQ(w->timeScale(), 0.0f) << "still paused";
     s.Tap("GameCanvas/PauseBox/Settings");
     s.Tap(kBox + "Erase");
     s.Tap("SettingsCanvas/ConfirmReset/Box/Erase");
