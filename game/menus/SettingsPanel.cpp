@@ -24,6 +24,7 @@ void SettingsPanel::Describe(TypeBuilder<SettingsPanel>& t) {
     t.Field("Panel", &SettingsPanel::Panel);
     t.Field("ConfirmReset", &SettingsPanel::ConfirmReset);
     t.Field("Controls", &SettingsPanel::Controls);
+    t.Field("Credits", &SettingsPanel::Credits);
     t.Field("MusicVolumeText", &SettingsPanel::MusicVolumeText);
     t.Field("SoundVolumeText", &SettingsPanel::SoundVolumeText);
     t.Field("MusicText", &SettingsPanel::MusicText);
@@ -43,6 +44,8 @@ void SettingsPanel::Describe(TypeBuilder<SettingsPanel>& t) {
     t.Op("KeepProgress", &SettingsPanel::KeepProgress);
     t.Op("ShowControls", &SettingsPanel::ShowControls);
     t.Op("HideControls", &SettingsPanel::HideControls);
+    t.Op("ShowCredits", &SettingsPanel::ShowCredits);
+    t.Op("HideCredits", &SettingsPanel::HideCredits);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -53,6 +56,7 @@ void SettingsPanel::OnCreate() {
     if (!Panel) log().Error(where + "Panel is not set");
     if (!ConfirmReset) log().Error(where + "ConfirmReset is not set");
     if (!Controls) log().Error(where + "Controls is not set");
+    if (!Credits) log().Error(where + "Credits is not set");
     if (!MusicVolumeText || !SoundVolumeText || !MusicText || !FullscreenText) log().Error(where + "a label is not set");
     if (!object().Get<AudioSource>()) log().Error(where + "no AudioSource on the panel's object for the button click");
 }
@@ -68,6 +72,7 @@ void SettingsPanel::OnUpdate() {
     // The back key closes what is on top: the question or the chart first, then the panel.
     if (ConfirmReset && ConfirmReset->activeSelf()) KeepProgress();
     else if (Controls && Controls->activeSelf()) HideControls();
+    else if (Credits && Credits->activeSelf()) HideCredits();
     else Close();
     backHeldAfterClose_ = !isOpen();
 }
@@ -86,6 +91,7 @@ void SettingsPanel::Close() {
     Click();
     if (ConfirmReset) ConfirmReset->Hide();
     if (Controls) Controls->Hide();
+    if (Credits) Credits->Hide();
     if (Panel) Panel->Hide();
 }
 
@@ -147,6 +153,16 @@ void SettingsPanel::ShowControls() {
 void SettingsPanel::HideControls() {
     Click();
     if (Controls) Controls->Hide();
+}
+
+void SettingsPanel::ShowCredits() {
+    Click();
+    if (Credits) Credits->Show();
+}
+
+void SettingsPanel::HideCredits() {
+    Click();
+    if (Credits) Credits->Hide();
 }
 
 // ---------------------------------------------------------------- helpers

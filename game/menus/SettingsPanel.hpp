@@ -3,10 +3,11 @@
 // sound volumes (saved in the store by the audio service, so they hold after a restart), the music
 // switch (the main menu's own OnMusic / OffMusic when the menu is there, so it keeps their
 // behaviour: nothing stored, music on again after a restart), fullscreen, the controls for touch,
-// keyboard and gamepad as a chart, and erasing all progress behind the question "Erase all
+// keyboard and gamepad as a chart, the credits, and erasing all progress behind the question "Erase all
 // progress?".
 //
-// The component sits on its canvas object, which stays shown; Panel, ConfirmReset and Controls are
+// The component sits on its canvas object, which stays shown; Panel, ConfirmReset, Controls and
+// Credits are
 // its hidden children, each with a backdrop that keeps presses (and the gamepad's focus) from what
 // lies under it. The back key closes the topmost part; while it is held after that, the menu
 // under the panel does not take it too (blocksBack).
@@ -29,6 +30,7 @@ public:
     ObjectHandle Panel;          // the panel itself, hidden until opened
     ObjectHandle ConfirmReset;   // "Erase all progress?"
     ObjectHandle Controls;       // the controls chart
+    ObjectHandle Credits;        // who made the art, and under which licence
     Ref<Text> MusicVolumeText;   // "Music volume 80%"
     Ref<Text> SoundVolumeText;   // "Sound volume 80%"
     Ref<Text> MusicText;         // "Music: on" / "Music: off"
@@ -56,6 +58,8 @@ public:
     void KeepProgress();
     void ShowControls();
     void HideControls();
+    void ShowCredits();
+    void HideCredits();
 
     bool isOpen() const;
     // Whether the back key belongs to the panel now: it is open, or the key that closed it is

@@ -60,20 +60,21 @@ TEST(GamepadMenus, TheDpadAndSouthWorkTheMainMenuAndTheSettingsPanel) {
     EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Panel/Box/Close") << "the focus moved into the panel";
 
     pad.Press(PadButton::DpadUp);
+    EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Panel/Box/Erase");
+    pad.Press(PadButton::DpadUp);
     EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Panel/Box/Controls");
     pad.Press(PadButton::South);
     EXPECT_TRUE(w->Find("SettingsCanvas/Controls")->activeInHierarchy());
     EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Controls/Box/Back");
     pad.Press(PadButton::South);
     EXPECT_FALSE(w->Find("SettingsCanvas/Controls")->activeInHierarchy());
+    EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Panel/Box/Close") << "back where the panel starts";
 
-    // Up to the music row and one step quieter.
-    pad.Press(PadButton::DpadUp);
-    pad.Press(PadButton::DpadUp);
-    pad.Press(PadButton::DpadUp);
-    EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Panel/Box/SoundQuieter");
-    pad.Press(PadButton::DpadUp);
-    EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Panel/Box/MusicQuieter");
+    // Up the column to the music row and one step quieter.
+    for (const char* next : {"Erase", "Controls", "Music", "SoundQuieter", "MusicQuieter"}) {
+        pad.Press(PadButton::DpadUp);
+        EXPECT_EQ(PathOf(pad.Focus()), std::string("SettingsCanvas/Panel/Box/") + next);
+    }
     pad.Press(PadButton::South);
     EXPECT_FLOAT_EQ(w->audio().channelVolume(AudioChannel::Music), 0.9f);
 

@@ -1,7 +1,7 @@
 // The settings panel on the real scenes: reached from the main menu and from a level's pause
 // dialog; the volumes saved and applied after a restart; fullscreen remembered; the progress
-// erased only after "Erase all progress?" is answered, with the settings kept; the back key
-// closing it without reaching the menu under it; and the developer's store resets of the shop and
+// erased only after "Erase all progress?" is answered, with the settings kept; the controls chart
+// and the credits; the back key closing it without reaching the menu under it; and the developer's store resets of the shop and
 // the selector kept out of the player's way.
 #include <gtest/gtest.h>
 
@@ -174,6 +174,13 @@ TEST_F(MenuSettings, TheBackKeyClosesTopFirstAndNeverReachesTheMenuUnderneath) {
     };
     press();
     EXPECT_FALSE(s.Shown("SettingsCanvas/Controls"));
+    EXPECT_TRUE(s.Shown(kPanel));
+    s.Tap(kBox + "Credits");
+    ASSERT_TRUE(s.Shown("SettingsCanvas/Credits"));
+    const std::string credits = s.Label("SettingsCanvas/Credits/Box/Text");
+    EXPECT_NE(credits.find("Quaternius, CC0 1.0"), std::string::npos) << "the model packs' author and licence: " << credits;
+    press();
+    EXPECT_FALSE(s.Shown("SettingsCanvas/Credits"));
     EXPECT_TRUE(s.Shown(kPanel));
     press();
     EXPECT_FALSE(s.Shown(kPanel));
