@@ -559,7 +559,6 @@ private:
         GLint joints = glGetUniformLocation(lit_, "uJoints");
         GLint matColor = glGetUniformLocation(lit_, "uMatColor");
         GLint surface = glGetUniformLocation(lit_, "uSurface");
-        glUniform2f(surface, 0, 0);
         for (ModelRenderer* mr : scene.FindAll<ModelRenderer>()) {
             if (!mr->drawn()) continue;
             const ModelAsset& asset = *mr->asset();
@@ -577,8 +576,19 @@ private:
                 const ModelPart& part = d.parts[i];
                 const GpuModelPart& g = parts[i];
                 Color c = mr->RegionColorOf(part.material, part.baseColor);
+                GLuint texture = g.texture;
+                float gloss = 0;
+                if (mr->coat && part.material == mr->coatRegion) {
+                    // The coat's own colour and texture, as on a mesh renderer's material.
+                    const GpuMaterial* coat = MaterialFor(scene, mr->coat.name);
+                    const Material& m = *coat->material;
+                    c = {m.color.r * mr->color.r, m.color.g * mr->color.g, m.color.b * mr->color.b, m.color.a * mr->color.a};
+                    texture = coat->texture;
+                    gloss = m.gloss;
+                }
                 glUniform4f(matColor, c.r, c.g, c.b, c.a);
-                glBindTexture(GL_TEXTURE_2D, g.texture ? g.texture : white_);
+                glUniform2f(surface, gloss, 0);
+                glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
                 const Mat4& m = part.skinned || part.node < 0 ? Mat4::Identity() : nodeMats_[static_cast<size_t>(part.node)];
                 for (GLuint col = 0; col < 4; ++col)
                     glVertexAttrib4f(4 + col, m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2], m.m[col * 4 + 3]);

@@ -1,5 +1,6 @@
 #include "engine/render/ModelLibrary.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/anim/ClipLibrary.hpp"
@@ -12,6 +13,7 @@ void ModelClipName::Describe(TypeBuilder<ModelClipName>& t) {
     t.Field("from", &ModelClipName::from);
     t.Field("name", &ModelClipName::name);
     t.Field("loop", &ModelClipName::loop);
+    t.Field("speed", &ModelClipName::speed);
 }
 
 void ModelRecipe::Describe(TypeBuilder<ModelRecipe>& t) {
@@ -20,6 +22,7 @@ void ModelRecipe::Describe(TypeBuilder<ModelRecipe>& t) {
     t.Field("position", &ModelRecipe::position);
     t.Field("rotation", &ModelRecipe::rotation);
     t.Field("scale", &ModelRecipe::scale);
+    t.Field("uv", &ModelRecipe::uv);
     t.Field("clips", &ModelRecipe::clips);
 }
 
@@ -31,6 +34,23 @@ void ModelLibrary::ApplyRecipe(const ModelRecipe& r, ModelData& data) {
         rotation = (r.rotation * rotation).Normalized();
         scale = scale * r.scale;
     };
+    if (r.uv == "side") {
+        // One square over the whole model seen from its side: the file's length runs along the
+        // game's Z once the recipe has turned it, so project on the plane the turn brings there.
+        Vec3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
+        for (const auto& p : data.parts)
+            for (const auto& v : p.mesh.vertices) {
+                Vec3 q = r.rotation * v.position;
+                mn = {std::min(mn.x, q.x), std::min(mn.y, q.y), std::min(mn.z, q.z)};
+                mx = {std::max(mx.x, q.x), std::max(mx.y, q.y), std::max(mx.z, q.z)};
+            }
+        float size = std::max({mx.z - mn.z, mx.y - mn.y, 1e-6f});
+        for (auto& p : data.parts)
+            for (auto& v : p.mesh.vertices) {
+                Vec3 q = r.rotation * v.position;
+                v.uv = {(q.z - mn.z) / size, (q.y - mn.y) / size};
+            }
+    }
     std::vector<bool> root(data.nodes.size(), false);
     for (size_t i = 0; i < data.nodes.size(); ++i) {
         auto& n = data.nodes[i];
@@ -80,6 +100,8 @@ const ModelAsset* ModelLibrary::Get(const std::string& name, std::string& error)
             if (!(r.scale > 0)) throw ContentError(file.string() + ": field 'scale': must be above 0");
             std::string why;
             if (!LoadGltf(folder / rel, asset->data, why)) throw ContentError(file.string() + ": field 'file': " + why);
+            if (!r.uv.empty() && r.uv != "side")
+                throw ContentError(file.string() + ": field 'uv': '" + r.uv + "' is no projection (side)");
             ApplyRecipe(r, asset->data);
             // The clips it offers, under their game names.
             auto& clips = scene().GetService<ClipLibrary>();
@@ -97,6 +119,13 @@ const ModelAsset* ModelLibrary::Get(const std::string& name, std::string& error)
                 auto clip = std::make_unique<Clip>(*found);
                 clip->name = c.name.empty() ? c.from : c.name;
                 clip->loop = c.loop;
+                if (!(c.speed > 0)) throw ContentError(field + ".speed: must be above 0");
+                if (c.speed != 1) {
+                    clip->length /= c.speed;
+                    for (auto& t : clip->tracks)
+                        for (float& k : t.times) k /= c.speed;
+                    for (auto& ev : clip->events) ev.time /= c.speed;
+                }
                 clip->file = file.string();
                 std::string name = clip->name;
                 if (!clips.AddClip(std::move(clip))) throw ContentError(field + ": a clip named '" + name + "' exists already");

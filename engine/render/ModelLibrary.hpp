@@ -5,7 +5,8 @@
 //   {"comment": "the kitten",
 //    "file": "quaternius-animal-pack-vol2-2017/Cat.glb",
 //    "scale": 0.0012, "rotation": [0, -90, 0], "position": [0, 0, 0],
-//    "clips": [{"from": "CatArmature|Walking", "name": "CatWalk", "loop": true}]}
+//    "uv": "side",
+//    "clips": [{"from": "CatArmature|Walking", "name": "CatWalk", "loop": true, "speed": 2}]}
 //
 // The fix places the model's root nodes (and the keys of clips that move them), so a clip's
 // tracks stay on the file's own node paths. Only the clips listed are offered to clip players,
@@ -25,6 +26,7 @@ struct ModelClipName {
     std::string from;   // the clip's name in the file
     std::string name;   // the name clip players and animators use
     bool loop = false;
+    float speed = 1;    // plays this many times as fast (the keys are moved closer)
     static void Describe(TypeBuilder<ModelClipName>& t);
 };
 
@@ -34,6 +36,9 @@ struct ModelRecipe {
     Vec3 position{};
     Quat rotation{};
     float scale = 1;
+    // "side": texture coordinates for a file that has none, projected from the side (u along the
+    // model's length, v up), so a coat's stripes and spots lie on the flanks.
+    std::string uv;
     std::vector<ModelClipName> clips;
     static void Describe(TypeBuilder<ModelRecipe>& t);
 };

@@ -12,10 +12,76 @@ void RegionColor::Describe(TypeBuilder<RegionColor>& t) {
     t.Field("color", &RegionColor::color);
 }
 
+void JointAttachment::Describe(TypeBuilder<JointAttachment>& t) {
+    t.Field("object", &JointAttachment::object);
+    t.Field("joint", &JointAttachment::joint);
+}
+
 void ModelRenderer::Describe(TypeBuilder<ModelRenderer>& t) {
     t.Field("model", &ModelRenderer::model);
     t.Field("color", &ModelRenderer::color);
     t.Field("colors", &ModelRenderer::colors);
+    t.Field("coat", &ModelRenderer::coat);
+    t.Field("coatRegion", &ModelRenderer::coatRegion);
+    t.Field("attach", &ModelRenderer::attach);
+}
+
+namespace {
+
+struct PoseMath {
+    static Vec3 Apply(Vec3 p, Quat q, float s, Vec3 x) { return p + q * (x * s); }
+};
+
+} // namespace
+
+void ModelRenderer::NodePoses(std::vector<Pose>& out) const {
+    const auto& nodes = asset_->data.nodes;
+    out.resize(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Object* o = nodes_[i].Get();
+        Vec3 lp = o ? o->transform.localPosition : nodes[i].position;
+        Quat lq = o ? o->transform.localRotation : nodes[i].rotation;
+        float ls = o ? o->transform.localScale.x : nodes[i].scale.x;
+        int p = nodes[i].parent;
+        if (p < 0) {
+            out[i] = {lp, lq, ls};
+        } else {
+            const Pose& pp = out[static_cast<size_t>(p)];
+            out[i] = {PoseMath::Apply(pp.position, pp.rotation, pp.scale, lp), (pp.rotation * lq).Normalized(), pp.scale * ls};
+        }
+    }
+}
+
+ModelRenderer::Pose ModelRenderer::PoseInModel(const Object& o) const {
+    // Up the chain to the model's object, composing local placements.
+    Pose pose{o.transform.localPosition, o.transform.localRotation, o.transform.localScale.x};
+    for (const Object* p = o.parent(); p && p != &object(); p = p->parent()) {
+        const Transform& t = p->transform;
+        pose = {PoseMath::Apply(t.localPosition, t.localRotation, t.localScale.x, pose.position),
+                (t.localRotation * pose.rotation).Normalized(), t.localScale.x * pose.scale};
+    }
+    return pose;
+}
+
+void ModelRenderer::OnLateUpdate() {
+    if (!asset_ || followers_.empty()) return;
+    NodePoses(poses_);
+    for (const Follower& f : followers_) {
+        Object* o = f.object.Get();
+        if (!o) continue;
+        const Pose& now = poses_[static_cast<size_t>(f.joint)];
+        // The joint's move since rest, in the model's space, applied to where the object sat at
+        // rest; then taken back into the object's parent's space (which does not move).
+        Quat turn = (now.rotation * f.jointRest.rotation.Inverse()).Normalized();
+        float grow = f.jointRest.scale > 0 ? now.scale / f.jointRest.scale : 1;
+        Vec3 restInModel = PoseMath::Apply(f.parentRest.position, f.parentRest.rotation, f.parentRest.scale, f.rest.position);
+        Quat restRotInModel = f.parentRest.rotation * f.rest.rotation;
+        Vec3 at = now.position + turn * ((restInModel - f.jointRest.position) * grow);
+        Quat rot = turn * restRotInModel;
+        Quat parentInv = f.parentRest.rotation.Inverse();
+        o->transform.localPosition = parentInv * ((at - f.parentRest.position) * (1 / f.parentRest.scale));
+        o->transform.localRotation = (parentInv * rot).Normalized();
+    }
 }
 
 void ModelRenderer::OnCreate() {
@@ -39,6 +105,31 @@ void ModelRenderer::OnCreate() {
         t.localRotation = n.rotation;
         t.localScale = n.scale;
         nodes_.push_back(made->handle());
+    }
+    // The followers remember how they sat at rest, before any clip moves a joint.
+    followers_.clear();
+    std::vector<Pose> rest;
+    NodePoses(rest);
+    for (size_t i = 0; i < attach.size(); ++i) {
+        const JointAttachment& a = attach[i];
+        Object* o = a.object.Get();
+        int joint = asset_->data.FindNode(a.joint);
+        std::string where = "ModelRenderer on '" + object().Path() + "': attach[" + std::to_string(i) + "]";
+        if (!o) {
+            log().Error(where + ".object names no object");
+            continue;
+        }
+        if (joint < 0) {
+            log().Error(where + ".joint: model '" + model.name + "' has no node '" + a.joint + "'");
+            continue;
+        }
+        Follower f;
+        f.object = o->handle();
+        f.joint = joint;
+        f.rest = {o->transform.localPosition, o->transform.localRotation, o->transform.localScale.x};
+        f.jointRest = rest[static_cast<size_t>(joint)];
+        f.parentRest = o->parent() && o->parent() != &object() ? PoseInModel(*o->parent()) : Pose{};
+        followers_.push_back(f);
     }
 }
 

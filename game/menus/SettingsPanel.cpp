@@ -1,10 +1,14 @@
 #include "game/menus/SettingsPanel.hpp"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/content/ContentLibrary.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/runtime/Object.hpp"
@@ -29,6 +33,7 @@ void SettingsPanel::Describe(TypeBuilder<SettingsPanel>& t) {
     t.Field("SoundVolumeText", &SettingsPanel::SoundVolumeText);
     t.Field("MusicText", &SettingsPanel::MusicText);
     t.Field("FullscreenText", &SettingsPanel::FullscreenText);
+    t.Field("CreditsText", &SettingsPanel::CreditsText);
     t.Field("ClickSound", &SettingsPanel::ClickSound);
     t.Field("VolumeStep", &SettingsPanel::VolumeStep);
     t.Op("Open", &SettingsPanel::Open);
@@ -59,6 +64,7 @@ void SettingsPanel::OnCreate() {
     if (!Credits) log().Error(where + "Credits is not set");
     if (!MusicVolumeText || !SoundVolumeText || !MusicText || !FullscreenText) log().Error(where + "a label is not set");
     if (!object().Get<AudioSource>()) log().Error(where + "no AudioSource on the panel's object for the button click");
+    ReadCredits();
 }
 
 void SettingsPanel::OnRemove() {
@@ -189,6 +195,37 @@ void SettingsPanel::StepVolume(bool music, float by) {
 
 void SettingsPanel::Click() {
     if (AudioSource* speaker = object().Get<AudioSource>()) speaker->PlayOneShot(ClickSound, 0.5f);
+}
+
+void SettingsPanel::ReadCredits() {
+    if (!CreditsText) return;
+    // One pack a line, "what | pack | author | licence"; '#' lines are comments.
+    std::filesystem::path folder = scene().options().contentFolder;
+    if (folder.empty()) folder = ContentLibrary::DefaultFolder();
+    std::ifstream in(folder / "credits.txt");
+    if (!in) {
+        log().Error("credits.txt: the credits file is missing from the content folder");
+        return;
+    }
+    std::string text, line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> parts;
+        for (size_t start = 0;;) {
+            size_t bar = line.find('|', start);
+            std::string part = line.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+            size_t a = part.find_first_not_of(' '), b = part.find_last_not_of(' ');
+            parts.push_back(a == std::string::npos ? "" : part.substr(a, b - a + 1));
+            if (bar == std::string::npos) break;
+            start = bar + 1;
+        }
+        if (parts.size() != 4 || parts[1].empty() || parts[2].empty() || parts[3].empty()) {
+            log().Error("credits.txt:" + std::to_string(number) + ": expected 'what | pack | author | licence'");
+            continue;
+        }
+        text += (text.empty() ? "" : "\n") + parts[0] + ": " + parts[1] + " by " + parts[2] + ", " + parts[3];
+    }
+    CreditsText->text = text + "\n\nSounds, props and textures are made by the game itself.";
 }
 
 AudioSource* SettingsPanel::Music() const {

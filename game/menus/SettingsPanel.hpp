@@ -35,6 +35,7 @@ public:
     Ref<Text> SoundVolumeText;   // "Sound volume 80%"
     Ref<Text> MusicText;         // "Music: on" / "Music: off"
     Ref<Text> FullscreenText;    // "Fullscreen: on" / "Fullscreen: off"
+    Ref<Text> CreditsText;       // filled from the content's credits.txt when the panel is made
     SoundRef ClickSound;         // played by the panel's own audio source
     float VolumeStep = 0.1f;     // one press of - or +
 
@@ -72,6 +73,7 @@ private:
     void Click();
     void StepVolume(bool music, float by);
     AudioSource* Music() const;
+    void ReadCredits();
     bool backHeldAfterClose_ = false;
 };
 

@@ -57,7 +57,7 @@ TEST_F(Away, LosingFocusPausesTheLevelAndItsCountdownUntilThePlayerResumes) {
     ExpectNoErrors();
 }
 
-TEST_F(Away, ThePauseOpensNoSecondDialogOverTheBriefingAndMakesNoClick) {
+TEST_F(Away, OverTheBriefingThePauseComesAsTheBackKeyDoesWithoutAClick) {
     Play(0);
     double pan = RunUntilPan();
     ASSERT_GE(pan, 0);
@@ -66,11 +66,14 @@ TEST_F(Away, ThePauseOpensNoSecondDialogOverTheBriefingAndMakesNoClick) {
     const int clicks = Plays("click");
     w->device().SetFocused(false);
     w.Frames(2);
-    EXPECT_FALSE(shown(gm->PauseBox)) << "the briefing already holds the level";
+    EXPECT_TRUE(shown(gm->PauseBox));
+    EXPECT_TRUE(gm->paused());
     EXPECT_TRUE(w->audio().paused());
     w->device().SetFocused(true);
     w.Frames(1);
-    EXPECT_EQ(Plays("click"), clicks);
+    EXPECT_EQ(Plays("click"), clicks) << "no click waits in the paused sound for the player's return";
+    Click("GameCanvas/PauseBox/Resume");
+    EXPECT_TRUE(shown(gm->InfoBox)) << "the briefing is still there after Resume";
     ExpectNoErrors();
 }
 

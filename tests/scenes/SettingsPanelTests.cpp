@@ -178,7 +178,10 @@ TEST_F(MenuSettings, TheBackKeyClosesTopFirstAndNeverReachesTheMenuUnderneath) {
     s.Tap(kBox + "Credits");
     ASSERT_TRUE(s.Shown("SettingsCanvas/Credits"));
     const std::string credits = s.Label("SettingsCanvas/Credits/Box/Text");
-    EXPECT_NE(credits.find("Quaternius, CC0 1.0"), std::string::npos) << "the model packs' author and licence: " << credits;
+    // Every pack of the content's credits file, with its author and licence.
+    for (const char* line : {"the kitten (cat model): Animal Pack Vol. 2 (2017) by Quaternius, CC0 1.0",
+                             "text: DejaVu Sans by DejaVu fonts team, Bitstream Vera licence"})
+        EXPECT_NE(credits.find(line), std::string::npos) << line << "\nin:\n" << credits;
     press();
     EXPECT_FALSE(s.Shown("SettingsCanvas/Credits"));
     EXPECT_TRUE(s.Shown(kPanel));
