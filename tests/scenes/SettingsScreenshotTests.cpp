@@ -1,6 +1,6 @@
 // The settings panel and the gamepad's focus ring drawn offscreen at 1280x720 (SDL's offscreen
 // driver, Mesa's software GL): the ring shows around the focused button and moves with it, and the
-// panel, its controls chart and its question draw over the menu. The pictures are kept in the
+// panel, its controls chart, its credits and its question draw over the menu. The pictures are kept in the
 // build folder (screenshots/).
 #include <gtest/gtest.h>
 
@@ -91,6 +91,10 @@ TEST_F(SettingsPicture, ThePanelItsChartAndItsQuestionDrawOverTheMenu) {
     Shoot("Settings_controls");
     EXPECT_TRUE(w()->Find("SettingsCanvas/Controls")->activeInHierarchy());
     w()->Find("SettingsCanvas/Controls/Box/Back")->Get<Button>()->Click();
+    w()->Find("SettingsCanvas/Panel/Box/Credits")->Get<Button>()->Click();
+    Shoot("Settings_credits");
+    EXPECT_TRUE(w()->Find("SettingsCanvas/Credits")->activeInHierarchy());
+    w()->Find("SettingsCanvas/Credits/Box/Back")->Get<Button>()->Click();
     w()->Find("SettingsCanvas/Panel/Box/Erase")->Get<Button>()->Click();
     Bitmap ask = Shoot("Settings_erase");
     EXPECT_TRUE(Ring(AboveTop(ask, Rect("SettingsCanvas/ConfirmReset/Box/Keep")))) << "the safe answer is ringed first";
