@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/app/App.hpp"
 #include "engine/app/GameWindow.hpp"
@@ -54,14 +55,16 @@ int RunWindowed(const CommandLine& cl) {
         return 4;
     }
     Renderer& renderer = scene->renderer();
-    GameWindow window(*scene, *surface);
+    // The window's share goes first at every exit below: it lets go of the scene's device.
+    auto window = std::make_unique<GameWindow>(*scene, *surface);
     // --fullscreen is for this run; the remembered choice is the one made with the keys or the settings.
-    if (cl.fullscreen || scene->device().fullscreen()) window.SetFullscreen(true);
+    if (cl.fullscreen || scene->device().fullscreen()) window->SetFullscreen(true);
     if (!renderer.StartDrawing(error)) {
         std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
         return 4;
     }
     if (!scene->LoadNow(cl.scene, &error)) {
+        window.reset();
         scene.reset();  // before the surface: the renderer lets go of its GL objects
         return 3;       // the log has said why
     }
@@ -72,7 +75,7 @@ int RunWindowed(const CommandLine& cl) {
     bool running = true;
     while (running && !scene->quitRequested()) {
         SDL_Event e;
-        while (running && SDL_PollEvent(&e)) running = window.Handle(e);
+        while (running && SDL_PollEvent(&e)) running = window->Handle(e);
         if (!running) break;
         Uint64 now = SDL_GetPerformanceCounter();
         float measured = static_cast<float>(static_cast<double>(now - last) / freq);
@@ -91,6 +94,7 @@ int RunWindowed(const CommandLine& cl) {
     }
     if (cl.dumpStore) std::printf("%s\n", StoreJson(scene->store()).c_str());
     // The scene goes before the surface: its services let go of GL objects while the context lives.
+    window.reset();
     scene.reset();
     return 0;
 }

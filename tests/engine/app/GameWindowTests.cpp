@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/app/App.hpp"
 #include "engine/app/GameWindow.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/device/Device.hpp"
@@ -16,7 +17,10 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
+#include "engine/store/IntStore.hpp"
 #include "engine/ui/UiBuilder.hpp"
+#include "game/GameComponents.hpp"
+#include "support/TempFolder.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -155,6 +159,23 @@ TEST_F(Window, FocusAndTheTripsToTheBackgroundReachTheDevice) {
     back.type = SDL_APP_DIDENTERFOREGROUND;
     window_->Handle(back);
     EXPECT_TRUE(scene().device().focused());
+}
+
+TEST(WindowLoop, PlaysAndClosesInFullscreenWithTheFlagAloneRememberingNothing) {
+    bool hadDriver = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!hadDriver) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    RegisterGameComponents();
+    test::TempFolder data("pawtrail-window");
+    CommandLine cl;
+    cl.scene = "MainMenu";
+    cl.seconds = 0.3;
+    cl.fullscreen = true;
+    cl.dataDir = data.path().string();
+    EXPECT_EQ(RunWindowed(cl), 0);
+    Log log;
+    auto store = IntStore::Open(data.path(), log);
+    EXPECT_FALSE(store->Get(Device::kFullscreenKey).has_value()) << "--fullscreen is for one run";
+    if (!hadDriver) unsetenv("SDL_VIDEODRIVER");
 }
 
 } // namespace
