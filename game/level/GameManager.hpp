@@ -147,6 +147,9 @@ public:
     void Home();
     void Pause();
     void Resume();
+    // The pause dialog's "How to play": the tutorial pages from the first, back to the dialog
+    // after the last.
+    void HowToPlay();
     void Restart();
     void SuccessNext();
     void SuccessRestart();
@@ -207,6 +210,7 @@ private:
     // The player went away (the window lost its focus, the app went to the background, the pad
     // was pulled out): the pause dialog, game time standing still.
     void PauseWhileAway();
+    bool tutorialFromPause_ = false;  // the pages were opened from the pause dialog
     Object* SuccessCamera() const;
     void StopWatcher();
     static const GameManager* Of(const Scene& scene);

@@ -13,12 +13,7 @@
 namespace pt::test {
 namespace {
 
-class Away : public MainSceneTest {
-protected:
-    void ExpectNoErrors() {
-        for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
-    }
-};
+class Away : public MainSceneTest {};
 
 TEST_F(Away, LosingFocusPausesTheLevelAndItsCountdownUntilThePlayerResumes) {
     PlayToControls(8);

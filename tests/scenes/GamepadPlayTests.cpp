@@ -140,7 +140,7 @@ TEST_F(MainSceneTest, AGamepadPlaysALevelFromTheBriefingToThePauseDialog) {
     pad.Press(PadButton::South);
     EXPECT_FALSE(shown(gm->PauseBox));
     EXPECT_TRUE(shown(gm->Joystick));
-    ExpectNoErrors(w);
+    ExpectNoErrors();
 }
 
 } // namespace
