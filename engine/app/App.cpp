@@ -17,6 +17,7 @@ std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::stri
     opts.dataFolder = cl.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(cl.dataDir);
     opts.contentFolder = cl.contentDir.empty() ? ContentLibrary::DefaultFolder() : std::filesystem::path(cl.contentDir);
     opts.echoLog = true;
+    opts.developerTools = cl.developer;
     if (!std::filesystem::is_directory(opts.contentFolder)) {
         error = "content folder '" + opts.contentFolder.string() + "' does not exist";
         return nullptr;

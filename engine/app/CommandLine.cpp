@@ -52,6 +52,10 @@ bool CheckModes(const CommandLine& cl, const std::vector<std::string>& args, std
         error = "--frame-time needs --headless, --screenshot or --replay (a window steps by the clock)";
         return false;
     }
+    if (cl.fullscreen && (cl.headless || cl.Extra("--screenshot"))) {
+        error = std::string("--fullscreen needs a window; it cannot be combined with ") + (cl.headless ? "--headless" : "--screenshot");
+        return false;
+    }
     return true;
 }
 
@@ -97,6 +101,8 @@ std::string UsageText() {
            "  --screenshot FILE.png   render offscreen and write a picture after --seconds\n"
            "  --size WxH              window, screenshot or headless screen size, each side 16 to 8192\n"
            "                          (default 1280x720)\n"
+           "  --fullscreen            start in a fullscreen window (F11 or Alt+Enter switches)\n"
+           "  --developer             show the developer's tools (the shop's and the selector's resets)\n"
            "  --record FILE           write this run's input to FILE\n"
            "  --replay FILE           play recorded input from FILE\n";
 }
@@ -118,6 +124,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         else if (a == "--dump-store") cl.dumpStore = true;
         else if (a == "--list-components") cl.listComponents = true;
         else if (a == "--help" || a == "-h") cl.help = true;
+        else if (a == "--fullscreen") cl.fullscreen = true;
+        else if (a == "--developer") cl.developer = true;
         else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
         } else if (a == "--data-dir") {

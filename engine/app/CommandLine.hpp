@@ -25,6 +25,8 @@ struct CommandLine {
     bool dumpStore = false;
     bool listComponents = false;
     bool help = false;
+    bool fullscreen = false;  // start in a fullscreen window
+    bool developer = false;   // show the developer's tools (the store resets)
     float frameTime = 1.0f / 60.0f;  // headless frame time
     // Flags that later services read (screenshot, record, replay, size ...), kept by name.
     std::vector<std::pair<std::string, std::string>> extra;

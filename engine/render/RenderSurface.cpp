@@ -102,6 +102,17 @@ public:
         return h;
     }
     void Present() override { SDL_GL_SwapWindow(window_); }
+    bool SetFullscreen(bool on, std::string& error) override {
+        if (on && !fullscreen()) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            error = std::string("cannot switch ") + (on ? "to fullscreen" : "back to a window") + ": " + SDL_GetError();
+            return false;
+        }
+        // Back to the window it was: not every video driver restores the size by itself.
+        if (!on && windowedW_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        return true;
+    }
+    bool fullscreen() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
     bool vsync() const override { return vsync_; }
     int refreshRate() const override {
         SDL_DisplayMode mode;
@@ -115,6 +126,7 @@ private:
     SDL_GLContext context_ = nullptr;
     bool videoStarted_ = false;
     bool vsync_ = false;
+    int windowedW_ = 0, windowedH_ = 0;  // the window's size before it went fullscreen
 };
 
 } // namespace

@@ -89,6 +89,7 @@ struct SceneOptions {
     std::filesystem::path dataFolder;    // store folder; empty: an in-memory store
     std::filesystem::path contentFolder; // empty: the source tree's content/
     bool echoLog = false;
+    bool developerTools = false;         // --developer: the developer's tools are shown
 };
 
 class Scene {

@@ -113,7 +113,8 @@ protected:
         for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
     }
 
-    test::World w;
+    // With the developer's tools: the store reset is among what these tests press.
+    test::World w{test::WorldOptions{.developerTools = true}};
     ScriptedVideoNetwork* video = nullptr;
     ScriptedRewardedVideoNetwork* rewarded = nullptr;
 };

@@ -14,7 +14,7 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag) {
     std::string error;
     auto cl = ParseCommandLine({"--headless", "--scene", "MainScene", "--seconds", "2.5", "--data-dir", "/tmp/d", "--set", "Level=3",
-                                "--set", "TotalMoney=-7", "--dump-store", "--replay", "r.txt"},
+                                "--set", "TotalMoney=-7", "--dump-store", "--replay", "r.txt", "--developer"},
                                error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -23,6 +23,11 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(cl->dataDir, "/tmp/d");
     EXPECT_EQ(cl->sets, (std::vector<std::pair<std::string, int32_t>>{{"Level", 3}, {"TotalMoney", -7}}));
     EXPECT_TRUE(cl->dumpStore);
+    EXPECT_TRUE(cl->developer);
+    EXPECT_FALSE(cl->fullscreen);
+    auto windowed = ParseCommandLine({"--fullscreen"}, error);
+    ASSERT_TRUE(windowed) << error;
+    EXPECT_TRUE(windowed->fullscreen);
     ASSERT_TRUE(cl->Extra("--replay"));
     EXPECT_EQ(*cl->Extra("--replay"), "r.txt");
 }
@@ -94,6 +99,8 @@ TEST(CommandLine, RefusesFlagsTheModeWouldIgnore) {
         {{"--list-components", "--headless"},
          "--list-components prints the component tables and runs nothing; it cannot be combined with --headless"},
         {{"--frame-time", "0.02"}, "--frame-time needs --headless, --screenshot or --replay (a window steps by the clock)"},
+        {{"--headless", "--fullscreen"}, "--fullscreen needs a window; it cannot be combined with --headless"},
+        {{"--fullscreen", "--screenshot", "a.png"}, "--fullscreen needs a window; it cannot be combined with --screenshot"},
     };
     for (const Case& c : cases) {
         std::string error;
