@@ -89,7 +89,9 @@ TEST_F(MenuSettings, VolumesAreSavedAndHoldAfterARestart) {
     EXPECT_EQ(music[0].channel, AudioChannel::Music);
     s.ExpectNoErrors();
 
-    // The next run: the volumes hold from the first sound, and the panel shows them.
+    // The next run, once this one's frames are on disk: the volumes hold from the first sound,
+    // and the panel shows them.
+    ASSERT_TRUE(w->store().WaitUntilSaved());
     test::World again{test::WorldOptions{.dataFolder = w.dataFolder()}};
     EXPECT_FLOAT_EQ(again->audio().channelVolume(AudioChannel::Music), 0.7f);
     EXPECT_FLOAT_EQ(again->audio().channelVolume(AudioChannel::Sound), 0.8f);

@@ -138,6 +138,9 @@ TEST(AudioVolumes, AreSavedAsPercentsAndReadBackByTheNextRun) {
     audio.SetChannelVolume(AudioChannel::Sound, 0.75f);
     EXPECT_EQ(first->store().Get(Audio::kMusicVolumeKey), 30);
     EXPECT_EQ(first->store().Get(Audio::kSoundVolumeKey), 75);
+    // Saved with the frame's end, as a run saves them before the next one starts.
+    first.Frames(1);
+    ASSERT_TRUE(first->store().WaitUntilSaved());
 
     test::World second{test::WorldOptions{.dataFolder = first.dataFolder()}};
     EXPECT_FLOAT_EQ(second->audio().channelVolume(AudioChannel::Music), 0.3f);
@@ -149,6 +152,8 @@ TEST(AudioVolumes, AStoredValueOutOfRangeIsNamedAndClamped) {
     test::World first;
     first->store().Set(Audio::kMusicVolumeKey, 250);
     first->store().Set(Audio::kSoundVolumeKey, -4);
+    first.Frames(1);
+    ASSERT_TRUE(first->store().WaitUntilSaved());
     test::World second{test::WorldOptions{.dataFolder = first.dataFolder()}};
     EXPECT_EQ(second->audio().channelVolume(AudioChannel::Music), 1.0f);
     EXPECT_EQ(second->audio().channelVolume(AudioChannel::Sound), 0.0f);
