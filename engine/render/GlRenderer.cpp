@@ -303,6 +303,10 @@ public:
         glDeleteProgram(lit_);
         glDeleteProgram(shadow_);
         glDeleteProgram(ui_);
+        if (yardstickVao_) {
+            glDeleteVertexArrays(1, &yardstickVao_);
+            glDeleteBuffers(3, yardstickBuffers_);
+        }
     }
 
     bool Init(std::string& error) {
@@ -393,6 +397,54 @@ public:
     }
 
     void Finish() override { glFinish(); }
+
+    void DrawFullScreenLitPass(int width, int height) override {
+        if (!yardstickVao_) {
+            // Two triangles over the clip square, facing the viewer, with one identity instance.
+            MeshData quad;
+            const float xy[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (auto& c : xy) quad.vertices.push_back({{c[0], c[1], 0.5f}, {0, 0, -1}, {(c[0] + 1) / 2, (c[1] + 1) / 2}, Color::White()});
+            quad.indices = {0, 1, 2, 0, 2, 3};
+            GpuMesh g;
+            Upload(quad, g);
+            yardstickVao_ = g.vao;
+            yardstickBuffers_[0] = g.vbo;
+            yardstickBuffers_[1] = g.ibo;
+            glGenBuffers(1, &yardstickBuffers_[2]);
+            Instance one{};
+            one.m[0] = one.m[5] = one.m[10] = one.m[15] = 1;
+            one.color = Color::White();
+            glBindBuffer(GL_ARRAY_BUFFER, yardstickBuffers_[2]);
+            glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STATIC_DRAW);
+            glBindVertexArray(yardstickVao_);
+            for (GLuint c = 0; c < 4; ++c) glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(c * 16));
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(64));
+            glBindVertexArray(0);
+        }
+        glViewport(0, 0, width, height);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(lit_);
+        Mat4 identity = Mat4::Identity();
+        glUniformMatrix4fv(glGetUniformLocation(lit_, "uViewProj"), 1, GL_FALSE, identity.m);
+        glUniform3f(glGetUniformLocation(lit_, "uToSun"), 0, 0.6f, -0.8f);
+        glUniform3f(glGetUniformLocation(lit_, "uSun"), 1, 1, 1);
+        glUniform3f(glGetUniformLocation(lit_, "uAmbient"), 0.3f, 0.3f, 0.3f);
+        glUniform3f(glGetUniformLocation(lit_, "uCamPos"), 0, 0, -2);
+        glUniform3f(glGetUniformLocation(lit_, "uFogColor"), 0.7f, 0.8f, 0.9f);
+        glUniform3f(glGetUniformLocation(lit_, "uFog"), 1, 4, 1);
+        glUniform4f(glGetUniformLocation(lit_, "uMatColor"), 1, 1, 1, 1);
+        glUniform2f(glGetUniformLocation(lit_, "uSurface"), 0, 0);
+        glUniform1i(glGetUniformLocation(lit_, "uTex"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, white_);
+        glBindVertexArray(yardstickVao_);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+    }
 
     Bitmap Capture(int width, int height) const override {
         Bitmap img(width, height);
@@ -867,6 +919,7 @@ private:
     GLuint instanceVbo_ = 0;
     GLuint shadowVao_ = 0, shadowQuadVbo_ = 0, shadowInstanceVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
+    GLuint yardstickVao_ = 0, yardstickBuffers_[3] = {};
 };
 
 } // namespace

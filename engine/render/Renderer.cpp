@@ -50,6 +50,10 @@ void Renderer::WaitForGpu() {
     if (gl_) gl_->Finish();
 }
 
+void Renderer::DrawFullScreenLitPass() {
+    if (gl_) gl_->DrawFullScreenLitPass(width_, height_);
+}
+
 Bitmap Renderer::Capture() const { return gl_ ? gl_->Capture(width_, height_) : Bitmap{}; }
 
 } // namespace pt
