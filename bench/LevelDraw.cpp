@@ -3,9 +3,9 @@
 // shared machine). After 4 s of game time, 240 frames are timed one by one, each the scene's
 // whole step and its drawing, waited for. Per level:
 //   median_ms, p99_ms      the frame; goal 16 ms or less for both
-//   median_passes          the median frame as a number of full-screen passes of the lit shader
-//                          timed in the same run (the yardstick_ms counter), so the figure
-//                          compares across machines and loads
+//   median_passes          the median frame as a number of full-screen passes of the lit shader,
+//                          one timed after each frame (the yardstick_ms counter is their median),
+//                          so the figure compares across machines and loads
 //   allocs are counted by LevelFrames; draw calls and triangles come from the renderer's stats.
 #include <benchmark/benchmark.h>
 
@@ -25,16 +25,12 @@ const bool kOneRasteriserThread = setenv("LP_NUM_THREADS", "1", 0) == 0;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// The median of 60 full-screen lit passes, each waited for.
+// One full-screen lit pass, waited for.
 double Yardstick(Renderer& r) {
-    std::vector<double> t;
-    for (int i = 0; i < 60; ++i) {
-        auto t0 = Clock::now();
-        r.DrawFullScreenLitPass();
-        r.WaitForGpu();
-        t.push_back(Seconds(t0, Clock::now()));
-    }
-    return Spread(t).median;
+    auto t0 = Clock::now();
+    r.DrawFullScreenLitPass();
+    r.WaitForGpu();
+    return Seconds(t0, Clock::now());
 }
 
 void BM_LevelDraw_1280x720(benchmark::State& state) {
@@ -59,15 +55,18 @@ void BM_LevelDraw_1280x720(benchmark::State& state) {
     }
     for (int i = 0; i < kSettleFrames; ++i) w.scene->Step(kFrame);
     r.WaitForGpu();
-    const double yardstick = Yardstick(r);
-    std::vector<double> frames;
+    std::vector<double> frames, passes;
     for (auto _ : state) {
         auto t0 = Clock::now();
         w.scene->Step(kFrame);
         r.WaitForGpu();
         frames.push_back(Seconds(t0, Clock::now()));
+        state.PauseTiming();
+        passes.push_back(Yardstick(r));
+        state.ResumeTiming();
     }
     Spread s(frames);
+    const double yardstick = Spread(passes).median;
     state.counters["median_ms"] = s.median * 1e3;
     state.counters["p99_ms"] = s.p99 * 1e3;
     state.counters["yardstick_ms"] = yardstick * 1e3;
