@@ -7,6 +7,7 @@
 #include "engine/render/BlobShadow.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ModelRenderer.hpp"
 #include "engine/render/GlRenderer.hpp"
 #include "engine/render/SceneLook.hpp"
 #include "engine/ui/Ui.hpp"
@@ -38,6 +39,8 @@ void Renderer::Join(BlobShadow& c) { shadows_.Join(c); }
 void Renderer::Leave(BlobShadow& c) { shadows_.Leave(c); }
 void Renderer::Join(ParticleEffect& c) { particles_.Join(c); }
 void Renderer::Leave(ParticleEffect& c) { particles_.Leave(c); }
+void Renderer::Join(ModelRenderer& c) { models_.Join(c); }
+void Renderer::Leave(ModelRenderer& c) { models_.Leave(c); }
 void Renderer::Join(Camera& c) { JoinInOrder(cameras_, c); }
 void Renderer::Leave(Camera& c) { LeaveInOrder(cameras_, c); }
 void Renderer::Join(SceneLook& c) { JoinInOrder(looks_, c); }

@@ -18,6 +18,7 @@ class SceneLook;
 class MeshRenderer;
 class BlobShadow;
 class ParticleEffect;
+class ModelRenderer;
 class GlRenderer;
 
 struct RenderStats {
@@ -49,6 +50,8 @@ public:
     void Leave(BlobShadow& c);
     void Join(ParticleEffect& c);
     void Leave(ParticleEffect& c);
+    void Join(ModelRenderer& c);
+    void Leave(ModelRenderer& c);
     void Join(Camera& c);
     void Leave(Camera& c);
     void Join(SceneLook& c);
@@ -56,6 +59,7 @@ public:
     const DrawSet<MeshRenderer>& meshes() const { return meshes_; }
     const DrawSet<BlobShadow>& shadows() const { return shadows_; }
     const DrawSet<ParticleEffect>& particles() const { return particles_; }
+    const DrawSet<ModelRenderer>& models() const { return models_; }
 
     // Starts drawing into the GL ES 3.0 context that is current on this thread (a window's or
     // the offscreen one). False, and a message, when the context cannot run our shaders.
@@ -95,6 +99,7 @@ private:
     DrawSet<MeshRenderer> meshes_;
     DrawSet<BlobShadow> shadows_;
     DrawSet<ParticleEffect> particles_;
+    DrawSet<ModelRenderer> models_;
     std::vector<Camera*> cameras_;  // in creation order, so equal depths go to the first made
     std::vector<SceneLook*> looks_;  // in creation order
     std::unique_ptr<GlRenderer> gl_;

@@ -20,6 +20,7 @@ struct ClipKind { static constexpr const char* kName = "animation clip"; };
 struct MaterialKind { static constexpr const char* kName = "material"; };
 struct SpriteKind { static constexpr const char* kName = "sprite"; };
 struct MeshKind { static constexpr const char* kName = "mesh"; };
+struct ModelKind { static constexpr const char* kName = "model"; };
 struct TemplateKind { static constexpr const char* kName = "template"; };
 
 using SoundRef = AssetRef<SoundKind>;
@@ -28,5 +29,6 @@ using MaterialRef = AssetRef<MaterialKind>;
 using SpriteRef = AssetRef<SpriteKind>;
 using MeshRef = AssetRef<MeshKind>;
 using TemplateRef = AssetRef<TemplateKind>;
+using ModelRef = AssetRef<ModelKind>;
 
 } // namespace pt
