@@ -7,10 +7,11 @@
 //                    machine disturbs less than the wall clock
 // BM_LevelFrames_AllLevels then gives the 14 together (goal 1000 or more) and the slowest.
 // BM_StartToFirstFrame times a fresh world to its first frame of "MainScene" (goal 30 ms or less).
-// With PT_ALLOC_TRACE set, the call stack of each allocation in one steady frame of each level is
+// With PT_ALLOC_TRACE=N, the call stack of each allocation in N steady frames of each level is
 // written to stderr (addresses; `addr2line -f -C -e LevelFrames` names them).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,10 +86,11 @@ void BM_LevelFrames(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < kSettleFrames; ++i) w.scene->Step(kFrame);
-    if (std::getenv("PT_ALLOC_TRACE")) {
-        std::fprintf(stderr, "== level %d: allocations of one frame\n", level);
+    if (const char* trace = std::getenv("PT_ALLOC_TRACE")) {
+        const int n = std::max(1, std::atoi(trace));
+        std::fprintf(stderr, "== level %d: allocations of %d frames\n", level, n);
         gTracing = true;
-        w.scene->Step(kFrame);
+        for (int i = 0; i < n; ++i) w.scene->Step(kFrame);
         gTracing = false;
     }
     std::vector<double> frames, cpu;

@@ -371,21 +371,23 @@ void Scene::ScheduleNextFrame(RoutineId id) { nextFrame_.emplace_back(id, time_.
 void Scene::ResumeRoutine(uint64_t id) {
     RoutineState* r = FindRoutine(id);
     if (!r) return;
-    if (r->stopped || !r->ownerObject) {
+    // The owner outlives its routines (they are dropped before it goes), so asking it is enough.
+    if (r->stopped || r->owner->object().removed()) {
         FreeRoutine(*r);
         return;
     }
     Routine::Handle h = r->handle;
     r->running = true;
+    const size_t slot = static_cast<size_t>(r - routines_.data());
     h.resume();
-    // The slots may have moved during the resume (a routine starting another), so find it again.
-    r = FindRoutine(id);
+    // The slots may have moved during the resume (a routine starting another); its own stays put.
+    r = &routines_[slot];
     r->running = false;
     if (h.promise().error) {
         try {
             std::rethrow_exception(h.promise().error);
         } catch (const std::exception& e) {
-            log_.Error("routine on '" + r->ownerObject->Path() + "' failed: " + e.what());
+            log_.Error("routine on '" + r->owner->object().Path() + "' failed: " + e.what());
         } catch (...) {
             log_.Error("routine failed with an unknown exception");
         }
