@@ -142,6 +142,8 @@ struct BareWorld {
     }
     explicit BareWorld(const Layout& l) {
         world.setGravity({0, -9.81f, 0});
+        // The engine's world settings: only moved objects get their bounds refreshed.
+        world.setForceUpdateAllAabbs(false);
         Add(Box({100, 1, 100}), 0, {0, -0.5f, 0}, 0);
         for (auto& w : l.walls) Add(Box(w.size), 0, w.position, 0);
         for (auto& b : l.boxes) Add(Box(b.size), 1, b.position, 0);
@@ -245,6 +247,10 @@ void BM_PhysicsFrame(benchmark::State& state) {
     state.counters["bare_us"] = bareTotal / n * 1e6;
     state.counters["ratio"] = engineTotal / bareTotal;
     state.counters["stepRatio"] = engineStep / bareStep;
+    // Both sides must time the same sleeping bodies for the ratio to be like for like.
+    int awake = 0;
+    for (auto& o : bare.objects) awake += o->isActive() && !o->isStaticObject();
+    state.counters["bare_awake"] = awake;
 }
 BENCHMARK(BM_PhysicsFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

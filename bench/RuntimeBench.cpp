@@ -2,6 +2,8 @@
 // pending delayed calls and waiting routines (about one in sixty of each comes due per frame).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "engine/runtime/Scene.hpp"
 
 namespace pt {
@@ -51,6 +53,69 @@ void BM_Frame_1000DelayedCallsAnd1000Routines(benchmark::State& state) {
     state.counters["routines"] = static_cast<double>(scene.RunningRoutines());
 }
 BENCHMARK(BM_Frame_1000DelayedCallsAnd1000Routines)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace pt
+
+namespace pt {
+namespace {
+
+// The same per-frame work written two ways: as a routine that waits a frame between steps, and
+// by hand as an update that keeps its own state. Both worlds are stepped in turn in one run.
+struct Work {
+    long steps = 0;
+    int phase = 0;
+    void Step() {
+        ++steps;
+        phase = (phase + 1) % 3;
+    }
+};
+
+class RoutineWorker : public Component {
+public:
+    Work work;
+    Routine Loop() {
+        for (;;) {
+            work.Step();
+            co_await NextFrame();
+        }
+    }
+};
+
+class HandWrittenWorker : public Component {
+public:
+    Work work;
+    void OnUpdate() override { work.Step(); }
+};
+
+void BM_1000Routines_vs_HandWritten(benchmark::State& state) {
+    Scene routines, hand;
+    for (int i = 0; i < 1000; ++i) {
+        auto* r = routines.CreateObject("r" + std::to_string(i))->Add<RoutineWorker>();
+        r->Start(r->Loop());
+        hand.CreateObject("h" + std::to_string(i))->Add<HandWrittenWorker>();
+    }
+    for (int i = 0; i < 10; ++i) {
+        routines.Step(1.0f / 60);
+        hand.Step(1.0f / 60);
+    }
+    using Clock = std::chrono::steady_clock;
+    double routineSeconds = 0, handSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        routines.Step(1.0f / 60);
+        auto t1 = Clock::now();
+        hand.Step(1.0f / 60);
+        auto t2 = Clock::now();
+        routineSeconds += std::chrono::duration<double>(t1 - t0).count();
+        handSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["routines_us"] = routineSeconds / n * 1e6;
+    state.counters["hand_us"] = handSeconds / n * 1e6;
+    state.counters["ratio"] = routineSeconds / handSeconds;  // goal 1.1 or less
+}
+BENCHMARK(BM_1000Routines_vs_HandWritten)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace pt

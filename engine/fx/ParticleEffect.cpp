@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Renderer.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
 
@@ -42,6 +43,9 @@ void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& t) {
     t.Op("Clear", &ParticleEffect::Clear);
     t.Op("Emit", &ParticleEffect::Emit);
 }
+
+void ParticleEffect::OnEnable() { scene().renderer().Join(*this); }
+void ParticleEffect::OnDisable() { scene().renderer().Leave(*this); }
 
 void ParticleEffect::OnStart() {
     if (!told_) emitting_ = playOnStart;

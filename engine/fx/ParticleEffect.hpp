@@ -77,8 +77,15 @@ public:
 
     void OnStart() override;
     void OnUpdate() override;
+    // In the renderer's draw list while enabled on a shown object.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    template <class>
+    friend class DrawSet;
+    int drawSlot_ = -1;
+
     void Birth();
     void Age(Particle& p, float dt) const;
 

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/physics/BulletWorld.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -741,6 +742,11 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
     Register<MeshCollider>(registry, "MeshCollider");
     Register<Rigidbody>(registry, "Rigidbody");
     Register<CharacterMover>(registry, "CharacterMover");
+}
+
+bool Physics::OverlayLine(char* line, size_t size) const {
+    std::snprintf(line, size, "bodies %zu", bodies_.size() - freeBodies_.size());
+    return true;
 }
 
 }  // namespace pt

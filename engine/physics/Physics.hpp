@@ -57,6 +57,8 @@ public:
     ~Physics() override;
 
     void OnPhysicsPhase() override;
+    // "bodies N" for the debug overlay.
+    bool OverlayLine(char* line, size_t size) const override;
 
     // direction need not be normalised; a zero direction or length finds nothing.
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float length, const QueryOptions& options = {});

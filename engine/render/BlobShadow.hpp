@@ -15,6 +15,15 @@ public:
     Vec3 offset{};           // world-space shift of the centre (a long body's middle)
 
     static void Describe(TypeBuilder<BlobShadow>& t);
+
+    // In the renderer's draw list while enabled on a shown object.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    template <class>
+    friend class DrawSet;
+    int drawSlot_ = -1;
 };
 
 } // namespace pt

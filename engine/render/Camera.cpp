@@ -1,5 +1,6 @@
 #include "engine/render/Camera.hpp"
 
+#include "engine/render/Renderer.hpp"
 #include "engine/runtime/Object.hpp"
 
 namespace pt {
@@ -10,6 +11,9 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
     t.Field("farClip", &Camera::farClip);
     t.Field("depth", &Camera::depth);
 }
+
+void Camera::OnEnable() { scene().renderer().Join(*this); }
+void Camera::OnDisable() { scene().renderer().Leave(*this); }
 
 Mat4 Camera::ViewMatrix() const { return Mat4::RigidInverse(transform().position(), transform().rotation()); }
 

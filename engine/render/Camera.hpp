@@ -28,6 +28,10 @@ public:
     // Where a world point lands on a screen of width × height pixels: x from the left, y from the
     // top, z the distance along the view (negative: behind the camera).
     Vec3 WorldToScreen(Vec3 world, int width, int height) const;
+
+    // Among the renderer's cameras while it renders.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace pt

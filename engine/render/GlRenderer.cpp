@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -23,7 +24,6 @@
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SceneLook.hpp"
 #include "engine/fx/ParticleEffect.hpp"
-#include "engine/physics/Rigidbody.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/ui/Font.hpp"
 #include "engine/ui/Ui.hpp"
@@ -48,12 +48,17 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 aJoints;
 layout(location = 10) in vec4 aWeights;
 uniform mat4 uViewProj;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
 // A skinned model's joints: world matrix times inverse bind. With uSkinned on, the skin takes the
 // place of the instance matrix.
 uniform mat4 uJoints[48];
 uniform float uSkinned;
-out vec3 vWorld;
+out vec3 vToEye;
 out vec3 vNormal;
+out vec3 vLight;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
@@ -66,8 +71,14 @@ void main() {
     // Rotation times inverse scale: the inverse transpose of rotation times scale, without an
     // inverse per vertex.
     vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
-    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
-    vWorld = w.xyz;
+    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
+    vNormal = n;
+    // The sun's diffuse light is worked out here, per vertex: the software driver shades a
+    // thousand pixels for each vertex, and our shapes are faceted or finely divided.
+    vLight = uAmbient + uSun * max(dot(n, uToSun), 0.0);
+    // The way to the eye interpolates exactly (it is linear), so the fog's distance stays
+    // right across big triangles.
+    vToEye = uCamPos - w.xyz;
     vUv = aUv;
     vColor = aColor * iColor;
     gl_Position = uViewProj * w;
@@ -76,34 +87,33 @@ void main() {
 
 const char* const kLitFs = R"(#version 300 es
 precision highp float;
-in vec3 vWorld;
+in vec3 vToEye;
 in vec3 vNormal;
+in vec3 vLight;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec4 uMatColor;
 uniform vec3 uToSun;
 uniform vec3 uSun;
-uniform vec3 uAmbient;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;      // start, end, on
-uniform vec2 uSurface;  // gloss, unlit
+uniform vec3 uSurface;  // gloss, unlit, textured
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTex, vUv) * uMatColor * vColor;
-    vec3 n = normalize(vNormal);
-    float lambert = max(dot(n, uToSun), 0.0);
-    vec3 lit = base.rgb * (uAmbient + uSun * lambert);
     // Branches on uniforms: the software driver skips what a material does not use.
+    vec4 base = uMatColor * vColor;
+    if (uSurface.z > 0.0) base *= texture(uTex, vUv);
+    vec3 lit = base.rgb * vLight;
     if (uSurface.x > 0.0) {
-        vec3 toEye = normalize(uCamPos - vWorld);
-        float shine = uSurface.x * pow(max(dot(n, normalize(uToSun + toEye)), 0.0), 8.0 + 56.0 * uSurface.x) * step(0.0, lambert);
+        vec3 n = normalize(vNormal);
+        float shine = uSurface.x * pow(max(dot(n, normalize(uToSun + normalize(vToEye))), 0.0), 8.0 + 56.0 * uSurface.x) *
+                      step(0.0, dot(n, uToSun));
         lit += uSun * shine;
     }
     vec3 c = mix(lit, base.rgb, uSurface.y);
     if (uFog.z > 0.0) {
-        float fog = clamp((distance(uCamPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+        float fog = clamp((length(vToEye) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
         c = mix(c, uFogColor, fog);
     }
     fragColor = vec4(c, base.a);
@@ -241,6 +251,40 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// A vertex buffer refilled every frame. Its storage is made again only when a frame needs more
+// than any before; otherwise the frame's data is written into the storage it has.
+struct StreamBuffer {
+    GLuint id = 0;
+    size_t capacity = 0;
+    void Fill(const void* data, size_t bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, id);
+        if (bytes == 0) return;
+        if (bytes > capacity) {
+            capacity = std::max({bytes, capacity * 2, size_t{4096}});
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+};
+
+// Uniform locations, looked up once when the programs are linked.
+struct LitUniforms {
+    GLint viewProj = -1, toSun = -1, sun = -1, ambient = -1, camPos = -1, fogColor = -1, fog = -1, matColor = -1, surface = -1;
+    GLint skinned = -1, joints = -1;
+    static LitUniforms Of(GLuint p) {
+        return {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uToSun"), glGetUniformLocation(p, "uSun"),
+                glGetUniformLocation(p, "uAmbient"), glGetUniformLocation(p, "uCamPos"), glGetUniformLocation(p, "uFogColor"),
+                glGetUniformLocation(p, "uFog"), glGetUniformLocation(p, "uMatColor"), glGetUniformLocation(p, "uSurface"),
+                glGetUniformLocation(p, "uSkinned"), glGetUniformLocation(p, "uJoints")};
+    }
+};
+struct ShadowUniforms {
+    GLint viewProj = -1, camPos = -1, fog = -1;
+};
+struct ParticleUniforms {
+    GLint viewProj = -1, right = -1, up = -1;
+};
+
 // The size of the shader's joint array (uJoints): 48 matrices fit the 256 vectors every GL ES 3
 // vertex stage has, with room for the other uniforms.
 constexpr size_t kMaxJoints = 48;
@@ -331,7 +375,7 @@ public:
         for (GLuint t : modelTextures_)
             if (t) glDeleteTextures(1, &t);
         if (atlas_) glDeleteTextures(1, &atlas_);
-        GLuint buffers[] = {instanceVbo_, shadowQuadVbo_, shadowInstanceVbo_, uiVbo_, particleVbo_};
+        GLuint buffers[] = {instances_.id, shadowQuadVbo_, shadowBuffer_.id, uiBuffer_.id, particleBuffer_.id};
         glDeleteBuffers(5, buffers);
         GLuint vaos[] = {shadowVao_, uiVao_, particleVao_};
         glDeleteVertexArrays(3, vaos);
@@ -340,6 +384,10 @@ public:
         glDeleteProgram(lit_);
         glDeleteProgram(shadow_);
         glDeleteProgram(ui_);
+        if (yardstickVao_) {
+            glDeleteVertexArrays(1, &yardstickVao_);
+            glDeleteBuffers(3, yardstickBuffers_);
+        }
     }
 
     bool Init(std::string& error) {
@@ -351,10 +399,20 @@ public:
         if (!ui_) return false;
         particle_ = Link(kParticleVs, kParticleFs, error);
         if (!particle_) return false;
+        litU_ = LitUniforms::Of(lit_);
+        shadowU_ = {glGetUniformLocation(shadow_, "uViewProj"), glGetUniformLocation(shadow_, "uCamPos"), glGetUniformLocation(shadow_, "uFog")};
+        particleU_ = {glGetUniformLocation(particle_, "uViewProj"), glGetUniformLocation(particle_, "uRight"), glGetUniformLocation(particle_, "uUp")};
+        uiProj_ = glGetUniformLocation(ui_, "uProj");
+        // Every program samples texture unit 0.
+        for (GLuint p : {lit_, ui_}) {
+            glUseProgram(p);
+            glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+        }
+        glUseProgram(0);
 
         const uint8_t white[4] = {255, 255, 255, 255};
         white_ = MakeTexture(1, 1, white, false);
-        glGenBuffers(1, &instanceVbo_);
+        glGenBuffers(1, &instances_.id);
 
         const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
         glGenVertexArrays(1, &shadowVao_);
@@ -364,8 +422,8 @@ public:
         glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, Offset(0));
-        glGenBuffers(1, &shadowInstanceVbo_);
-        glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceVbo_);
+        glGenBuffers(1, &shadowBuffer_.id);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_.id);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 20, Offset(0));
         glVertexAttribDivisor(1, 1);
@@ -378,8 +436,8 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, shadowQuadVbo_);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, Offset(0));
-        glGenBuffers(1, &particleVbo_);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        glGenBuffers(1, &particleBuffer_.id);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_.id);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, Offset(0));
         glVertexAttribDivisor(1, 1);
@@ -389,8 +447,8 @@ public:
 
         glGenVertexArrays(1, &uiVao_);
         glBindVertexArray(uiVao_);
-        glGenBuffers(1, &uiVbo_);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        glGenBuffers(1, &uiBuffer_.id);
+        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_.id);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(0));
         glEnableVertexAttribArray(1);
@@ -422,14 +480,61 @@ public:
         glClearColor(sky.r, sky.g, sky.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-        if (cam) DrawWorld(scene, *cam, *look, width, height, stats);
+        if (cam) DrawWorld(scene, renderer, *cam, *look, width, height, stats);
 
-        UiDrawList list = scene.ui().BuildDrawList();
-        if (renderer.overlay()) AddOverlay(scene, renderer, stats, list);
-        DrawUi(scene, list, width, height, stats);
+        scene.ui().BuildDrawList(uiList_);
+        if (renderer.overlay()) AddOverlay(scene, renderer, stats, uiList_);
+        DrawUi(scene, uiList_, width, height, stats);
     }
 
     void Finish() override { glFinish(); }
+
+    void DrawFullScreenLitPass(int width, int height) override {
+        if (!yardstickVao_) {
+            // Two triangles over the clip square, facing the viewer, with one identity instance.
+            MeshData quad;
+            const float xy[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (auto& c : xy) quad.vertices.push_back({{c[0], c[1], 0.5f}, {0, 0, -1}, {(c[0] + 1) / 2, (c[1] + 1) / 2}, Color::White()});
+            quad.indices = {0, 1, 2, 0, 2, 3};
+            GpuMesh g;
+            Upload(quad, g);
+            yardstickVao_ = g.vao;
+            yardstickBuffers_[0] = g.vbo;
+            yardstickBuffers_[1] = g.ibo;
+            glGenBuffers(1, &yardstickBuffers_[2]);
+            Instance one{};
+            one.m[0] = one.m[5] = one.m[10] = one.m[15] = 1;
+            one.color = Color::White();
+            glBindBuffer(GL_ARRAY_BUFFER, yardstickBuffers_[2]);
+            glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STATIC_DRAW);
+            glBindVertexArray(yardstickVao_);
+            for (GLuint c = 0; c < 4; ++c) glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(c * 16));
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(64));
+            glBindVertexArray(0);
+        }
+        glViewport(0, 0, width, height);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(lit_);
+        Mat4 identity = Mat4::Identity();
+        glUniformMatrix4fv(litU_.viewProj, 1, GL_FALSE, identity.m);
+        glUniform3f(litU_.toSun, 0, 0.6f, -0.8f);
+        glUniform3f(litU_.sun, 1, 1, 1);
+        glUniform3f(litU_.ambient, 0.3f, 0.3f, 0.3f);
+        glUniform3f(litU_.camPos, 0, 0, -2);
+        glUniform3f(litU_.fogColor, 0.7f, 0.8f, 0.9f);
+        glUniform3f(litU_.fog, 1, 4, 1);
+        glUniform4f(litU_.matColor, 1, 1, 1, 1);
+        glUniform3f(litU_.surface, 0, 0, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, white_);
+        glBindVertexArray(yardstickVao_);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+    }
 
     Bitmap Capture(int width, int height) const override {
         Bitmap img(width, height);
@@ -443,24 +548,46 @@ public:
     }
 
 private:
+    // Every drawn mesh renderer of one mesh and material is one instanced draw. Batches stay
+    // from frame to frame (their lists keep their room), so a steady frame allocates nothing.
     struct Batch {
-        const GpuMesh* mesh;
-        const GpuMaterial* material;
+        const GpuMesh* mesh = nullptr;
+        const GpuMaterial* material = nullptr;
         std::vector<Instance> instances;
+        std::vector<float> distances;  // of each instance from the camera
+        float nearest = 0, farthest = 0;
+        size_t offset = 0;  // bytes into the frame's instance buffer
     };
 
-    void DrawWorld(Scene& scene, Camera& cam, const SceneLook& look, int width, int height, RenderStats& stats) {
+    Batch& BatchFor(const GpuMesh* mesh, const GpuMaterial* material) {
+        auto [it, made] = batchIndex_.try_emplace({mesh, material}, batches_.size());
+        if (made) {
+            batches_.emplace_back();
+            batches_.back().mesh = mesh;
+            batches_.back().material = material;
+        }
+        Batch& b = batches_[it->second];
+        if (b.instances.empty()) order_.push_back(&b);
+        return b;
+    }
+
+    void DrawWorld(Scene& scene, const Renderer& renderer, Camera& cam, const SceneLook& look, int width, int height, RenderStats& stats) {
         float aspect = static_cast<float>(width) / static_cast<float>(height);
         Mat4 vp = cam.ViewProjection(aspect);
         Frustum frustum(vp);
         Vec3 camPos = cam.transform().position();
         // Pixels per metre at one metre away, for the size of a shape on the screen.
         float pixelsAtOneMetre = static_cast<float>(height) * 0.5f * cam.ProjectionMatrix(aspect).at(1, 1);
+        // Past the fog's end a shape is the fog's colour; where that is the sky's, it need not be drawn.
+        const bool fogHides = look.fog && look.fogColor.r == look.skyColor.r && look.fogColor.g == look.skyColor.g &&
+                              look.fogColor.b == look.skyColor.b;
 
-        // Batches by mesh and material: every mesh renderer of one pair is one instanced draw.
-        batches_.clear();
-        for (MeshRenderer* mr : scene.FindAll<MeshRenderer>()) {
-            if (!mr->drawn()) continue;
+        for (Batch* b : order_) {
+            b->instances.clear();
+            b->distances.clear();
+        }
+        order_.clear();
+        for (MeshRenderer* mr : renderer.meshes().items()) {
             GpuMesh* mesh = Mesh(scene, mr->mesh.name);
             if (!mesh) continue;
             const GpuMaterial* mat = MaterialFor(scene, mr->material().name);
@@ -472,48 +599,53 @@ private:
             float radius = mesh->radius * s;
             if (!frustum.Sees(centre, radius)) continue;
             float distance = Distance(centre, camPos);
+            if (fogHides && distance - radius > look.fogEnd) continue;
             if (mesh->coarse && radius * pixelsAtOneMetre < kCoarseBelowPixels * distance) mesh = mesh->coarse;
-            Batch& b = batches_[{mesh, mat}];
-            b.mesh = mesh;
-            b.material = mat;
+            Batch& b = BatchFor(mesh, mat);
             Instance inst;
             std::memcpy(inst.m, m.m, sizeof inst.m);
             inst.color = mr->color;
+            if (b.instances.empty()) b.nearest = b.farthest = distance;
+            b.nearest = std::min(b.nearest, distance);
+            b.farthest = std::max(b.farthest, distance);
             b.instances.push_back(inst);
+            b.distances.push_back(distance);
             ++stats.meshesDrawn;
             stats.triangles += mesh->indexCount / 3;
         }
 
-        // One upload for every batch of the frame.
-        instanceData_.clear();
-        order_.clear();
-        for (auto& [key, b] : batches_) order_.push_back(&b);
-        // Opaque first, then the see-through ones over them.
-        std::stable_sort(order_.begin(), order_.end(), [](const Batch* a, const Batch* b) {
-            return !a->material->material->transparent() && b->material->material->transparent();
+        // Opaque front to back, so nearer shapes hide the pixels of those behind before they are
+        // shaded; then the see-through ones back to front over them, each batch's own shapes too.
+        std::sort(order_.begin(), order_.end(), [](const Batch* a, const Batch* b) {
+            bool ta = a->material->material->transparent(), tb = b->material->material->transparent();
+            if (ta != tb) return tb;
+            return ta ? a->farthest > b->farthest : a->nearest < b->nearest;
         });
-        std::vector<size_t> offsets;
+        instanceData_.clear();
         for (Batch* b : order_) {
-            offsets.push_back(instanceData_.size() * sizeof(Instance));
-            instanceData_.insert(instanceData_.end(), b->instances.begin(), b->instances.end());
+            b->offset = instanceData_.size() * sizeof(Instance);
+            if (b->material->material->transparent() && b->instances.size() > 1) {
+                sortKeys_.clear();
+                for (size_t i = 0; i < b->instances.size(); ++i) sortKeys_.push_back({b->distances[i], i});
+                std::sort(sortKeys_.begin(), sortKeys_.end(), [](auto& x, auto& y) { return x.first > y.first; });
+                for (auto& [d, i] : sortKeys_) instanceData_.push_back(b->instances[i]);
+            } else {
+                instanceData_.insert(instanceData_.end(), b->instances.begin(), b->instances.end());
+            }
         }
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(Instance)), instanceData_.data(), GL_STREAM_DRAW);
+        instances_.Fill(instanceData_.data(), instanceData_.size() * sizeof(Instance));
 
         Vec3 toSun = (-look.sunDirection).Normalized();
         Color sun = look.sunColor;
         float k = look.sunIntensity;
         glUseProgram(lit_);
-        glUniformMatrix4fv(glGetUniformLocation(lit_, "uViewProj"), 1, GL_FALSE, vp.m);
-        glUniform3f(glGetUniformLocation(lit_, "uToSun"), toSun.x, toSun.y, toSun.z);
-        glUniform3f(glGetUniformLocation(lit_, "uSun"), sun.r * k, sun.g * k, sun.b * k);
-        glUniform3f(glGetUniformLocation(lit_, "uAmbient"), look.ambientColor.r, look.ambientColor.g, look.ambientColor.b);
-        glUniform3f(glGetUniformLocation(lit_, "uCamPos"), camPos.x, camPos.y, camPos.z);
-        glUniform3f(glGetUniformLocation(lit_, "uFogColor"), look.fogColor.r, look.fogColor.g, look.fogColor.b);
-        glUniform3f(glGetUniformLocation(lit_, "uFog"), look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
-        glUniform1i(glGetUniformLocation(lit_, "uTex"), 0);
-        GLint matColor = glGetUniformLocation(lit_, "uMatColor");
-        GLint surface = glGetUniformLocation(lit_, "uSurface");
+        glUniformMatrix4fv(litU_.viewProj, 1, GL_FALSE, vp.m);
+        glUniform3f(litU_.toSun, toSun.x, toSun.y, toSun.z);
+        glUniform3f(litU_.sun, sun.r * k, sun.g * k, sun.b * k);
+        glUniform3f(litU_.ambient, look.ambientColor.r, look.ambientColor.g, look.ambientColor.b);
+        glUniform3f(litU_.camPos, camPos.x, camPos.y, camPos.z);
+        glUniform3f(litU_.fogColor, look.fogColor.r, look.fogColor.g, look.fogColor.b);
+        glUniform3f(litU_.fog, look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE0);
 
         glEnable(GL_DEPTH_TEST);
@@ -522,10 +654,10 @@ private:
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // our triangles wind outward in a left-handed world
         glDisable(GL_BLEND);
-        DrawModels(scene, stats);
+        DrawModels(scene, renderer, stats);
         bool blending = false;
-        for (size_t i = 0; i < order_.size(); ++i) {
-            const Batch& b = *order_[i];
+        for (const Batch* bp : order_) {
+            const Batch& b = *bp;
             const Material& m = *b.material->material;
             if (m.transparent() && !blending) {
                 blending = true;
@@ -533,33 +665,30 @@ private:
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
             }
-            glUniform4f(matColor, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform2f(surface, m.gloss, m.unlit ? 1.0f : 0.0f);
+            glUniform4f(litU_.matColor, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform3f(litU_.surface, m.gloss, m.unlit ? 1.0f : 0.0f, b.material->texture ? 1.0f : 0.0f);
             glBindTexture(GL_TEXTURE_2D, b.material->texture ? b.material->texture : white_);
             glBindVertexArray(b.mesh->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            glBindBuffer(GL_ARRAY_BUFFER, instances_.id);
             for (GLuint c = 0; c < 4; ++c)
-                glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsets[i] + c * 16));
-            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(offsets[i] + 64));
+                glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(b.offset + c * 16));
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(b.offset + 64));
             glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instances.size()));
             ++stats.drawCalls;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
 
-        DrawShadows(scene, frustum, vp, camPos, look, stats);
-        DrawParticles(scene, cam, vp, stats);
+        DrawShadows(renderer, frustum, vp, camPos, look, stats);
+        DrawParticles(renderer, cam, vp, stats);
         glBindVertexArray(0);
     }
 
     // Models one draw per primitive: a skinned one with its joints in uJoints, an unskinned one at
     // its node's matrix (given as the instance attributes' constant value).
-    void DrawModels(Scene& scene, RenderStats& stats) {
-        GLint skinned = glGetUniformLocation(lit_, "uSkinned");
-        GLint joints = glGetUniformLocation(lit_, "uJoints");
-        GLint matColor = glGetUniformLocation(lit_, "uMatColor");
-        GLint surface = glGetUniformLocation(lit_, "uSurface");
-        for (ModelRenderer* mr : scene.FindAll<ModelRenderer>()) {
+    void DrawModels(Scene& scene, const Renderer& renderer, RenderStats& stats) {
+        const GLint skinned = litU_.skinned, joints = litU_.joints, matColor = litU_.matColor, surface = litU_.surface;
+        for (ModelRenderer* mr : renderer.models().items()) {
             if (!mr->drawn()) continue;
             const ModelAsset& asset = *mr->asset();
             const ModelData& d = asset.data;
@@ -587,7 +716,7 @@ private:
                     gloss = m.gloss;
                 }
                 glUniform4f(matColor, c.r, c.g, c.b, c.a);
-                glUniform2f(surface, gloss, 0);
+                glUniform3f(surface, gloss, 0, texture ? 1.0f : 0.0f);
                 glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
                 const Mat4& m = part.skinned || part.node < 0 ? Mat4::Identity() : nodeMats_[static_cast<size_t>(part.node)];
                 for (GLuint col = 0; col < 4; ++col)
@@ -658,10 +787,10 @@ private:
 
     // Additive sparks and blended ones, each kind in one instanced draw, over the opaque world
     // and under the UI; they test depth but do not write it, so they never hide each other.
-    void DrawParticles(Scene& scene, const Camera& cam, const Mat4& vp, RenderStats& stats) {
+    void DrawParticles(const Renderer& renderer, const Camera& cam, const Mat4& vp, RenderStats& stats) {
         for (int additive = 0; additive < 2; ++additive) {
             particleData_.clear();
-            for (ParticleEffect* e : scene.FindAll<ParticleEffect>()) {
+            for (ParticleEffect* e : renderer.particles().items()) {
                 if (!e->drawn() || e->additive != (additive == 1)) continue;
                 for (const Particle& p : e->particles())
                     particleData_.insert(particleData_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
@@ -669,12 +798,11 @@ private:
             if (particleData_.empty()) continue;
             Vec3 right = cam.transform().right(), up = cam.transform().up();
             glUseProgram(particle_);
-            glUniformMatrix4fv(glGetUniformLocation(particle_, "uViewProj"), 1, GL_FALSE, vp.m);
-            glUniform3f(glGetUniformLocation(particle_, "uRight"), right.x, right.y, right.z);
-            glUniform3f(glGetUniformLocation(particle_, "uUp"), up.x, up.y, up.z);
+            glUniformMatrix4fv(particleU_.viewProj, 1, GL_FALSE, vp.m);
+            glUniform3f(particleU_.right, right.x, right.y, right.z);
+            glUniform3f(particleU_.up, up.x, up.y, up.z);
             glBindVertexArray(particleVao_);
-            glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)), particleData_.data(), GL_STREAM_DRAW);
+            particleBuffer_.Fill(particleData_.data(), particleData_.size() * sizeof(float));
             glEnable(GL_BLEND);
             if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -689,10 +817,10 @@ private:
         glEnable(GL_CULL_FACE);
     }
 
-    void DrawShadows(Scene& scene, const Frustum& frustum, const Mat4& vp, Vec3 camPos, const SceneLook& look, RenderStats& stats) {
+    void DrawShadows(const Renderer& renderer, const Frustum& frustum, const Mat4& vp, Vec3 camPos, const SceneLook& look, RenderStats& stats) {
         shadowData_.clear();
-        for (BlobShadow* s : scene.FindAll<BlobShadow>()) {
-            if (!s->isActiveAndEnabled() || s->radius <= 0) continue;
+        for (BlobShadow* s : renderer.shadows().items()) {
+            if (s->radius <= 0) continue;
             Vec3 c = s->transform().position() + s->offset + Vec3{0, s->height, 0};
             if (!frustum.Sees(c, s->radius)) continue;
             shadowData_.insert(shadowData_.end(), {c.x, c.y, c.z, s->radius, std::clamp(s->opacity, 0.0f, 1.0f)});
@@ -700,12 +828,11 @@ private:
         }
         if (shadowData_.empty()) return;
         glUseProgram(shadow_);
-        glUniformMatrix4fv(glGetUniformLocation(shadow_, "uViewProj"), 1, GL_FALSE, vp.m);
-        glUniform3f(glGetUniformLocation(shadow_, "uCamPos"), camPos.x, camPos.y, camPos.z);
-        glUniform3f(glGetUniformLocation(shadow_, "uFog"), look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
+        glUniformMatrix4fv(shadowU_.viewProj, 1, GL_FALSE, vp.m);
+        glUniform3f(shadowU_.camPos, camPos.x, camPos.y, camPos.z);
+        glUniform3f(shadowU_.fog, look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
         glBindVertexArray(shadowVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, shadowInstanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowData_.size() * sizeof(float)), shadowData_.data(), GL_STREAM_DRAW);
+        shadowBuffer_.Fill(shadowData_.data(), shadowData_.size() * sizeof(float));
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -763,9 +890,10 @@ private:
 
     // The sprite's place in the atlas; not placed when it has no recipe or the atlas is full
     // (it is then drawn as a plain colour, with a line on the log).
-    const AtlasRegion& Sprite(Scene& scene, const std::string& name) {
-        auto it = sprites_.find(name);
+    const AtlasRegion& Sprite(Scene& scene, std::string_view spriteName) {
+        auto it = sprites_.find(spriteName);
         if (it != sprites_.end()) return it->second;
+        const std::string name(spriteName);
         AtlasRegion& r = sprites_[name];
         std::string error;
         const Material* m = materials_.Get(name, error);
@@ -837,13 +965,11 @@ private:
         glUseProgram(ui_);
         // The UI's pixels are the drawable's: a resized window lays the UI out again.
         Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
-        glUniformMatrix4fv(glGetUniformLocation(ui_, "uProj"), 1, GL_FALSE, proj.m);
-        glUniform1i(glGetUniformLocation(ui_, "uTex"), 0);
+        glUniformMatrix4fv(uiProj_, 1, GL_FALSE, proj.m);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glBindVertexArray(uiVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(), GL_STREAM_DRAW);
+        uiBuffer_.Fill(uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex));
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size()));
         ++stats.drawCalls;
         glBindVertexArray(0);
@@ -851,33 +977,37 @@ private:
         glEnable(GL_DEPTH_TEST);
     }
 
-    // The debug overlay: a dark panel in the top-left corner with the frame's figures.
+    // The debug overlay: a dark panel in the top-left corner with the frame's figures, and a
+    // line from each service that has figures of its own (the bodies in the physics world).
     void AddOverlay(Scene& scene, const Renderer& renderer, const RenderStats& stats, UiDrawList& list) {
         const Font& font = Font::Shared();
         const float size = 18, scale = size / font.bakedSize(), line = font.lineHeight() * scale, pad = 8;
         float ms = renderer.frameTime() * 1000.0f;
-        char lines[5][96];
-        std::snprintf(lines[0], sizeof lines[0], "frame %.2f ms (%.0f fps)", ms, ms > 0 ? 1000.0f / ms : 0.0f);
+        constexpr int kMaxLines = 8;
+        char lines[kMaxLines][96];
+        int count = 0;
+        std::snprintf(lines[count++], sizeof lines[0], "frame %.2f ms (%.0f fps)", ms, ms > 0 ? 1000.0f / ms : 0.0f);
         // The UI's own draws are not known until after this text is laid out: the figure is the
         // last frame's world draws plus at most a handful for the UI.
-        std::snprintf(lines[1], sizeof lines[1], "draw calls %d (3D), %d UI quads", stats.drawCalls, static_cast<int>(list.quads.size()));
-        std::snprintf(lines[2], sizeof lines[2], "objects %zu, meshes drawn %d, triangles %d", scene.ObjectCount(), stats.meshesDrawn, stats.triangles);
-        std::snprintf(lines[3], sizeof lines[3], "bodies %zu", scene.FindAll<Rigidbody>().size());
-        std::snprintf(lines[4], sizeof lines[4], "scene %s", scene.name().c_str());
+        std::snprintf(lines[count++], sizeof lines[0], "draw calls %d (3D), %d UI quads", stats.drawCalls, static_cast<int>(list.quads.size()));
+        std::snprintf(lines[count++], sizeof lines[0], "objects %zu, meshes drawn %d, triangles %d", scene.ObjectCount(), stats.meshesDrawn, stats.triangles);
+        for (const auto& service : scene.services())
+            if (count < kMaxLines - 1 && service->OverlayLine(lines[count], sizeof lines[0])) ++count;
+        std::snprintf(lines[count++], sizeof lines[0], "scene %s", scene.name().c_str());
         float widest = 0;
-        for (const char* l : lines) {
+        for (int i = 0; i < count; ++i) {
             float w = 0;
-            for (const char* c = l; *c; ++c) w += font.Find(static_cast<unsigned char>(*c), false).advance * scale;
+            for (const char* c = lines[i]; *c; ++c) w += font.Find(static_cast<unsigned char>(*c), false).advance * scale;
             widest = std::max(widest, w);
         }
         UiQuad panel;
-        panel.rect = {pad, pad, widest + 2 * pad, line * 5 + 2 * pad};
+        panel.rect = {pad, pad, widest + 2 * pad, line * static_cast<float>(count) + 2 * pad};
         panel.color = {0, 0, 0, 0.65f};
         list.quads.push_back(panel);
         float y = pad * 2 + font.ascent() * scale;
-        for (const char* l : lines) {
+        for (int i = 0; i < count; ++i) {
             float x = pad * 2;
-            for (const char* c = l; *c; ++c) {
+            for (const char* c = lines[i]; *c; ++c) {
                 const Glyph& g = font.Find(static_cast<unsigned char>(*c), false);
                 if (g.x1 > g.x0) {
                     UiQuad q;
@@ -976,7 +1106,7 @@ private:
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, color)));
         // The instance attributes point into the per-frame buffer; each draw sets its offset.
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, instances_.id);
         for (GLuint a = 4; a <= 8; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(0));
@@ -994,25 +1124,33 @@ private:
     MaterialLibrary materials_;
     std::unordered_map<std::string, GpuMesh> gpuMeshes_, coarseMeshes_;
     std::unordered_map<std::string, GpuMaterial> gpuMaterials_;
+    std::deque<Batch> batches_;  // a deque: batches keep their place as more are made
+    std::map<std::pair<const GpuMesh*, const GpuMaterial*>, size_t> batchIndex_;
+    std::vector<Batch*> order_;  // this frame's batches, in drawing order
+    std::vector<std::pair<float, size_t>> sortKeys_;
     std::unordered_map<const ModelAsset*, std::vector<GpuModelPart>> gpuModels_;
     std::vector<GLuint> modelTextures_;
     std::set<const ModelAsset*> tooManyJoints_;
     std::vector<Mat4> nodeMats_, jointMats_;
-    std::map<std::pair<const GpuMesh*, const GpuMaterial*>, Batch> batches_;
-    std::vector<Batch*> order_;
     std::vector<Instance> instanceData_;
     std::vector<float> shadowData_, particleData_;
     std::vector<UiVertex> uiVerts_;
-    std::unordered_map<std::string, AtlasRegion> sprites_;
+    std::map<std::string, AtlasRegion, std::less<>> sprites_;
+    UiDrawList uiList_;
     GLuint atlas_ = 0;
     int fontW_ = 0, fontH_ = 0, whiteX_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     GLuint lit_ = 0, shadow_ = 0, ui_ = 0, particle_ = 0;
-    GLuint particleVao_ = 0, particleVbo_ = 0;
+    GLuint particleVao_ = 0;
+    StreamBuffer instances_, shadowBuffer_, particleBuffer_, uiBuffer_;
+    LitUniforms litU_;
+    ShadowUniforms shadowU_;
+    ParticleUniforms particleU_;
+    GLint uiProj_ = -1;
     GLuint white_ = 0;
-    GLuint instanceVbo_ = 0;
-    GLuint shadowVao_ = 0, shadowQuadVbo_ = 0, shadowInstanceVbo_ = 0;
-    GLuint uiVao_ = 0, uiVbo_ = 0;
+    GLuint shadowVao_ = 0, shadowQuadVbo_ = 0;
+    GLuint uiVao_ = 0;
+    GLuint yardstickVao_ = 0, yardstickBuffers_[3] = {};
 };
 
 } // namespace

@@ -22,6 +22,8 @@ public:
     // Draws one frame of the scene into the current context's default framebuffer.
     virtual void Draw(Scene& scene, const Renderer& renderer, int width, int height, RenderStats& stats) = 0;
     virtual void Finish() = 0;
+    // One full-screen pass of the lit shader (fog on): the yardstick frame figures are measured by.
+    virtual void DrawFullScreenLitPass(int width, int height) = 0;
     // Reads back the picture just drawn (before it is presented), rows from the top.
     virtual Bitmap Capture(int width, int height) const = 0;
 };

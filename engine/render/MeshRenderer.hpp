@@ -27,8 +27,15 @@ public:
     // Enabled and on a shown object.
     bool drawn() const { return isActiveAndEnabled(); }
 
+    // In the renderer's draw list while drawn.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    template <class>
+    friend class DrawSet;
     MaterialRef material_;
+    int drawSlot_ = -1;
 };
 
 } // namespace pt

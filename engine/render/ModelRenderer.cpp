@@ -1,6 +1,7 @@
 #include "engine/render/ModelRenderer.hpp"
 
 #include "engine/render/ModelLibrary.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/runtime/Log.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
@@ -62,6 +63,9 @@ ModelRenderer::Pose ModelRenderer::PoseInModel(const Object& o) const {
     }
     return pose;
 }
+
+void ModelRenderer::OnEnable() { scene().renderer().Join(*this); }
+void ModelRenderer::OnDisable() { scene().renderer().Leave(*this); }
 
 void ModelRenderer::OnLateUpdate() {
     if (!asset_ || followers_.empty()) return;

@@ -52,6 +52,9 @@ public:
     static void Describe(TypeBuilder<ModelRenderer>& t);
     void OnCreate() override;
     void OnLateUpdate() override;
+    // In the renderer's draw list while enabled on a shown object.
+    void OnEnable() override;
+    void OnDisable() override;
     void SetCoat(MaterialRef material) { coat = std::move(material); }
 
     // The model, or nullptr when its name could not be used (said on the log at creation).
@@ -70,6 +73,9 @@ public:
     bool drawn() const { return isActiveAndEnabled() && asset_ != nullptr; }
 
 private:
+    template <class>
+    friend class DrawSet;
+    int drawSlot_ = -1;
     struct Pose {
         Vec3 position{};
         Quat rotation{};

@@ -1,7 +1,13 @@
 #include "engine/render/Renderer.hpp"
 
+#include <algorithm>
+
 #include "engine/content/ContentLibrary.hpp"
+#include "engine/fx/ParticleEffect.hpp"
+#include "engine/render/BlobShadow.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ModelRenderer.hpp"
 #include "engine/render/GlRenderer.hpp"
 #include "engine/render/SceneLook.hpp"
 #include "engine/ui/Ui.hpp"
@@ -13,17 +19,38 @@ Renderer& Scene::renderer() { return GetService<Renderer>(); }
 Renderer::Renderer(Scene& scene) : Service(scene) {}
 Renderer::~Renderer() = default;
 
+namespace {
+// Keeps a short list in creation order.
+template <class T>
+void JoinInOrder(std::vector<T*>& list, T& c) {
+    if (std::find(list.begin(), list.end(), &c) != list.end()) return;
+    auto at = std::upper_bound(list.begin(), list.end(), c.creationOrder(), [](uint64_t o, const T* x) { return o < x->creationOrder(); });
+    list.insert(at, &c);
+}
+template <class T>
+void LeaveInOrder(std::vector<T*>& list, T& c) {
+    list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+}
+} // namespace
+
+void Renderer::Join(MeshRenderer& c) { meshes_.Join(c); }
+void Renderer::Leave(MeshRenderer& c) { meshes_.Leave(c); }
+void Renderer::Join(BlobShadow& c) { shadows_.Join(c); }
+void Renderer::Leave(BlobShadow& c) { shadows_.Leave(c); }
+void Renderer::Join(ParticleEffect& c) { particles_.Join(c); }
+void Renderer::Leave(ParticleEffect& c) { particles_.Leave(c); }
+void Renderer::Join(ModelRenderer& c) { models_.Join(c); }
+void Renderer::Leave(ModelRenderer& c) { models_.Leave(c); }
+void Renderer::Join(Camera& c) { JoinInOrder(cameras_, c); }
+void Renderer::Leave(Camera& c) { LeaveInOrder(cameras_, c); }
+void Renderer::Join(SceneLook& c) { JoinInOrder(looks_, c); }
+void Renderer::Leave(SceneLook& c) { LeaveInOrder(looks_, c); }
+
 Camera* Renderer::ActiveCamera() const {
     Camera* best = nullptr;
-    for (Camera* c : scene().FindAll<Camera>())
-        if (c->renders() && (!best || c->depth > best->depth)) best = c;
+    for (Camera* c : cameras_)
+        if (!best || c->depth > best->depth) best = c;
     return best;
-}
-
-SceneLook* Renderer::ActiveLook() const {
-    for (SceneLook* l : scene().FindAll<SceneLook>())
-        if (l->isActiveAndEnabled()) return l;
-    return nullptr;
 }
 
 bool Renderer::StartDrawing(std::string& error) {
@@ -48,6 +75,10 @@ void Renderer::DrawFrame() {
 
 void Renderer::WaitForGpu() {
     if (gl_) gl_->Finish();
+}
+
+void Renderer::DrawFullScreenLitPass() {
+    if (gl_) gl_->DrawFullScreenLitPass(width_, height_);
 }
 
 Bitmap Renderer::Capture() const { return gl_ ? gl_->Capture(width_, height_) : Bitmap{}; }

@@ -8,12 +8,17 @@
 #include <string>
 
 #include "engine/render/Bitmap.hpp"
+#include "engine/render/DrawList.hpp"
 #include "engine/runtime/Scene.hpp"
 
 namespace pt {
 
 class Camera;
 class SceneLook;
+class MeshRenderer;
+class BlobShadow;
+class ParticleEffect;
+class ModelRenderer;
 class GlRenderer;
 
 struct RenderStats {
@@ -33,8 +38,28 @@ public:
     // Of the shown, enabled cameras, the one with the highest depth (the first created among
     // equals); nullptr when none renders.
     Camera* ActiveCamera() const;
-    // The SceneLook that applies, or nullptr for the defaults.
-    SceneLook* ActiveLook() const;
+    // The SceneLook that applies (the first made of those shown and enabled), or nullptr for
+    // the defaults.
+    SceneLook* ActiveLook() const { return looks_.empty() ? nullptr : looks_.front(); }
+
+    // ---- the draw list: the drawn components join from their enable hooks and leave from
+    // their disable hooks (hidden, disabled or removed)
+    void Join(MeshRenderer& c);
+    void Leave(MeshRenderer& c);
+    void Join(BlobShadow& c);
+    void Leave(BlobShadow& c);
+    void Join(ParticleEffect& c);
+    void Leave(ParticleEffect& c);
+    void Join(ModelRenderer& c);
+    void Leave(ModelRenderer& c);
+    void Join(Camera& c);
+    void Leave(Camera& c);
+    void Join(SceneLook& c);
+    void Leave(SceneLook& c);
+    const DrawSet<MeshRenderer>& meshes() const { return meshes_; }
+    const DrawSet<BlobShadow>& shadows() const { return shadows_; }
+    const DrawSet<ParticleEffect>& particles() const { return particles_; }
+    const DrawSet<ModelRenderer>& models() const { return models_; }
 
     // Starts drawing into the GL ES 3.0 context that is current on this thread (a window's or
     // the offscreen one). False, and a message, when the context cannot run our shaders.
@@ -55,6 +80,9 @@ public:
 
     // Waits until the GL has finished the frames asked of it (benchmarks time whole frames).
     void WaitForGpu();
+    // Covers the screen once with the lit shader, fog on: the yardstick the frame benchmarks
+    // give their figures against, so a shared machine's speed cancels out.
+    void DrawFullScreenLitPass();
     // The last drawn picture; empty when not drawing.
     Bitmap Capture() const;
     const RenderStats& stats() const { return stats_; }
@@ -68,6 +96,12 @@ public:
     float frameTime() const { return frameSeconds_; }
 
 private:
+    DrawSet<MeshRenderer> meshes_;
+    DrawSet<BlobShadow> shadows_;
+    DrawSet<ParticleEffect> particles_;
+    DrawSet<ModelRenderer> models_;
+    std::vector<Camera*> cameras_;  // in creation order, so equal depths go to the first made
+    std::vector<SceneLook*> looks_;  // in creation order
     std::unique_ptr<GlRenderer> gl_;
     RenderStats stats_;
     int width_ = 1280;

@@ -1,6 +1,11 @@
 #include "engine/render/SceneLook.hpp"
 
+#include "engine/render/Renderer.hpp"
+
 namespace pt {
+
+void SceneLook::OnEnable() { scene().renderer().Join(*this); }
+void SceneLook::OnDisable() { scene().renderer().Leave(*this); }
 
 void SceneLook::Describe(TypeBuilder<SceneLook>& t) {
     t.Field("skyColor", &SceneLook::skyColor);

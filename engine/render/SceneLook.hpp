@@ -20,6 +20,10 @@ public:
     Color ambientColor{0.38f, 0.42f, 0.50f, 1};
 
     static void Describe(TypeBuilder<SceneLook>& t);
+
+    // Among the renderer's looks while shown and enabled.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace pt

@@ -17,6 +17,7 @@ void Component::SetEnabled(bool on) {
     bool a = isActiveAndEnabled();
     if (created_ && a != wasActive_) {
         wasActive_ = a;
+        scene().Track(this);
         if (a) OnEnable(); else OnDisable();
     }
 }

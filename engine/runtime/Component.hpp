@@ -2,6 +2,7 @@
 // The base of every behaviour: a component lives on one object and is called by the scene at
 // creation, start (before its first update), every frame, late every frame, and at removal; the
 // physics service delivers zone entries and exits and contact starts.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,8 @@ public:
     // Enabled and on a shown object.
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
+    // Rises with every component made in this scene: lists kept in creation order sort by it.
+    uint64_t creationOrder() const { return order_; }
 
     // Seconds of game time this frame (frame time times the time scale).
     float deltaTime() const;
@@ -58,8 +61,9 @@ public:
     // Lifecycle hooks.
     virtual void OnCreate() {}
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
-    virtual void OnLateUpdate() {}
+    // A component that does not override these is called once and then left out of the phase.
+    virtual void OnUpdate() { runsUpdate_ = false; }
+    virtual void OnLateUpdate() { runsLateUpdate_ = false; }
     virtual void OnRemove() {}
     // Called when the component becomes active and enabled, and when it stops being so.
     virtual void OnEnable() {}
@@ -84,12 +88,18 @@ public:
 private:
     friend class Object;
     friend class Scene;
+    friend class RunList;
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;
     bool wasActive_ = false;  // last state reported through OnEnable/OnDisable
     bool created_ = false;
+    bool runsUpdate_ = true;
+    bool runsLateUpdate_ = true;
+    uint64_t order_ = 0;
+    // Places in the scene's phase lists (see RunList) and in the list of its type.
+    int32_t startSlot_ = -1, updateSlot_ = -1, lateSlot_ = -1, typeSlot_ = -1;
 };
 
 } // namespace pt

@@ -81,6 +81,7 @@ void Object::RefreshActive(bool parentActive) {
             bool a = c->isActiveAndEnabled();
             if (c->created_ && a != c->wasActive_) {
                 c->wasActive_ = a;
+                scene_->Track(c.get());
                 if (a) c->OnEnable(); else c->OnDisable();
             }
         }
@@ -130,6 +131,28 @@ std::string Object::Path() const {
     return parent_ ? parent_->Path() + "/" + name : name;
 }
 
+bool Object::ComesBefore(const Object& other) const {
+    if (this == &other) return false;
+    // Ancestor chains from the root down; the first place they part decides.
+    constexpr int kDeepest = 64;
+    const Object* a[kDeepest];
+    const Object* b[kDeepest];
+    int na = 0, nb = 0;
+    for (const Object* o = this; o && na < kDeepest; o = o->parent_) a[na++] = o;
+    for (const Object* o = &other; o && nb < kDeepest; o = o->parent_) b[nb++] = o;
+    int i = na - 1, j = nb - 1;
+    if (a[i] != b[j]) return a[i]->index_ < b[j]->index_;
+    while (i > 0 && j > 0 && a[i - 1] == b[j - 1]) --i, --j;
+    if (i == 0) return true;   // this is an ancestor of other
+    if (j == 0) return false;  // other is an ancestor of this
+    const auto& kids = a[i]->children_;
+    for (const Object* k : kids) {
+        if (k == a[i - 1]) return true;
+        if (k == b[j - 1]) return false;
+    }
+    return false;
+}
+
 void Object::KeepAcrossLoads() {
     // A child goes with its root, so keeping a child keeps its whole tree.
     Object* root = this;
@@ -158,6 +181,7 @@ void Object::RunCreate(Component& c) {
     c.OnCreate();
     if (c.isActiveAndEnabled() && !c.wasActive_) {
         c.wasActive_ = true;
+        c.scene().Track(&c);
         c.OnEnable();
     }
 }

@@ -94,6 +94,11 @@ public:
     bool keptAcrossLoads() const { return kept_; }
     // Removed or marked for removal this frame.
     bool removed() const { return removed_; }
+    // Its place in the scene's table of objects: Roots() lists root objects in this order.
+    uint32_t slot() const { return index_; }
+    // True when this object comes before other in a walk of the hierarchy (roots in Roots()
+    // order, each followed by its children in order).
+    bool ComesBefore(const Object& other) const;
 
     template <class T, class... Args>
     T* Add(Args&&... args);

@@ -23,7 +23,7 @@ Scene::~Scene() {
     for (auto& s : slots_)
         if (s.object && !s.object->parent_) Remove(s.object.get());
     CarryOutRemovals();
-    for (auto& [id, r] : routines_)
+    for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
     calls_.clear();
@@ -118,8 +118,28 @@ Object* Scene::Find(std::string_view path) const {
 }
 
 void Scene::RegisterComponent(Component* c) {
-    components_.push_back(c);
-    unstarted_.push_back(c);
+    c->order_ = nextOrder_++;
+    auto& list = typeListByType_[typeid(*c)];
+    if (!list) {
+        list = std::make_unique<TypeList>();
+        typeLists_.push_back(list.get());
+    }
+    list->list.Add(c);
+}
+
+void Scene::Track(Component* c) {
+    const bool live = c->created_ && c->isActiveAndEnabled();
+    if (live && !c->started_) starts_.Add(c); else starts_.Remove(c);
+    if (live && c->started_ && c->runsUpdate_) updates_.Add(c); else updates_.Remove(c);
+    if (live && c->started_ && c->runsLateUpdate_) lates_.Add(c); else lates_.Remove(c);
+}
+
+void Scene::Untrack(Component* c) {
+    starts_.Remove(c);
+    updates_.Remove(c);
+    lates_.Remove(c);
+    if (auto it = typeListByType_.find(typeid(*c)); it != typeListByType_.end()) it->second->list.Remove(c);
+    typeListsHaveHoles_ = true;
 }
 
 void Scene::DestroyObject(Object* o) {
@@ -129,11 +149,7 @@ void Scene::DestroyObject(Object* o) {
         if (c->created_) c->OnRemove();
     }
     DropScheduledWorkOf(o);
-    for (auto& c : o->components_) {
-        auto it = std::find(components_.begin(), components_.end(), c.get());
-        if (it != components_.end()) *it = nullptr;
-        componentsDirty_ = true;
-    }
+    for (auto& c : o->components_) Untrack(c.get());
     if (o->parent_) {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
@@ -147,22 +163,19 @@ void Scene::DestroyObject(Object* o) {
 
 void Scene::CarryOutRemovals() {
     while (!removals_.empty()) {
-        std::vector<Object*> batch;
-        batch.swap(removals_);
-        for (Object* o : batch) {
+        removalBatch_.swap(removals_);
+        for (Object* o : removalBatch_) {
             // A child whose parent is also in the batch goes with the parent.
             bool parentGoing = false;
             for (Object* p = o->parent_; p; p = p->parent_)
-                if (std::find(batch.begin(), batch.end(), p) != batch.end()) { parentGoing = true; break; }
+                if (std::find(removalBatch_.begin(), removalBatch_.end(), p) != removalBatch_.end()) { parentGoing = true; break; }
             if (!parentGoing && slots_[o->index_].object.get() == o) DestroyObject(o);
         }
+        removalBatch_.clear();
     }
-    if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
-                                        [&](Component* c) { return std::find(components_.begin(), components_.end(), c) == components_.end(); }),
-                         unstarted_.end());
-        componentsDirty_ = false;
+    if (typeListsHaveHoles_) {
+        for (TypeList* t : typeLists_) t->list.Tidy();
+        typeListsHaveHoles_ = false;
     }
 }
 
@@ -173,17 +186,10 @@ void Scene::DropScheduledWorkOf(Object* o) {
     for (auto it = calls_.begin(); it != calls_.end();) {
         if (it->second.owner == self) it = calls_.erase(it); else ++it;
     }
-    for (auto it = routines_.begin(); it != routines_.end();) {
-        RoutineState& r = it->second;
-        if (r.ownerObject == self) {
-            r.stopped = true;
-            if (!r.running) {
-                r.handle.destroy();
-                it = routines_.erase(it);
-                continue;
-            }
-        }
-        ++it;
+    for (RoutineState& r : routines_) {
+        if (!r.handle || r.ownerObject != self) continue;
+        r.stopped = true;
+        if (!r.running) FreeRoutine(r);
     }
 }
 
@@ -266,27 +272,25 @@ void Scene::Run(double seconds, float dt) {
 
 void Scene::RunStarts() {
     // Components made by a start hook are started in the same pass, still before their first update.
-    std::vector<Component*> waiting;
-    for (size_t i = 0; i < unstarted_.size(); ++i) {
-        Component* c = unstarted_[i];
-        if (c->object().removed()) continue;
-        if (!c->isActiveAndEnabled() || !c->created_) {
-            waiting.push_back(c);
-            continue;
-        }
+    starts_.Walk([this](Component* c) {
         c->started_ = true;
+        Track(c);
         c->OnStart();
-    }
-    unstarted_.swap(waiting);
+    });
 }
 
 void Scene::RunUpdates(bool late) {
-    // Index loop: updates may add components (they get their first update next frame, after start).
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        if (late) c->OnLateUpdate(); else c->OnUpdate();
+    // Components made by an update wait for their start, next frame.
+    if (late) {
+        lates_.Walk([this](Component* c) {
+            c->OnLateUpdate();
+            if (!c->runsLateUpdate_) lates_.Remove(c);
+        });
+    } else {
+        updates_.Walk([this](Component* c) {
+            c->OnUpdate();
+            if (!c->runsUpdate_) updates_.Remove(c);
+        });
     }
 }
 
@@ -302,33 +306,61 @@ DelayedCallId Scene::Schedule(Object& owner, double seconds, std::function<void(
 
 void Scene::Cancel(DelayedCallId id) { calls_.erase(id); }
 
+Scene::RoutineState* Scene::FindRoutine(RoutineId id) {
+    const uint64_t index = id & 0xffffffffu;
+    if (index == 0 || index >= routines_.size()) return nullptr;
+    RoutineState& r = routines_[index];
+    return r.handle && r.generation == static_cast<uint32_t>(id >> 32) ? &r : nullptr;
+}
+
+void Scene::FreeRoutine(RoutineState& r) {
+    r.handle.destroy();
+    r.handle = {};
+    r.owner = nullptr;
+    r.ownerObject = {};
+    ++r.generation;
+    freeRoutines_.push_back(static_cast<uint32_t>(&r - routines_.data()));
+    --runningRoutines_;
+}
+
 RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return 0;
-    uint64_t id = nextId_++;
+    uint32_t index;
+    if (!freeRoutines_.empty()) {
+        index = freeRoutines_.back();
+        freeRoutines_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(routines_.size());
+        routines_.emplace_back();
+    }
+    RoutineState& r = routines_[index];
+    r.handle = h;
+    r.owner = &owner;
+    r.ownerObject = ObjectHandle(owner.object());
+    r.running = r.stopped = false;
+    ++runningRoutines_;
+    const RoutineId id = static_cast<uint64_t>(r.generation) << 32 | index;
     h.promise().scene = this;
     h.promise().id = id;
-    routines_[id] = RoutineState{h, &owner, ObjectHandle(owner.object()), false, false};
     owner.object().scheduled_ = true;
     ResumeRoutine(id);
     return id;
 }
 
 void Scene::StopRoutine(RoutineId id) {
-    auto it = routines_.find(id);
-    if (it == routines_.end()) return;
-    it->second.stopped = true;
-    if (!it->second.running) {
-        it->second.handle.destroy();
-        routines_.erase(it);
-    }
+    RoutineState* r = FindRoutine(id);
+    if (!r) return;
+    r->stopped = true;
+    if (!r->running) FreeRoutine(*r);
 }
 
 void Scene::StopRoutinesOf(Component& owner) {
-    std::vector<RoutineId> ids;
-    for (auto& [id, r] : routines_)
-        if (r.owner == &owner) ids.push_back(id);
-    for (RoutineId id : ids) StopRoutine(id);
+    for (RoutineState& r : routines_) {
+        if (!r.handle || r.owner != &owner) continue;
+        r.stopped = true;
+        if (!r.running) FreeRoutine(r);
+    }
 }
 
 void Scene::ScheduleResume(RoutineId id, double seconds) {
@@ -338,54 +370,52 @@ void Scene::ScheduleResume(RoutineId id, double seconds) {
 void Scene::ScheduleNextFrame(RoutineId id) { nextFrame_.emplace_back(id, time_.frameCount); }
 
 void Scene::ResumeRoutine(uint64_t id) {
-    auto it = routines_.find(id);
-    if (it == routines_.end()) return;
-    if (it->second.stopped || !it->second.ownerObject) {
-        StopRoutine(id);
+    RoutineState* r = FindRoutine(id);
+    if (!r) return;
+    // The owner outlives its routines (they are dropped before it goes), so asking it is enough.
+    if (r->stopped || r->owner->object().removed()) {
+        FreeRoutine(*r);
         return;
     }
-    Routine::Handle h = it->second.handle;
-    it->second.running = true;
+    Routine::Handle h = r->handle;
+    r->running = true;
+    const size_t slot = static_cast<size_t>(r - routines_.data());
     h.resume();
-    // The map may have grown during the resume (a routine starting another), so look it up again.
-    it = routines_.find(id);
-    it->second.running = false;
+    // The slots may have moved during the resume (a routine starting another); its own stays put.
+    r = &routines_[slot];
+    r->running = false;
     if (h.promise().error) {
         try {
             std::rethrow_exception(h.promise().error);
         } catch (const std::exception& e) {
-            log_.Error("routine on '" + it->second.ownerObject->Path() + "' failed: " + e.what());
+            log_.Error("routine on '" + r->owner->object().Path() + "' failed: " + e.what());
         } catch (...) {
             log_.Error("routine failed with an unknown exception");
         }
         h.promise().error = nullptr;
-        it->second.stopped = true;
+        r->stopped = true;
     }
-    if (h.done() || it->second.stopped) {
-        h.destroy();
-        routines_.erase(it);
-    }
+    if (h.done() || r->stopped) FreeRoutine(*r);
 }
 
 void Scene::RunDue() {
     // Routines waiting one frame resume first: they became due when this frame began. One that
     // began its wait in this very frame (a routine started by a start hook or an update) waits on.
-    std::vector<std::pair<RoutineId, uint64_t>> frameWaiters;
-    frameWaiters.swap(nextFrame_);
-    for (auto [id, askedIn] : frameWaiters) {
+    frameWaiters_.swap(nextFrame_);
+    for (auto [id, askedIn] : frameWaiters_) {
         if (askedIn < time_.frameCount) ResumeRoutine(id);
         else nextFrame_.emplace_back(id, askedIn);
     }
+    frameWaiters_.clear();
 
     // Work scheduled while this pass runs waits for the next frame, even when already due.
     const uint64_t limit = nextSeq_;
     const double now = time_.time + kDueMargin;
-    std::vector<TimedEntry> later;
     while (!timeline_.empty() && timeline_.top().due <= now) {
         TimedEntry e = timeline_.top();
         timeline_.pop();
         if (e.seq >= limit) {
-            later.push_back(e);
+            later_.push_back(e);
             continue;
         }
         if (e.isRoutine) {
@@ -398,7 +428,8 @@ void Scene::RunDue() {
         calls_.erase(it);
         if (call.owner) call.fn();
     }
-    for (auto& e : later) timeline_.push(e);
+    for (auto& e : later_) timeline_.push(e);
+    later_.clear();
 }
 
 // ---- services

@@ -13,6 +13,7 @@
 //   6. late updates
 //   7. carry out removals, then a requested scene load
 //   8. render
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "engine/runtime/Log.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Routine.hpp"
+#include "engine/runtime/RunList.hpp"
 
 namespace pt {
 
@@ -64,6 +66,8 @@ public:
     // After removals and a scene load.
     virtual void OnFrameEnd() {}
     virtual void OnRenderPhase() {}
+    // A line of figures for the debug overlay (F3) written into line; false for none.
+    virtual bool OverlayLine(char* line, size_t size) const { (void)line; (void)size; return false; }
 
 private:
     Scene* scene_;
@@ -114,11 +118,16 @@ public:
     size_t ObjectCount() const { return liveObjects_; }
     // An object by its path of names from the root ("Canvas/InfoBox"); for tools and tests.
     Object* Find(std::string_view path) const;
-    // The first component of type T in creation order, on any live object (shown or not).
+    // The first component of type T (or derived from it) in creation order, on any live object
+    // (shown or not). Answered from the lists of components by type, not a walk of the scene.
     template <class T>
     T* FindFirst() const;
     template <class T>
     std::vector<T*> FindAll() const;
+    // Components the frame will start, update and late-update (for tests and the overlay).
+    size_t StartsWaiting() const { return starts_.size(); }
+    size_t Updating() const { return updates_.size(); }
+    size_t LateUpdating() const { return lates_.size(); }
 
     // ---- scenes
     void SetSource(std::unique_ptr<SceneSource> source);
@@ -150,7 +159,7 @@ public:
     void StopRoutine(RoutineId id);
     void StopRoutinesOf(Component& owner);
     size_t PendingDelayedCalls() const { return calls_.size(); }
-    size_t RunningRoutines() const { return routines_.size(); }
+    size_t RunningRoutines() const { return runningRoutines_; }
 
     // ---- services
     Log& log() { return log_; }
@@ -165,6 +174,7 @@ public:
     const ComponentRegistry& registry() const { return *registry_; }
     void SetRegistry(const ComponentRegistry& r) { registry_ = &r; }
 
+    const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
     template <class S>
     S& GetService();
     template <class S>
@@ -198,15 +208,36 @@ private:
         ObjectHandle owner;
         std::function<void()> fn;
     };
+    // A routine's id is its slot and the slot's generation, so resuming it is an index, not a
+    // lookup, and an id kept after the routine ended finds nothing.
     struct RoutineState {
         Routine::Handle handle;
-        Component* owner;
+        Component* owner = nullptr;
         ObjectHandle ownerObject;
+        uint32_t generation = 1;
         bool running = false;
         bool stopped = false;
     };
+    RoutineState* FindRoutine(RoutineId id);
+    void FreeRoutine(RoutineState& r);
+
+    // Every component of one exact type, in creation order; lookups by a base type take the
+    // lists whose type derives from it.
+    struct TypeList {
+        RunList list{&Component::typeSlot_};
+    };
+    struct TypeQuery {
+        size_t seen = 0;                     // type lists looked at so far
+        std::vector<TypeList*> matching;
+        std::vector<TypeList*> unknown;      // empty when looked at: asked again once filled
+    };
+    template <class T>
+    const std::vector<TypeList*>& ListsOf() const;
 
     void RegisterComponent(Component* c);
+    // Puts the component in the phase lists its state calls for, and takes it out of the others.
+    void Track(Component* c);
+    void Untrack(Component* c);
     void RunStarts();
     void RunUpdates(bool late);
     void RunDue();
@@ -232,17 +263,27 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     size_t liveObjects_ = 0;
-    std::vector<Object*> removals_;
-    std::vector<Component*> components_;   // creation order; null where removed
-    std::vector<Component*> unstarted_;
-    bool componentsDirty_ = false;
+    std::vector<Object*> removals_, removalBatch_;
+    uint64_t nextOrder_ = 1;
+    // What the frame calls: enabled components on shown objects (waiting for their start, or
+    // started and with an update or late update of their own).
+    RunList starts_{&Component::startSlot_};
+    RunList updates_{&Component::updateSlot_};
+    RunList lates_{&Component::lateSlot_};
+    std::unordered_map<std::type_index, std::unique_ptr<TypeList>> typeListByType_;
+    std::vector<TypeList*> typeLists_;
+    mutable std::unordered_map<std::type_index, TypeQuery> typeQueries_;
+    bool typeListsHaveHoles_ = false;
 
     std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<TimedEntry>> timeline_;
-    std::vector<std::pair<RoutineId, uint64_t>> nextFrame_;  // with the frame that asked
+    std::vector<std::pair<RoutineId, uint64_t>> nextFrame_, frameWaiters_;  // with the frame that asked
+    std::vector<TimedEntry> later_;
     uint64_t nextSeq_ = 1;
     uint64_t nextId_ = 1;
     std::unordered_map<uint64_t, DelayedCall> calls_;
-    std::unordered_map<uint64_t, RoutineState> routines_;
+    std::vector<RoutineState> routines_{1};  // slot 0 unused, so id 0 is never a routine
+    std::vector<uint32_t> freeRoutines_;
+    size_t runningRoutines_ = 0;
 
     std::vector<std::unique_ptr<Service>> services_;
     std::unordered_map<std::type_index, Service*> serviceByType_;
@@ -254,19 +295,47 @@ private:
 };
 
 template <class T>
+const std::vector<Scene::TypeList*>& Scene::ListsOf() const {
+    TypeQuery& q = typeQueries_[typeid(T)];
+    for (; q.seen < typeLists_.size(); ++q.seen) q.unknown.push_back(typeLists_[q.seen]);
+    // A list is judged by one of its components; an empty one is judged once it has some.
+    for (size_t i = 0; i < q.unknown.size();) {
+        Component* sample = nullptr;
+        q.unknown[i]->list.Each([&](Component* c) { return !(sample = c); });
+        if (!sample) {
+            ++i;
+            continue;
+        }
+        if (dynamic_cast<T*>(sample)) q.matching.push_back(q.unknown[i]);
+        q.unknown.erase(q.unknown.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return q.matching;
+}
+
+template <class T>
 T* Scene::FindFirst() const {
-    for (Component* c : components_)
-        if (c && !c->object().removed())
-            if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+    Component* best = nullptr;
+    for (TypeList* t : ListsOf<T>())
+        t->list.Each([&](Component* c) {
+            if (c->object().removed()) return true;
+            if (!best || c->creationOrder() < best->creationOrder()) best = c;
+            return false;
+        });
+    return dynamic_cast<T*>(best);
 }
 
 template <class T>
 std::vector<T*> Scene::FindAll() const {
+    std::vector<Component*> found;
+    for (TypeList* t : ListsOf<T>())
+        t->list.Each([&](Component* c) {
+            if (!c->object().removed()) found.push_back(c);
+            return true;
+        });
+    std::sort(found.begin(), found.end(), [](Component* a, Component* b) { return a->creationOrder() < b->creationOrder(); });
     std::vector<T*> out;
-    for (Component* c : components_)
-        if (c && !c->object().removed())
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
     return out;
 }
 

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/Ui.hpp"
+
 namespace pt {
+
+void Canvas::OnEnable() { scene().ui().Join(*this); }
+void Canvas::OnDisable() { scene().ui().Leave(*this); }
 
 float Canvas::ScaleFor(Vec2 screen) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;

@@ -30,6 +30,10 @@ public:
     float ScaleFor(Vec2 screen) const;
     // The whole screen in canvas units (y up, origin lower-left).
     UiRect RootRect(Vec2 screen) const;
+
+    // Among the UI's canvases while enabled on a shown object.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace pt

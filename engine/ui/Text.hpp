@@ -4,9 +4,11 @@
 // <color=#rrggbb[aa]>..</color> (or a colour name) and <size=N>..</size> change the style of a run;
 // an unknown or unclosed tag is shown as it stands.
 #include <string>
+#include <vector>
 
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Math.hpp"
+#include "engine/ui/UiDrawList.hpp"
 
 namespace pt {
 
@@ -30,6 +32,21 @@ public:
     bool raycastTarget = false;  // labels do not keep presses from what is under them
 
     static void Describe(TypeBuilder<Text>& t);
+
+private:
+    friend void AppendText(UiDrawList&, const class Font&, const Text&, const UiRect&, float, float);
+    // The last layout, at the rectangle's top-left corner, and what it was made from: a text is
+    // laid out again only when one of these changes.
+    struct Layout {
+        std::string text;
+        int fontSize = 0;
+        Color color;
+        bool bold = false, richText = false, made = false;
+        TextAlignment alignment{};
+        float width = 0, height = 0, scale = 0;
+        std::vector<UiQuad> quads;
+    };
+    mutable Layout layout_;
 };
 
 } // namespace pt

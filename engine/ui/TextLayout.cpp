@@ -114,8 +114,9 @@ float MeasureLine(const Font& font, std::string_view utf8, float pixelSize, bool
     return w;
 }
 
-void AppendText(UiDrawList& list, const Font& font, const Text& text, const UiRect& screen, float scale, float alpha) {
-    if (text.text.empty()) return;
+namespace {
+
+void LayOut(std::vector<UiQuad>& out, const Font& font, const Text& text, const UiRect& screen, float scale, float alpha) {
     TextStyle base{text.color, text.bold, static_cast<float>(text.fontSize)};
     std::vector<TextRun> runs = ParseRichText(text.text, base, text.richText);
 
@@ -180,11 +181,41 @@ void AppendText(UiDrawList& list, const Font& font, const Text& text, const UiRe
                 q.color = c.style->color;
                 q.color.a *= alpha;
                 q.texture = UiTexture::Font;
-                list.quads.push_back(std::move(q));
+                out.push_back(std::move(q));
             }
             x += c.advance;
         }
         y += l.height;
+    }
+}
+
+} // namespace
+
+void AppendText(UiDrawList& list, const Font& font, const Text& text, const UiRect& screen, float scale, float alpha) {
+    if (text.text.empty()) return;
+    Text::Layout& k = text.layout_;
+    if (!k.made || k.text != text.text || k.fontSize != text.fontSize || !(k.color == text.color) || k.bold != text.bold ||
+        k.richText != text.richText || k.alignment != text.alignment || k.width != screen.width || k.height != screen.height ||
+        k.scale != scale) {
+        k.text = text.text;
+        k.fontSize = text.fontSize;
+        k.color = text.color;
+        k.bold = text.bold;
+        k.richText = text.richText;
+        k.alignment = text.alignment;
+        k.width = screen.width;
+        k.height = screen.height;
+        k.scale = scale;
+        k.made = true;
+        k.quads.clear();
+        LayOut(k.quads, font, text, {0, 0, screen.width, screen.height}, scale, 1);
+    }
+    for (const UiQuad& q : k.quads) {
+        UiQuad placed = q;
+        placed.rect.x += screen.x;
+        placed.rect.y += screen.y;
+        placed.color.a *= alpha;
+        list.quads.push_back(placed);
     }
 }
 

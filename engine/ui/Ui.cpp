@@ -107,22 +107,6 @@ void Classify(const Object& o, UiParts& p, bool wantDrawables) {
     }
 }
 
-// Top-level canvases (a canvas inside a canvas is laid out as part of its parent), in draw order.
-std::vector<Canvas*> RootCanvases(const Scene& scene) {
-    std::vector<Canvas*> out;
-    auto visit = [&](auto& self, Object* o) -> void {
-        if (!o->activeInHierarchy() || o->removed()) return;
-        if (Canvas* c = CanvasOn(*o); c && c->enabled()) {
-            out.push_back(c);
-            return;
-        }
-        for (Object* ch : o->children()) self(self, ch);
-    };
-    for (Object* root : scene.Roots()) visit(visit, root);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return out;
-}
-
 template <class F>
 void WalkElement(Object* o, const UiRect& parent, float alpha, float scale, Vec2 screen, bool isRoot, bool drawables,
                  UiParts& parts, F& visit) {
@@ -138,9 +122,9 @@ void WalkElement(Object* o, const UiRect& parent, float alpha, float scale, Vec2
 // Calls visit for every shown element of every canvas, back to front. The parts are only valid
 // during the call for that element.
 template <class F>
-void WalkAll(const Scene& scene, Vec2 screen, bool drawables, F&& visit) {
-    UiParts parts;
-    for (Canvas* c : RootCanvases(scene)) {
+void WalkAll(const std::vector<Canvas*>& canvases, Vec2 screen, bool drawables, F&& visit) {
+    thread_local UiParts parts;  // its lists keep their room between walks
+    for (Canvas* c : canvases) {
         float s = c->ScaleFor(screen);
         WalkElement(&c->object(), c->RootRect(screen), 1.0f, s, screen, true, drawables, parts, visit);
     }
@@ -238,7 +222,7 @@ UiRect Ui::ScreenRect(const RectTransform& rect) const {
 
 PointerTarget* Ui::HitTest(Vec2 screen) const {
     Object* top = nullptr;
-    WalkAll(scene(), screen_, false, [&](const UiElement& e) {
+    WalkAll(RootCanvases(), screen_, false, [&](const UiElement& e) {
         if (e.parts->catches && e.screen.Contains(screen)) top = e.object;
     });
     if (!top) return nullptr;
@@ -339,7 +323,7 @@ std::vector<Button*> Ui::FocusCandidates() const {
     };
     std::vector<Hit> catchers;
     std::vector<std::pair<Button*, UiRect>> buttons;
-    WalkAll(scene(), screen_, false, [&](const UiElement& e) {
+    WalkAll(RootCanvases(), screen_, false, [&](const UiElement& e) {
         if (!e.parts->catches) return;
         catchers.push_back({e.object, e.screen});
         if (auto* b = e.object->Get<Button>(); b && Takes(*b) && e.screen.width > 0 && e.screen.height > 0)
@@ -482,11 +466,40 @@ void Ui::OnPhysicsPhase() { AdvanceTweens(); }
 
 const Font& Ui::font() const { return Font::Shared(); }
 
+void Ui::Join(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+}
+
+void Ui::Leave(Canvas& canvas) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &canvas), canvases_.end()); }
+
+// Top-level canvases (a canvas inside a shown, enabled canvas is laid out as part of it), in draw
+// order: sortOrder, equal orders in hierarchy order.
+const std::vector<Canvas*>& Ui::RootCanvases() const {
+    roots_.clear();
+    for (Canvas* c : canvases_) {
+        bool nested = false;
+        for (const Object* up = c->object().parent(); up && !nested; up = up->parent())
+            if (Canvas* outer = CanvasOn(*up); outer && outer->enabled()) nested = true;
+        if (!nested && !c->object().removed()) roots_.push_back(c);
+    }
+    std::sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return a->object().ComesBefore(b->object());
+    });
+    return roots_;
+}
+
 UiDrawList Ui::BuildDrawList() const {
     UiDrawList list;
+    BuildDrawList(list);
+    return list;
+}
+
+void Ui::BuildDrawList(UiDrawList& list) const {
+    list.quads.clear();
     list.screen = screen_;
     const Font& font = Font::Shared();
-    WalkAll(scene(), screen_, true, [&](const UiElement& e) {
+    WalkAll(RootCanvases(), screen_, true, [&](const UiElement& e) {
         for (const Image* im : e.parts->images) {
             Color col = im->color;
             if (auto* b = e.object->Get<Button>()) {
@@ -517,7 +530,6 @@ UiDrawList Ui::BuildDrawList() const {
             list.quads.push_back(std::move(q));
         }
     }
-    return list;
 }
 
 } // namespace pt

@@ -112,7 +112,13 @@ public:
     size_t activeTweens() const { return tweens_.size(); }
 
     // ---- drawing
+    // This frame's quads into list, whose room is kept from frame to frame.
+    void BuildDrawList(UiDrawList& list) const;
     UiDrawList BuildDrawList() const;
+    // Canvases join while enabled on a shown object, so drawing and hit-testing never walk
+    // the scene to find them.
+    void Join(Canvas& canvas);
+    void Leave(Canvas& canvas);
     const Font& font() const;
 
     void OnPhysicsPhase() override;
@@ -121,6 +127,7 @@ private:
     struct TweenState;
     struct Walk;
     void AdvanceTweens();
+    const std::vector<Canvas*>& RootCanvases() const;
 
     Vec2 screen_ = kDefaultScreen;
     std::vector<std::unique_ptr<TweenState>> tweens_;
@@ -131,6 +138,8 @@ private:
         Vec2 last;
     };
     std::vector<Capture> captures_;
+    std::vector<Canvas*> canvases_;
+    mutable std::vector<Canvas*> roots_;  // the top-level ones of canvases_, in draw order
     std::function<void(const Button&, Vec2)> clickObserver_;
     Ref<Button> focus_;
     bool focusShown_ = false;

@@ -4,7 +4,7 @@
 // it), canvas-group alpha is in the colour, and text is glyph quads that sample the font atlas
 // (Font::atlas(), 8-bit coverage used as alpha). uv (0, 0) is the top-left of the texture, the
 // first row of the bitmap.
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/runtime/Math.hpp"
@@ -24,7 +24,7 @@ struct UiQuad {
     Vec2 uv1{1, 1};   // at the bottom-right corner
     Color color;
     UiTexture texture = UiTexture::None;
-    std::string sprite;
+    std::string_view sprite;  // the Image's sprite name: good until the image changes
 };
 
 struct UiDrawList {

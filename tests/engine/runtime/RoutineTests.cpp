@@ -151,6 +151,18 @@ TEST_F(RoutineWorld, StoppedRoutineNeverResumes) {
     EXPECT_EQ(trace.size(), 1u);
 }
 
+TEST_F(RoutineWorld, AnEndedRoutinesIdNeverStopsTheOneThatTakesItsPlace) {
+    Walker* w = MakeWalker();
+    RoutineId first = w->Start(w->Beeps(1, 1));  // ends at its first wait's end
+    Frames(61);
+    EXPECT_EQ(scene.RunningRoutines(), 0u);
+    RoutineId second = w->Start(w->Beeps(1, 3));
+    EXPECT_NE(first, second);
+    w->StopRoutine(first);  // stale: must not touch the running one
+    Frames(200);
+    EXPECT_EQ(trace, (std::vector<std::string>{"beep@0", "beep@61", "beep@121", "beep@181"}));
+}
+
 // ---- delayed calls
 
 TEST_F(RoutineWorld, DelayedCallsRunEarliestFirstThenInScheduleOrder) {

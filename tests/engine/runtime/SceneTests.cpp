@@ -1,6 +1,7 @@
 // The frame order, handles, removal, transforms and scene loads with kept objects.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,179 @@ TEST(Frame, ComponentOnHiddenObjectStartsWhenFirstShown) {
     o->Show();
     scene.Step(0.01f);
     EXPECT_EQ(trace, (Trace{"r:start", "r:update", "r:late"}));
+}
+
+// ---- what the frame calls: components join and leave the phase lists as their state changes
+
+// A recorder that can act on other components from inside its update.
+class Actor : public Recorder {
+public:
+    std::function<void(Actor&)> onUpdate;
+    void OnUpdate() override {
+        Recorder::OnUpdate();
+        if (onUpdate) onUpdate(*this);
+    }
+};
+
+struct Cast {
+    Trace trace;  // outlives the scene, whose removal hooks still write to it
+    Scene scene;
+    Actor* Make(const std::string& id, Object* on = nullptr) {
+        auto* a = (on ? on : scene.CreateObject(id))->Add<Actor>();
+        a->id = id;
+        a->trace = &trace;
+        return a;
+    }
+    Trace Frame() {
+        trace.clear();
+        scene.Step(0.01f);
+        return trace;
+    }
+};
+
+TEST(FrameLists, HiddenDisabledAndReenabledComponentsRunExactlyWhileTheyAreOn) {
+    Cast c;
+    Actor* a = c.Make("a");
+    Actor* b = c.Make("b");
+    c.Frame();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        Trace expected;
+    } cases[] = {
+        {"hidden", [&] { b->object().Hide(); }, {"a:update", "a:late"}},
+        {"still hidden", [] {}, {"a:update", "a:late"}},
+        {"shown again, back in creation order", [&] { b->object().Show(); }, {"a:update", "b:update", "a:late", "b:late"}},
+        {"disabled", [&] { a->SetEnabled(false); }, {"b:update", "b:late"}},
+        {"re-enabled", [&] { a->SetEnabled(true); }, {"a:update", "b:update", "a:late", "b:late"}},
+        {"disabled and enabled in one frame", [&] { a->SetEnabled(false); a->SetEnabled(true); }, {"a:update", "b:update", "a:late", "b:late"}},
+        {"enabled on a hidden object", [&] { b->SetEnabled(false); b->object().Hide(); b->SetEnabled(true); }, {"a:update", "a:late"}},
+        {"its object shown", [&] { b->object().Show(); }, {"a:update", "b:update", "a:late", "b:late"}},
+    };
+    for (const Case& k : cases) {
+        k.act();
+        EXPECT_EQ(c.Frame(), k.expected) << k.what;
+    }
+    EXPECT_EQ(c.scene.Updating(), 2u);
+}
+
+TEST(FrameLists, AComponentRemovedInItsOwnUpdateFinishesThatUpdateAndNothingMore) {
+    Cast c;
+    Actor* a = c.Make("a");
+    Actor* b = c.Make("b");
+    c.Make("c");
+    c.Frame();
+    b->onUpdate = [&](Actor& self) { c.scene.Remove(&self.object()); };
+    EXPECT_EQ(c.Frame(), (Trace{"a:update", "b:update", "c:update", "a:late", "c:late", "b:remove"}));
+    EXPECT_EQ(c.Frame(), (Trace{"a:update", "c:update", "a:late", "c:late"}));
+    // One that removes an earlier one and a later one: the later one is not reached.
+    Actor* d = c.Make("d");
+    c.Frame();
+    Actor* e = c.Make("e");
+    c.Frame();
+    d->onUpdate = [&](Actor&) {
+        c.scene.Remove(&a->object());
+        c.scene.Remove(&e->object());
+    };
+    EXPECT_EQ(c.Frame(), (Trace{"a:update", "c:update", "d:update", "c:late", "d:late", "a:remove", "e:remove"}));
+}
+
+TEST(FrameLists, ComponentsMadeOrShownDuringAPhaseRunWhenAPlainWalkInCreationOrderWouldReachThem) {
+    Cast c;
+    Actor* early = c.Make("early");
+    Actor* maker = c.Make("maker");
+    Actor* late = c.Make("late");
+    c.Frame();
+    early->SetEnabled(false);
+    late->SetEnabled(false);
+    c.Frame();
+    // The maker turns on one made before it (reached next frame) and one after it (reached now),
+    // and makes a new one, which starts next frame before its first update.
+    maker->onUpdate = [&](Actor& self) {
+        early->SetEnabled(true);
+        late->SetEnabled(true);
+        c.Make("fresh");
+        self.onUpdate = nullptr;
+    };
+    EXPECT_EQ(c.Frame(), (Trace{"maker:update", "late:update", "early:late", "maker:late", "late:late"}));
+    EXPECT_EQ(c.Frame(), (Trace{"fresh:start", "early:update", "maker:update", "late:update", "fresh:update", "early:late",
+                                "maker:late", "late:late", "fresh:late"}));
+}
+
+class StartMaker : public Recorder {
+public:
+    void OnStart() override {
+        Recorder::OnStart();
+        auto* made = scene().CreateObject("made")->Add<Recorder>();
+        made->id = "made";
+        made->trace = trace;
+    }
+};
+
+TEST(FrameLists, AComponentMadeByAStartHookStartsInTheSamePass) {
+    Trace trace;
+    Scene scene;
+    auto* m = scene.CreateObject("m")->Add<StartMaker>();
+    m->id = "m";
+    m->trace = &trace;
+    scene.Step(0.01f);
+    EXPECT_EQ(trace, (Trace{"m:start", "made:start", "m:update", "made:update", "m:late", "made:late"}));
+}
+
+class Quiet : public Component {};
+
+TEST(FrameLists, HiddenOrQuietComponentsAreNotVisitedByTheFrame) {
+    Scene scene;
+    Object* level = scene.CreateObject("level");
+    for (int i = 0; i < 100; ++i) scene.CreateObject("prop", level)->Add<Recorder>();
+    level->Hide();
+    scene.Step(0.01f);
+    EXPECT_EQ(scene.StartsWaiting(), 0u) << "hidden, never-started components wait outside the frame";
+    EXPECT_EQ(scene.Updating(), 0u);
+    level->Show();
+    EXPECT_EQ(scene.StartsWaiting(), 100u);
+    scene.Step(0.01f);
+    EXPECT_EQ(scene.StartsWaiting(), 0u);
+    EXPECT_EQ(scene.Updating(), 100u);
+
+    // A component with no update of its own is called once, then left out.
+    for (int i = 0; i < 10; ++i) scene.CreateObject("quiet")->Add<Quiet>();
+    scene.Step(0.01f);
+    scene.Step(0.01f);
+    EXPECT_EQ(scene.Updating(), 100u);
+    EXPECT_EQ(scene.LateUpdating(), 100u);
+    level->Hide();
+    EXPECT_EQ(scene.Updating(), 0u);
+}
+
+class Base : public Component {};
+class DerivedA : public Base {};
+class DerivedB : public Base {};
+
+TEST(FrameLists, TypedLookupsFollowCreationOrderAcrossDerivedTypesAndSkipRemovedObjects) {
+    Scene scene;
+    EXPECT_EQ(scene.FindFirst<Base>(), nullptr);
+    EXPECT_EQ(scene.FindFirst<DerivedB>(), nullptr) << "asked before any exists";
+    Object* hidden = scene.CreateObject("hidden");
+    hidden->Hide();
+    auto* b1 = hidden->Add<DerivedB>();
+    auto* a1 = scene.CreateObject("a1")->Add<DerivedA>();
+    auto* b2 = scene.CreateObject("b2")->Add<DerivedB>();
+    scene.CreateObject("other")->Add<Recorder>();
+    EXPECT_EQ(scene.FindFirst<Base>(), b1) << "shown or not";
+    EXPECT_EQ(scene.FindFirst<DerivedA>(), a1);
+    EXPECT_EQ(scene.FindFirst<DerivedB>(), b1);
+    EXPECT_EQ(scene.FindAll<Base>(), (std::vector<Base*>{b1, a1, b2}));
+    scene.Remove(hidden);
+    EXPECT_EQ(scene.FindFirst<Base>(), a1) << "an object marked for removal is gone at once";
+    scene.Step(0.01f);
+    EXPECT_EQ(scene.FindAll<DerivedB>(), (std::vector<DerivedB*>{b2}));
+    scene.Remove(&a1->object());
+    scene.Remove(&b2->object());
+    scene.Step(0.01f);
+    EXPECT_EQ(scene.FindFirst<Base>(), nullptr);
+    auto* a2 = scene.CreateObject("a2")->Add<DerivedA>();
+    EXPECT_EQ(scene.FindFirst<Base>(), a2) << "a type's list that emptied and filled again";
 }
 
 TEST(Handles, TurnEmptyOnRemovalAndStayEmptyWhenTheSlotIsReused) {

@@ -1,0 +1,84 @@
+// The 14 levels drawn at 1280×720 offscreen on Mesa's software GL with one rasteriser thread
+// (LP_NUM_THREADS=1 unless set otherwise: the stand-in for a small phone's GPU, and steady on a
+// shared machine). After 4 s of game time, 240 frames are timed one by one, each the scene's
+// whole step and its drawing, waited for. Per level:
+//   median_ms, p99_ms      the frame; goal 16 ms or less for both
+//   median_passes          the median frame as a number of full-screen passes of the lit shader,
+//                          one timed after each frame (the yardstick_ms counter is their median),
+//                          so the figure compares across machines and loads
+//   allocs are counted by LevelFrames; draw calls and triangles come from the renderer's stats.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "LevelWorld.hpp"
+#include "engine/render/RenderSurface.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace pt::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kSettleFrames = 240, kTimedFrames = 240;
+const bool kOneRasteriserThread = setenv("LP_NUM_THREADS", "1", 0) == 0;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// One full-screen lit pass, waited for.
+double Yardstick(Renderer& r) {
+    auto t0 = Clock::now();
+    r.DrawFullScreenLitPass();
+    r.WaitForGpu();
+    return Seconds(t0, Clock::now());
+}
+
+void BM_LevelDraw_1280x720(benchmark::State& state) {
+    (void)kOneRasteriserThread;
+    const int level = static_cast<int>(state.range(0));
+    std::string error;
+    auto surface = RenderSurface::OpenOffscreen(1280, 720, error);
+    if (!surface) {
+        state.SkipWithError(("no offscreen GL: " + error).c_str());
+        return;
+    }
+    LevelWorld w;
+    if (!w.Open(level, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Renderer& r = w.scene->renderer();
+    r.SetScreenSize(1280, 720);
+    if (!r.StartDrawing(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < kSettleFrames; ++i) w.scene->Step(kFrame);
+    r.WaitForGpu();
+    std::vector<double> frames, passes;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        w.scene->Step(kFrame);
+        r.WaitForGpu();
+        frames.push_back(Seconds(t0, Clock::now()));
+        state.PauseTiming();
+        passes.push_back(Yardstick(r));
+        state.ResumeTiming();
+    }
+    Spread s(frames);
+    const double yardstick = Spread(passes).median;
+    state.counters["median_ms"] = s.median * 1e3;
+    state.counters["p99_ms"] = s.p99 * 1e3;
+    state.counters["yardstick_ms"] = yardstick * 1e3;
+    state.counters["median_passes"] = s.median / yardstick;
+    state.counters["p99_passes"] = s.p99 / yardstick;
+    state.counters["draw_calls"] = r.stats().drawCalls;
+    state.counters["meshes"] = r.stats().meshesDrawn;
+    state.counters["triangles"] = r.stats().triangles;
+    if (std::string e = FirstError(w.scene->log()); !e.empty()) state.SkipWithError(("the level logged an error: " + e).c_str());
+    w.scene.reset();
+}
+BENCHMARK(BM_LevelDraw_1280x720)->DenseRange(0, kLevels - 1)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace pt::bench

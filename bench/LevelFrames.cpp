@@ -1,0 +1,170 @@
+// Each of the 14 levels played headless with no input: after 10 s of game time to let the
+// opening settle, 600 steady frames are timed one by one. Per level:
+//   median_us        the median frame
+//   allocs_per_frame heap allocations per frame (counted by this file's operator new); goal 0
+//   realtime_x       a frame's game time over the median frame; goal 500 or more
+//   cpu_realtime_x   the same over the median of the thread's CPU time per frame, which a busy
+//                    machine disturbs less than the wall clock
+// BM_LevelFrames_AllLevels then gives the 14 together (goal 1000 or more) and the slowest.
+// BM_StartToFirstFrame times a fresh world to its first frame of "MainScene" (goal 30 ms or less).
+// With PT_ALLOC_TRACE=N, the call stack of each allocation in N steady frames of each level is
+// written to stderr (addresses; `addr2line -f -C -e LevelFrames` names them).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <new>
+
+#include <execinfo.h>
+#include <unistd.h>
+
+#include "LevelWorld.hpp"
+
+namespace {
+// Counting is switched on only around the timed frames.
+thread_local bool gCounting = false;
+thread_local bool gTracing = false;
+thread_local long gAllocations = 0;
+
+void Trace() {
+    gTracing = false;  // backtrace may allocate on its first call
+    void* frames[24];
+    int n = backtrace(frames, 24);
+    static const char kMark[] = "-- allocation\n";
+    if (write(2, kMark, sizeof kMark - 1) < 0) return;
+    backtrace_symbols_fd(frames, n, 2);
+    gTracing = true;
+}
+}
+
+// malloc and free behind every form of new and delete (the compiler cannot see they pair up).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    if (gCounting) ++gAllocations;
+    if (gTracing) Trace();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (gCounting) ++gAllocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace pt::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kSettleFrames = 600, kTimedFrames = 600;
+
+struct LevelResult {
+    double wallSeconds = 0;  // timed frames at the median frame's length
+    double gameSeconds = 0;
+};
+LevelResult gResults[kLevels];
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_LevelFrames(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    LevelWorld w;
+    std::string error;
+    if (!w.Open(level, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < kSettleFrames; ++i) w.scene->Step(kFrame);
+    if (const char* trace = std::getenv("PT_ALLOC_TRACE")) {
+        const int n = std::max(1, std::atoi(trace));
+        std::fprintf(stderr, "== level %d: allocations of %d frames\n", level, n);
+        gTracing = true;
+        for (int i = 0; i < n; ++i) w.scene->Step(kFrame);
+        gTracing = false;
+    }
+    std::vector<double> frames, cpu;
+    frames.reserve(kTimedFrames);
+    cpu.reserve(kTimedFrames);
+    long allocations = 0;
+    for (auto _ : state) {
+        gAllocations = 0;
+        gCounting = true;
+        const double c0 = ThreadCpuSeconds();
+        auto t0 = Clock::now();
+        w.scene->Step(kFrame);
+        auto t1 = Clock::now();
+        const double c1 = ThreadCpuSeconds();
+        gCounting = false;
+        allocations += gAllocations;
+        frames.push_back(std::chrono::duration<double>(t1 - t0).count());
+        cpu.push_back(c1 - c0);
+    }
+    Spread s(frames), c(cpu);
+    const double n = static_cast<double>(frames.size());
+    gResults[level].wallSeconds += s.median * n;
+    gResults[level].gameSeconds += kFrame * n;
+    state.counters["median_us"] = s.median * 1e6;
+    state.counters["p99_us"] = s.p99 * 1e6;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["realtime_x"] = kFrame / s.median;
+    state.counters["cpu_realtime_x"] = kFrame / c.median;
+    state.counters["objects"] = static_cast<double>(w.scene->ObjectCount());
+    if (std::string e = FirstError(w.scene->log()); !e.empty()) state.SkipWithError(("the level logged an error: " + e).c_str());
+}
+BENCHMARK(BM_LevelFrames)->DenseRange(0, kLevels - 1)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelFrames_AllLevels(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    double wall = 0, game = 0, slowest = 1e30;
+    int slowestLevel = -1;
+    for (int i = 0; i < kLevels; ++i) {
+        if (gResults[i].wallSeconds <= 0) continue;
+        wall += gResults[i].wallSeconds;
+        game += gResults[i].gameSeconds;
+        double x = gResults[i].gameSeconds / gResults[i].wallSeconds;
+        if (x < slowest) {
+            slowest = x;
+            slowestLevel = i;
+        }
+    }
+    if (wall <= 0) {
+        state.SkipWithError("no level was timed");
+        return;
+    }
+    state.counters["together_realtime_x"] = game / wall;
+    state.counters["slowest_realtime_x"] = slowest;
+    state.counters["slowest_level"] = slowestLevel;
+}
+BENCHMARK(BM_LevelFrames_AllLevels)->Iterations(1);
+
+// A fresh world: reading and building "MainScene" and its first frame.
+void BM_StartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        LevelWorld w;
+        std::string error;
+        if (!w.Open(0, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        w.scene->Step(kFrame);
+        state.PauseTiming();
+        w.scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+} // namespace pt::bench
