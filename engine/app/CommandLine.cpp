@@ -40,7 +40,9 @@ std::string UsageText() {
            "  --screenshot FILE.png   render offscreen and write a picture after --seconds\n"
            "  --size WxH              window or screenshot size (default 1280x720)\n"
            "  --record FILE           write this run's input to FILE\n"
-           "  --replay FILE           play recorded input from FILE\n";
+           "  --replay FILE           play recorded input from FILE\n"
+           "  --autoplay              the game plays itself from the first scene to the last level;\n"
+           "                          any key, click or touch hands it back\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -59,6 +61,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         if (a == "--headless") cl.headless = true;
         else if (a == "--dump-store") cl.dumpStore = true;
         else if (a == "--list-components") cl.listComponents = true;
+        else if (a == "--autoplay") cl.autoplay = true;
         else if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;

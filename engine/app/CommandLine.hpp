@@ -1,12 +1,15 @@
 #pragma once
 // The executable's flags. Parsing is separate from running so tests can check every message.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace pt {
+
+class Scene;
 
 struct CommandLine {
     bool headless = false;
@@ -18,9 +21,13 @@ struct CommandLine {
     bool dumpStore = false;
     bool listComponents = false;
     bool help = false;
+    bool autoplay = false;  // the game plays itself until a player presses something
     float frameTime = 1.0f / 60.0f;  // headless frame time
     // Flags that later services read (screenshot, record, replay, size ...), kept by name.
     std::vector<std::pair<std::string, std::string>> extra;
+    // Not a flag: the executable's own setup of each new world before its first scene (the game
+    // installs its autopilot here), so every loop, headless, windowed or screenshot, gets it.
+    std::function<void(Scene&)> onWorld;
 
     const std::string* Extra(const std::string& flag) const;
 };
