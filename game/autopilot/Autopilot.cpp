@@ -1,6 +1,7 @@
 #include "game/autopilot/Autopilot.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "engine/input/Input.hpp"
@@ -14,10 +15,17 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Ui.hpp"
 #include "game/autopilot/Steering.hpp"
+#include "game/creatures/HealthBehaviour.hpp"
+#include "game/player/AttackBehaviour.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
 #include "game/level/GameManager.hpp"
+#include "engine/nav/Navigation.hpp"
+#include "engine/physics/Collider.hpp"
 #include "game/objectives/AddForce.hpp"
+#include "game/objectives/DeatBodyPick.hpp"
+#include "game/objectives/DetectPlayer.hpp"
+#include "game/objectives/TriggerScript.hpp"
 #include "game/objectives/DirectionCheckpoint.hpp"
 #include "game/objectives/QuestGame.hpp"
 
@@ -192,7 +200,23 @@ void Autopilot::Play(GameManager& gm) {
     const Vec3 at = gm.Player->transform.position();
     auto inLevel = [&](const Object& o) { return o.activeInHierarchy() && o.Path().rfind(root, 0) == 0; };
 
-    // The route first: the one checkpoint of the level that is shown.
+    if (gm.Over()) {
+        ReleaseStick();
+        return;
+    }
+    // A carcass to carry, lying in its pickup zone: walk to it and take it up.
+    for (DeatBodyPick* pick : scene().FindAll<DeatBodyPick>()) {
+        if (!pick->object().activeInHierarchy()) continue;
+        if (pick->armed()) {
+            ReleaseStick();
+            if (gm.ActionButton) TapWhenReady(gm.ActionButton->object().Path());
+            return;
+        }
+        SteerTo(gm, pick->transform().position());
+        return;
+    }
+
+    // The route: the one checkpoint of the level that is shown, its button pressed once inside.
     for (DirectionCheckpoint* cp : scene().FindAll<DirectionCheckpoint>()) {
         if (!inLevel(cp->object())) continue;
         if (cp->armed() && cp->ActionButton) {
@@ -204,10 +228,45 @@ void Autopilot::Play(GameManager& gm) {
         return;
     }
 
+    // A goal zone that is open: walk in.
+    for (TriggerScript* zone : scene().FindAll<TriggerScript>()) {
+        if (!inLevel(zone->object()) || !zone->object().Get<Collider>()) continue;
+        SteerTo(gm, zone->transform().position());
+        return;
+    }
+
+    // A watcher whose sight fails the level, once the route is done: keep round the middle of
+    // the yard on the side away from him until the countdown is over.
+    for (DetectPlayer* sight : scene().FindAll<DetectPlayer>()) {
+        if (!inLevel(sight->object())) continue;
+        // The sight is a zone ahead of the watcher; it is he who comes after the kitten.
+        Object* watcher = sight->object().parent();
+        Evade(gm, (watcher ? watcher : &sight->object())->transform.position());
+        return;
+    }
+
+    auto* quest = gm.object().Get<QuestGame>();
+    // Kills: the nearest live creature of the level, while the tracker still wants kills, or
+    // while nothing else is asked (a hunt whose carcass is then carried home).
+    const bool pointsWanted = quest && quest->scoreTarget() > 0 && quest->scoreCollected() < quest->scoreTarget();
+    const bool killsWanted = quest && (quest->value > 0 || quest->secondKillsStillNeeded() > 0);
+    if (killsWanted || (!pointsWanted && !gm.TimeBool)) {
+        HealthBehaviour* prey = nullptr;
+        float best = 1e9f;
+        for (HealthBehaviour* h : scene().FindAll<HealthBehaviour>()) {
+            if (h->dead() || !inLevel(h->object()) || h->object().tag != "Enemy") continue;
+            float d = steering::FlatDistance(h->transform().position(), at);
+            if (d < best) best = d, prey = h;
+        }
+        if (prey) {
+            Hunt(gm, prey->transform().position());
+            return;
+        }
+    }
+
     // Then points: the nearest scoring target not left alone; one just hit, or one the kitten
     // could not get at, is rested for a while.
-    auto* quest = gm.object().Get<QuestGame>();
-    if (!quest || quest->scoreTarget() <= 0 || quest->scoreCollected() >= quest->scoreTarget()) {
+    if (!pointsWanted) {
         ReleaseStick();
         return;
     }
@@ -245,11 +304,62 @@ float Autopilot::SteerTo(GameManager& gm, Vec3 target, bool sprint) {
     Input& in = scene().input();
     const Vec3 at = gm.Player->transform.position();
     const Vec3 view = gm.MainCamera->object().transform.forward();
-    const float turn = steering::TurnTo(view, target - at);
+    // Round what stands in the way where the level has a walking mesh: toward the first corner of
+    // the way that is not underfoot.
+    Vec3 toward = target;
+    if (auto way = scene().nav().FindPath(at, target)) {
+        for (size_t i = 1; i < way->size(); ++i)
+            if (steering::FlatDistance((*way)[i], at) > kCornerReached || i + 1 == way->size()) {
+                toward = (*way)[i];
+                break;
+            }
+    }
+    const float turn = steering::TurnTo(view, toward - at);
     in.SetAxis("Mouse X", steering::LookFor(turn));
     in.SetAxis("Vertical", steering::StickFor(turn));
     in.SetButton("Sprint", sprint);
+    in.SetButton("Fire1", false);
     return steering::FlatDistance(at, target);
+}
+
+void Autopilot::Hunt(GameManager& gm, Vec3 prey) {
+    Input& in = scene().input();
+    in.SetButton("Fire1", false);
+    in.SetButton("Sprint", false);
+    Object& kitten = *gm.Player;
+    const Vec3 at = kitten.transform.position();
+    const Vec3 to = prey - at;
+    const float d = steering::FlatDistance(prey, at);
+    const float turn = steering::TurnTo(gm.MainCamera->object().transform.forward(), to);
+    const float facing = steering::TurnTo(kitten.transform.forward(), to);
+    auto* attack = kitten.Get<AttackBehaviour>();
+    if (d < kBiteFrom && std::abs(facing) < 15 && attack && !attack->attack) {
+        // The stick is let go for the bite, so the press does not halt the kitten mid-step.
+        in.SetButton("Fire1", true);
+        in.SetAxis("Vertical", 0);
+        in.SetAxis("Mouse X", 0);
+        return;
+    }
+    in.SetAxis("Mouse X", steering::LookFor(turn));
+    // Close in at a walk and keep pace once near, but never push into the creature, whose back the
+    // kitten's step would climb; the least touch of the stick keeps it turning with the camera.
+    float ahead = 0.01f;
+    if (std::abs(turn) < 20 && d > 0.9f) ahead = 1;
+    else if (std::abs(turn) < 20 && d > 0.7f) ahead = 0.35f;
+    in.SetAxis("Vertical", ahead);
+}
+
+void Autopilot::Evade(GameManager& gm, Vec3 watcher) {
+    const size_t slot = static_cast<size_t>(GameManager::SlotOf(gm.ID));
+    const Vec3 centre = gm.Levels[slot]->transform.position();
+    const Vec3 k = gm.Player->transform.position() - centre, m = watcher - centre;
+    const float mine = std::atan2(k.x, k.z);
+    const float away = std::remainder(std::atan2(m.x, m.z) + kPi - mine, 2 * kPi);
+    // Always the shorter way round toward the far side; kept once nearly there, so the kitten
+    // does not dither when he is straight behind.
+    if (std::abs(away) > 0.2f) evadeWay_ = away > 0 ? 1.0f : -1.0f;
+    const float angle = mine + evadeWay_ * kEvadeLead;
+    SteerTo(gm, centre + Vec3{kEvadeRadius * std::sin(angle), 0, kEvadeRadius * std::cos(angle)}, true);
 }
 
 void Autopilot::ReleaseStick() {
@@ -257,6 +367,7 @@ void Autopilot::ReleaseStick() {
     in.SetAxis("Mouse X", 0);
     in.SetAxis("Vertical", 0);
     in.SetButton("Sprint", false);
+    in.SetButton("Fire1", false);
 }
 
 } // namespace pt

@@ -37,6 +37,16 @@ public:
     // A target the kitten could not get at in this much game time is left alone for a while.
     static constexpr double kGiveUpSeconds = 5.0;
     static constexpr double kRestSeconds = 8.0;
+    // From the kitten's centre to a creature's: a bite cast of reach 2 from a sphere of the
+    // kitten's radius 0.3 finds a rat or chicken within this even when it backs away at 2 m/s for
+    // the 0.6 s until the bite lands.
+    static constexpr float kBiteFrom = 1.15f;
+    // The ring the kitten keeps round a yard's middle away from a watcher (metres), and how far
+    // ahead on it it aims (radians).
+    static constexpr float kEvadeRadius = 5.5f;
+    static constexpr float kEvadeLead = 0.6f;
+    // A corner of the way closer than this (metres) counts as passed.
+    static constexpr float kCornerReached = 0.5f;
 
     bool active() const { return active_; }
     bool finished() const { return finished_; }  // level 13 won and back on the main menu
@@ -51,6 +61,10 @@ private:
     void Play(GameManager& gm);
     // Steers the kitten toward `target`; the remaining distance on the ground.
     float SteerTo(GameManager& gm, Vec3 target, bool sprint = false);
+    // Closes in on a creature and bites it once facing it from within reach.
+    void Hunt(GameManager& gm, Vec3 prey);
+    // Runs round the middle of the level, toward the side away from the watcher.
+    void Evade(GameManager& gm, Vec3 watcher);
     void ReleaseStick();
 
     // Taps the middle of the button at `path` once a tap there has reached it for kSettleFrames;
@@ -76,6 +90,7 @@ private:
     float aimBest_ = 1e9f;
     std::map<std::string, double> restUntil_;  // targets left alone until then (game time)
     int scoreSeen_ = -1;
+    float evadeWay_ = -1;
 };
 
 } // namespace pt
