@@ -126,14 +126,17 @@ void Autopilot::Shop() {
     }
     if (!bought_ && Shown("ShopCanvas/Unlock")) {
         // The price under the item against the balance, as a player compares them.
-        Object* price = scene().Find("ShopCanvas/Price");
-        Text* value = price ? price->GetInChildren<Text>() : nullptr;
+        Object* price = scene().Find("ShopCanvas/Price/Value");
+        Text* value = price ? price->Get<Text>() : nullptr;
         const int cost = value ? WholeNumberIn(value->text) : -1;
         const int coins = ProgressStore(scene().store()).ReadInt(StoreKeys::TotalMoney);
         if (cost >= 0 && coins >= cost) {
             if (TapWhenReady("ShopCanvas/Unlock")) bought_ = true;
-            return;
+        } else {
+            // Not yet: back to the look worn, whose Play button leads on.
+            TapWhenReady("ShopCanvas/Back");
         }
+        return;
     }
     if (bought_ && !wearing_ && Shown("ShopCanvas/Select")) {
         if (TapWhenReady("ShopCanvas/Select")) wearing_ = true;
@@ -357,9 +360,9 @@ void Autopilot::Evade(GameManager& gm, Vec3 watcher) {
     const float away = std::remainder(std::atan2(m.x, m.z) + kPi - mine, 2 * kPi);
     // Always the shorter way round toward the far side; kept once nearly there, so the kitten
     // does not dither when he is straight behind.
-    if (std::abs(away) > 0.2f) evadeWay_ = away > 0 ? 1.0f : -1.0f;
+    if (std::abs(away) > kEvadeKeepWay) evadeWay_ = away > 0 ? 1.0f : -1.0f;
     const float angle = mine + evadeWay_ * kEvadeLead;
-    SteerTo(gm, centre + Vec3{kEvadeRadius * std::sin(angle), 0, kEvadeRadius * std::cos(angle)}, true);
+    SteerTo(gm, centre + Vec3{kEvadeRadius * std::sin(angle), 0, kEvadeRadius * std::cos(angle)});
 }
 
 void Autopilot::ReleaseStick() {

@@ -45,6 +45,8 @@ public:
     // ahead on it it aims (radians).
     static constexpr float kEvadeRadius = 5.5f;
     static constexpr float kEvadeLead = 0.6f;
+    // Within this (radians) of the far side the kitten keeps its way round rather than turn about.
+    static constexpr float kEvadeKeepWay = 0.5f;
     // A corner of the way closer than this (metres) counts as passed.
     static constexpr float kCornerReached = 0.5f;
 

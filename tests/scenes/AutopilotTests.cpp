@@ -4,16 +4,21 @@
 // selector. Nothing is logged above a note on the way.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
+#include <vector>
 #include <string>
 
 #include "engine/audio/Audio.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/store/IntStore.hpp"
 #include "engine/runtime/Log.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
 #include "game/level/GameManager.hpp"
+#include "support/TempFolder.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -66,6 +71,118 @@ INSTANTIATE_TEST_SUITE_P(Levels, AutopilotWins,
                                            LevelBudget{3, 60}, LevelBudget{5, 40}, LevelBudget{6, 45}, LevelBudget{7, 50}, LevelBudget{8, 55}, LevelBudget{9, 30},
                                            LevelBudget{10, 30}, LevelBudget{11, 40}, LevelBudget{12, 25}, LevelBudget{13, 40}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.id); });
+
+// From the main menu with a fresh store: Play, the shop (too poor to buy yet), the selector, the
+// loading screen and the level, level after level, each won once, each next button back to the
+// selector for the next open level.
+TEST(AutopilotRoad, FromTheMainMenuThroughTheFirstFourLevels) {
+    World w;
+    Autopilot::Install(w.scene());
+    w.Load("MainMenu");
+    std::vector<std::string> visited{"MainMenu"};
+    ProgressStore store(w->store());
+    // Game time: the menu's overlay (12 s), each loading screen (4.8 s) and the levels' own times.
+    const double limit = 12 + 4 * 60;
+    auto atLevelFour = [&] { return w->name() == "MainScene" && GameManager::Instance && GameManager::Instance->ID == 4; };
+    while (!atLevelFour() && w->time().time < limit) {
+        w.Frames(1);
+        if (w->name() != visited.back()) visited.push_back(w->name());
+    }
+    std::vector<std::string> expected{"MainMenu", "Inapp", "LevelSelector"};
+    for (int level = 0; level < 4; ++level)
+        for (const char* scene : {"Loading", "MainScene", "LevelSelector"}) expected.push_back(scene);
+    expected.insert(expected.end(), {"Loading", "MainScene"});
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(store.ReadInt(StoreKeys::Level), 4);
+    EXPECT_EQ(store.ReadInt(StoreKeys::SavedLevel), 4);
+    EXPECT_EQ(store.ReadInt(StoreKeys::TotalMoney), 4 * 200);
+    EXPECT_TRUE(atLevelFour()) << "the selector's newest open level";
+    ExpectNoErrorLogged(w);
+}
+
+// In the shop with coins enough, the autopilot buys the first look for sale, wears it and plays on.
+TEST(AutopilotShop, BuysOneLookItCanAffordAndWearsIt) {
+    World w;
+    ProgressStore store(w->store());
+    store.WriteInt(StoreKeys::TotalMoney, 1000);
+    Autopilot::Install(w.scene());
+    w.Load("Inapp");
+    while (w->name() == "Inapp" && w->time().time < 20) w.Frames(1);
+    EXPECT_EQ(w->name(), "LevelSelector") << "the shop's Play";
+    const int spent = 1000 - store.ReadInt(StoreKeys::TotalMoney);
+    EXPECT_GT(spent, 0) << "a look was bought";
+    EXPECT_LT(spent, 1000) << "one look, not the lot";
+    EXPECT_EQ(store.ReadInt(StoreKeys::SelectedObject(0)), 1) << "the look after the one worn at the start, put on";
+    ExpectNoErrorLogged(w);
+}
+
+// An autoplayed level 5 recorded frame by frame replays, with no autopilot, to the same store.
+TEST(AutopilotRecording, ALevelPlayedByTheAutopilotReplaysToTheSameStore) {
+    TempFolder folder{"pawtrail-autoplay"};
+    const std::string file = (folder.path() / "level5.txt").string();
+    std::map<std::string, int32_t> played;
+    long frames = 0;
+    {
+        World w;
+        ProgressStore(w->store()).WriteInt(StoreKeys::Level, 5);
+        ProgressStore(w->store()).WriteInt(StoreKeys::SavedLevel, 5);
+        std::string error;
+        ASSERT_TRUE(w->input().StartRecording(file, error)) << error;
+        Autopilot::Install(w.scene());
+        w.Load("MainScene");
+        while (w->name() == "MainScene" && w->time().time < 40) w.Frames(1), ++frames;
+        w->input().StopRecording();
+        ASSERT_EQ(w->name(), "LevelSelector");
+        for (auto& [k, v] : w->store().All()) played[k] = v;
+        ExpectNoErrorLogged(w);
+    }
+    World w;
+    ProgressStore(w->store()).WriteInt(StoreKeys::Level, 5);
+    ProgressStore(w->store()).WriteInt(StoreKeys::SavedLevel, 5);
+    std::string error;
+    ASSERT_TRUE(w->input().StartReplay(file, error)) << error;
+    w.Load("MainScene");
+    w.Frames(static_cast<int>(frames));
+    EXPECT_EQ(w->name(), "LevelSelector");
+    std::map<std::string, int32_t> replayed;
+    for (auto& [k, v] : w->store().All()) replayed[k] = v;
+    EXPECT_EQ(replayed, played);
+    EXPECT_EQ(replayed[std::string(StoreKeys::Level)], 6);
+    ExpectNoErrorLogged(w);
+}
+
+// The first press a player makes, a finger or the mouse on the screen or a key, takes the game
+// back: the autopilot lets go of the stick and chooses nothing more.
+struct PlayerPress {
+    const char* what;
+    void (*press)(Input&);
+};
+
+class AutopilotHandsBack : public ::testing::TestWithParam<PlayerPress> {};
+
+TEST_P(AutopilotHandsBack, OnThePlayersFirstPress) {
+    World w;
+    ProgressStore(w->store()).WriteInt(StoreKeys::Level, 1);
+    Autopilot& pilot = Autopilot::Install(w.scene());
+    w.Load("MainScene");
+    while (w->input().GetAxis("Vertical") < 1 && w->time().time < 40) w.Frames(1);
+    ASSERT_EQ(w->input().GetAxis("Vertical"), 1) << "the autopilot walks the kitten";
+    GetParam().press(w->input());
+    w.Frames(2);
+    EXPECT_FALSE(pilot.active());
+    EXPECT_EQ(w->input().GetAxis("Vertical"), 0) << "the stick is let go";
+    EXPECT_EQ(w->input().GetAxis("Mouse X"), 0);
+    const Vec3 at = GameManager::Instance->Player->transform.position();
+    w.Seconds(3);
+    EXPECT_LT(Distance(GameManager::Instance->Player->transform.position(), at), 0.5f) << "nobody walks it on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, AutopilotHandsBack,
+    ::testing::Values(PlayerPress{"Finger", [](Input& in) { in.PointerDown(7, {900, 100}); }},
+                      PlayerPress{"Mouse", [](Input& in) { in.PointerDown(Input::kMouseFinger, {900, 100}); }},
+                      PlayerPress{"Key", [](Input& in) { in.FeedKey(InputSource::Device, Key::W, true); }}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
 } // namespace pt::test
