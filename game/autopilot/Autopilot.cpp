@@ -183,6 +183,13 @@ void Autopilot::Level(GameManager& gm) {
         TapWhenReady("GameCanvas/RateBox/Later");
         return;
     }
+    // The tutorial of a first play, read page by page to the last.
+    for (const Ref<Image>& page : gm.TutorialPanel)
+        if (ShownRef(page)) {
+            ReleaseStick();
+            TapWhenReady(page->object().Path() + "/Next");
+            return;
+        }
     if (ShownRef(gm.InfoBox)) {
         ReleaseStick();
         TapWhenReady("GameCanvas/InfoBox/OK");
