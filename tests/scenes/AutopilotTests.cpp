@@ -6,6 +6,7 @@
 
 #include <map>
 #include <ostream>
+#include <random>
 #include <vector>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/store/IntStore.hpp"
 #include "engine/runtime/Log.hpp"
+#include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/core/ProgressStore.hpp"
@@ -71,6 +73,38 @@ INSTANTIATE_TEST_SUITE_P(Levels, AutopilotWins,
                                            LevelBudget{3, 60}, LevelBudget{5, 40}, LevelBudget{6, 45}, LevelBudget{7, 50}, LevelBudget{8, 55}, LevelBudget{9, 30},
                                            LevelBudget{10, 30}, LevelBudget{11, 40}, LevelBudget{12, 25}, LevelBudget{13, 40}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.id); });
+
+// A small change of the start: the kitten set down up to 0.75 m off its spawn point, from 20
+// seeds. The autopilot reads the level afresh and still wins it in 19 of 20 or better, within 90 s
+// of game time and with nothing on the log.
+class AutopilotFromAShiftedStart : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutopilotFromAShiftedStart, StillWinsNineteenOfTwenty) {
+    const int id = GetParam();
+    std::vector<int> lost;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        World w;
+        ProgressStore store(w->store());
+        store.WriteInt(StoreKeys::Level, id);
+        store.WriteInt(StoreKeys::SavedLevel, id);
+        Autopilot::Install(w.scene());
+        w.Load("MainScene");
+        w.Frames(1);
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> offset(-0.75f, 0.75f);
+        Object& kitten = *GameManager::Instance->Player;
+        kitten.transform.SetPosition(kitten.transform.position() + Vec3{offset(rng), 0, offset(rng)});
+        const double start = w->time().time;
+        while (w->name() == "MainScene" && w->time().time - start < 90) w.Frames(1);
+        bool quiet = true;
+        for (const LogEntry& e : w.log().Entries()) quiet = quiet && e.level == LogLevel::Info;
+        if (w->name() != "LevelSelector" || store.ReadInt(StoreKeys::Level) != id + 1 || !quiet) lost.push_back(static_cast<int>(seed));
+    }
+    EXPECT_LE(lost.size(), 1u) << "level " << id << " lost from " << lost.size() << " of 20 starts, the first from seed " << lost.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotFromAShiftedStart, ::testing::Values(0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 // From the main menu with a fresh store: Play, the shop (too poor to buy yet), the selector, the
 // loading screen and the level, level after level, each won once, each next button back to the
