@@ -5,6 +5,7 @@
 
 #include "engine/app/App.hpp"
 #include "game/GameComponents.hpp"
+#include "game/autopilot/Autopilot.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
         pt::PrintComponentTables(pt::ComponentRegistry::Default());
         return 0;
     }
+    if (cl->autoplay) cl->onWorld = [](pt::Scene& scene) { pt::Autopilot::Install(scene); };
     return pt::RunApp(*cl);
 }

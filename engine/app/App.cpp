@@ -36,6 +36,7 @@ std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::stri
     // A replay file is checked whole before the run; a bad one refuses the run.
     if (const std::string* rec = cl.Extra("--record"); rec && !scene->input().StartRecording(*rec, error)) return nullptr;
     if (const std::string* rep = cl.Extra("--replay"); rep && !scene->input().StartReplay(*rep, error)) return nullptr;
+    if (cl.onWorld) cl.onWorld(*scene);
     return scene;
 }
 

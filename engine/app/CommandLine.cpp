@@ -104,7 +104,9 @@ std::string UsageText() {
            "  --fullscreen            start in a fullscreen window (F11 or Alt+Enter switches)\n"
            "  --developer             show the developer's tools (the shop's and the selector's resets)\n"
            "  --record FILE           write this run's input to FILE\n"
-           "  --replay FILE           play recorded input from FILE\n";
+           "  --replay FILE           play recorded input from FILE\n"
+           "  --autoplay              the game plays itself from the first scene to the last level;\n"
+           "                          any key, click or touch hands it back\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -123,6 +125,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         if (a == "--headless") cl.headless = true;
         else if (a == "--dump-store") cl.dumpStore = true;
         else if (a == "--list-components") cl.listComponents = true;
+        else if (a == "--autoplay") cl.autoplay = true;
         else if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--fullscreen") cl.fullscreen = true;
         else if (a == "--developer") cl.developer = true;

@@ -1,12 +1,15 @@
 #pragma once
 // The executable's flags. Parsing is separate from running so tests can check every message.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace pt {
+
+class Scene;
 
 // The ranges the flags accept.
 constexpr double kMaxRunSeconds = 86400;  // --seconds: at most a day
@@ -25,11 +28,15 @@ struct CommandLine {
     bool dumpStore = false;
     bool listComponents = false;
     bool help = false;
+    bool autoplay = false;    // the game plays itself until a player presses something
     bool fullscreen = false;  // start in a fullscreen window
     bool developer = false;   // show the developer's tools (the store resets)
     float frameTime = 1.0f / 60.0f;  // headless frame time
     // Flags that later services read (screenshot, record, replay, size ...), kept by name.
     std::vector<std::pair<std::string, std::string>> extra;
+    // Not a flag: the executable's own setup of each new world before its first scene (the game
+    // installs its autopilot here), so every loop, headless, windowed or screenshot, gets it.
+    std::function<void(Scene&)> onWorld;
 
     const std::string* Extra(const std::string& flag) const;
 };

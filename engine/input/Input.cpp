@@ -83,6 +83,7 @@ void Input::FeedButton(InputSource source, std::string_view button, bool held) {
     if (i < 0) { ReportUnknown("button", button); return; }
     Latch& l = buttons_[static_cast<size_t>(source)][static_cast<size_t>(i)];
     if (held && !l.held) l.pressedSinceFrame = true;
+    if (held && !l.held && source == InputSource::Device) ++playerPresses_;
     l.held = held;
 }
 
@@ -90,6 +91,7 @@ void Input::FeedKey(InputSource source, Key key, bool held) {
     auto& keys = keys_[static_cast<size_t>(source)];
     Latch& l = keys[key];
     if (held && !l.held) l.pressedSinceFrame = true;
+    if (held && !l.held && source == InputSource::Device) ++playerPresses_;
     l.held = held;
     if (!l.held && !l.pressedSinceFrame) keys.erase(key);
 }
@@ -106,7 +108,10 @@ void Input::AddLook(InputSource source, Vec2 delta) {
 }
 
 void Input::Tap(Vec2 screen) { pointers_.push_back({PointerEvent::Tap, Ui::kTapFinger, screen}); }
-void Input::PointerDown(int finger, Vec2 screen) { pointers_.push_back({PointerEvent::Down, finger, screen}); }
+void Input::PointerDown(int finger, Vec2 screen) {
+    ++playerPresses_;
+    pointers_.push_back({PointerEvent::Down, finger, screen});
+}
 void Input::PointerMove(int finger, Vec2 screen) {
     // Many motion events arrive per frame; only the newest position of a finger matters for drags
     // as long as no down or up of that finger comes between.

@@ -111,6 +111,9 @@ public:
     void FeedKey(InputSource source, Key key, bool held);
     // Look movement of this frame, added up until the input phase (mouse drags, in axis units).
     void AddLook(InputSource source, Vec2 delta);
+    // Presses a player made on a live device, touch screen or mouse since the start: a key, a
+    // button or a finger going down (the autopilot hands control back on the first one).
+    uint64_t playerPresses() const { return playerPresses_; }
     // Whether one source holds a key (the keyboard mapping reads its own keys back).
     bool KeyHeldBy(InputSource source, Key key) const;
     // Fingers (the mouse is finger kMouseFinger), pixels; queued, routed in the input phase.
@@ -155,6 +158,7 @@ private:
     void ApplyPad();
 
     uint64_t frame_ = 0;
+    uint64_t playerPresses_ = 0;
     std::array<std::array<float, kAxisNames.size()>, kSources> axes_{};
     std::array<Vec2, kSources> look_{};
     std::array<std::array<Latch, kButtonNames.size()>, kSources> buttons_{};

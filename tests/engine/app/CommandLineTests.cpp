@@ -14,7 +14,7 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag) {
     std::string error;
     auto cl = ParseCommandLine({"--headless", "--scene", "MainScene", "--seconds", "2.5", "--data-dir", "/tmp/d", "--set", "Level=3",
-                                "--set", "TotalMoney=-7", "--dump-store", "--replay", "r.txt", "--developer"},
+                                "--set", "TotalMoney=-7", "--dump-store", "--replay", "r.txt", "--developer", "--autoplay"},
                                error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -23,6 +23,7 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(cl->dataDir, "/tmp/d");
     EXPECT_EQ(cl->sets, (std::vector<std::pair<std::string, int32_t>>{{"Level", 3}, {"TotalMoney", -7}}));
     EXPECT_TRUE(cl->dumpStore);
+    EXPECT_TRUE(cl->autoplay);
     EXPECT_TRUE(cl->developer);
     EXPECT_FALSE(cl->fullscreen);
     auto windowed = ParseCommandLine({"--fullscreen"}, error);
@@ -148,6 +149,15 @@ TEST(HeadlessLoop, SetsKeysRunsTheSceneAndDumpsTheStore) {
     // The values were stored for real: a second run sees them.
     auto again = RunGame("--headless --scene MainMenu --seconds 0 --data-dir " + data.path().string() + " --dump-store");
     EXPECT_NE(again.out.find("\"TotalMoney\":50"), std::string::npos) << again.out;
+}
+
+// The executable installs the autopilot: headless, it wins level 12 and stores the win by itself.
+TEST(HeadlessLoop, AutoplayWinsALevelByItself) {
+    test::TempFolder data;
+    auto r = RunGame("--headless --autoplay --scene MainScene --seconds 30 --data-dir " + data.path().string() +
+                     " --set Level=12 --set SavedLevel=12 --dump-store");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("{\"Level\":13,\"SavedLevel\":13,\"TotalMoney\":200}"), std::string::npos) << r.out;
 }
 
 TEST(HeadlessLoop, RefusedCombinationsExitWithTwo) {

@@ -1,0 +1,222 @@
+// The autopilot on the real scenes: it wins a level from the level scene alone, reading what the
+// level asks from the live scene and playing through the input service; the success sequence runs
+// once, the level is stored as won, 200 coins come once, and the next button leads to the
+// selector. Nothing is logged above a note on the way.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <random>
+#include <vector>
+#include <string>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/store/IntStore.hpp"
+#include "engine/runtime/Log.hpp"
+#include "engine/runtime/Object.hpp"
+#include "engine/runtime/Scene.hpp"
+#include "game/autopilot/Autopilot.hpp"
+#include "game/core/ProgressStore.hpp"
+#include "game/core/StoreKeys.hpp"
+#include "game/level/GameManager.hpp"
+#include "support/TempFolder.hpp"
+#include "support/World.hpp"
+
+namespace pt::test {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+void ExpectNoErrorLogged(World& w) {
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << "on the log: " << e.text;
+}
+
+// A level and the game time the autopilot may take for it, from level start to the selector.
+struct LevelBudget {
+    int id;
+    double seconds;
+};
+void PrintTo(const LevelBudget& l, std::ostream* os) { *os << "level " << l.id << " in " << l.seconds << " s"; }
+
+class AutopilotWins : public ::testing::TestWithParam<LevelBudget> {};
+
+TEST_P(AutopilotWins, TheLevelFromItsStartToTheSelector) {
+    const LevelBudget level = GetParam();
+    World w;
+    ProgressStore store(w->store());
+    store.WriteInt(StoreKeys::Level, level.id);
+    store.WriteInt(StoreKeys::SavedLevel, level.id);
+    Autopilot& pilot = Autopilot::Install(w.scene());
+    w.Load("MainScene");
+    w.Frames(1);
+    ASSERT_NE(GameManager::Instance, nullptr);
+    ASSERT_EQ(GameManager::Instance->ID, level.id);
+    const std::string success = GameManager::Instance->SuccessSound.name;
+    const double start = w->time().time;
+
+    while (w->name() == "MainScene" && w->time().time - start < level.seconds) w.Frames(1);
+    const double took = w->time().time - start;
+    RecordProperty("game_seconds", std::to_string(took));
+    ASSERT_EQ(w->name(), "LevelSelector") << "level " << level.id << " still playing after " << took << " s";
+    EXPECT_TRUE(pilot.active());
+    EXPECT_EQ(w->audio().PlaysOf(success).size(), 1u) << "the success sequence ran once";
+    EXPECT_EQ(store.ReadInt(StoreKeys::Level), level.id + 1);
+    EXPECT_EQ(store.ReadInt(StoreKeys::SavedLevel), level.id + 1);
+    EXPECT_EQ(store.ReadInt(StoreKeys::TotalMoney), 200);
+    ExpectNoErrorLogged(w);
+}
+
+// Game time allowed: what the autopilot took when these were written, with half as much again.
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotWins,
+                         ::testing::Values(LevelBudget{0, 60}, LevelBudget{1, 50}, LevelBudget{2, 45},
+                                           LevelBudget{3, 60}, LevelBudget{5, 40}, LevelBudget{6, 45}, LevelBudget{7, 50}, LevelBudget{8, 55}, LevelBudget{9, 30},
+                                           LevelBudget{10, 30}, LevelBudget{11, 40}, LevelBudget{12, 25}, LevelBudget{13, 40}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.id); });
+
+// A small change of the start: the kitten set down up to 0.75 m off its spawn point, from 20
+// seeds. The autopilot reads the level afresh and still wins it in 19 of 20 or better, within 90 s
+// of game time and with nothing on the log.
+class AutopilotFromAShiftedStart : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutopilotFromAShiftedStart, StillWinsNineteenOfTwenty) {
+    const int id = GetParam();
+    std::vector<int> lost;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        World w;
+        ProgressStore store(w->store());
+        store.WriteInt(StoreKeys::Level, id);
+        store.WriteInt(StoreKeys::SavedLevel, id);
+        Autopilot::Install(w.scene());
+        w.Load("MainScene");
+        w.Frames(1);
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> offset(-0.75f, 0.75f);
+        Object& kitten = *GameManager::Instance->Player;
+        kitten.transform.SetPosition(kitten.transform.position() + Vec3{offset(rng), 0, offset(rng)});
+        const double start = w->time().time;
+        while (w->name() == "MainScene" && w->time().time - start < 90) w.Frames(1);
+        bool quiet = true;
+        for (const LogEntry& e : w.log().Entries()) quiet = quiet && e.level == LogLevel::Info;
+        if (w->name() != "LevelSelector" || store.ReadInt(StoreKeys::Level) != id + 1 || !quiet) lost.push_back(static_cast<int>(seed));
+    }
+    EXPECT_LE(lost.size(), 1u) << "level " << id << " lost from " << lost.size() << " of 20 starts, the first from seed " << lost.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotFromAShiftedStart, ::testing::Values(0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// From the main menu with a fresh store: Play, the shop (too poor to buy yet), the selector, the
+// loading screen and the level, level after level, each won once, each next button back to the
+// selector for the next open level.
+TEST(AutopilotRoad, FromTheMainMenuThroughTheFirstFourLevels) {
+    World w;
+    Autopilot::Install(w.scene());
+    w.Load("MainMenu");
+    std::vector<std::string> visited{"MainMenu"};
+    ProgressStore store(w->store());
+    // Game time: the menu's overlay (12 s), each loading screen (4.8 s) and the levels' own times.
+    const double limit = 12 + 4 * 60;
+    auto atLevelFour = [&] { return w->name() == "MainScene" && GameManager::Instance && GameManager::Instance->ID == 4; };
+    while (!atLevelFour() && w->time().time < limit) {
+        w.Frames(1);
+        if (w->name() != visited.back()) visited.push_back(w->name());
+    }
+    std::vector<std::string> expected{"MainMenu", "Inapp", "LevelSelector"};
+    for (int level = 0; level < 4; ++level)
+        for (const char* scene : {"Loading", "MainScene", "LevelSelector"}) expected.push_back(scene);
+    expected.insert(expected.end(), {"Loading", "MainScene"});
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(store.ReadInt(StoreKeys::Level), 4);
+    EXPECT_EQ(store.ReadInt(StoreKeys::SavedLevel), 4);
+    EXPECT_EQ(store.ReadInt(StoreKeys::TotalMoney), 4 * 200);
+    EXPECT_TRUE(atLevelFour()) << "the selector's newest open level";
+    ExpectNoErrorLogged(w);
+}
+
+// In the shop with coins enough, the autopilot buys the first look for sale, wears it and plays on.
+TEST(AutopilotShop, BuysOneLookItCanAffordAndWearsIt) {
+    World w;
+    ProgressStore store(w->store());
+    store.WriteInt(StoreKeys::TotalMoney, 1000);
+    Autopilot::Install(w.scene());
+    w.Load("Inapp");
+    while (w->name() == "Inapp" && w->time().time < 20) w.Frames(1);
+    EXPECT_EQ(w->name(), "LevelSelector") << "the shop's Play";
+    const int spent = 1000 - store.ReadInt(StoreKeys::TotalMoney);
+    EXPECT_GT(spent, 0) << "a look was bought";
+    EXPECT_LT(spent, 1000) << "one look, not the lot";
+    EXPECT_EQ(store.ReadInt(StoreKeys::SelectedObject(0)), 1) << "the look after the one worn at the start, put on";
+    ExpectNoErrorLogged(w);
+}
+
+// An autoplayed level 5 recorded frame by frame replays, with no autopilot, to the same store.
+TEST(AutopilotRecording, ALevelPlayedByTheAutopilotReplaysToTheSameStore) {
+    TempFolder folder{"pawtrail-autoplay"};
+    const std::string file = (folder.path() / "level5.txt").string();
+    std::map<std::string, int32_t> played;
+    long frames = 0;
+    {
+        World w;
+        ProgressStore(w->store()).WriteInt(StoreKeys::Level, 5);
+        ProgressStore(w->store()).WriteInt(StoreKeys::SavedLevel, 5);
+        std::string error;
+        ASSERT_TRUE(w->input().StartRecording(file, error)) << error;
+        Autopilot::Install(w.scene());
+        w.Load("MainScene");
+        while (w->name() == "MainScene" && w->time().time < 40) w.Frames(1), ++frames;
+        w->input().StopRecording();
+        ASSERT_EQ(w->name(), "LevelSelector");
+        for (auto& [k, v] : w->store().All()) played[k] = v;
+        ExpectNoErrorLogged(w);
+    }
+    World w;
+    ProgressStore(w->store()).WriteInt(StoreKeys::Level, 5);
+    ProgressStore(w->store()).WriteInt(StoreKeys::SavedLevel, 5);
+    std::string error;
+    ASSERT_TRUE(w->input().StartReplay(file, error)) << error;
+    w.Load("MainScene");
+    w.Frames(static_cast<int>(frames));
+    EXPECT_EQ(w->name(), "LevelSelector");
+    std::map<std::string, int32_t> replayed;
+    for (auto& [k, v] : w->store().All()) replayed[k] = v;
+    EXPECT_EQ(replayed, played);
+    EXPECT_EQ(replayed[std::string(StoreKeys::Level)], 6);
+    ExpectNoErrorLogged(w);
+}
+
+// The first press a player makes, a finger or the mouse on the screen or a key, takes the game
+// back: the autopilot lets go of the stick and chooses nothing more.
+struct PlayerPress {
+    const char* what;
+    void (*press)(Input&);
+};
+
+class AutopilotHandsBack : public ::testing::TestWithParam<PlayerPress> {};
+
+TEST_P(AutopilotHandsBack, OnThePlayersFirstPress) {
+    World w;
+    ProgressStore(w->store()).WriteInt(StoreKeys::Level, 1);
+    Autopilot& pilot = Autopilot::Install(w.scene());
+    w.Load("MainScene");
+    while (w->input().GetAxis("Vertical") < 1 && w->time().time < 40) w.Frames(1);
+    ASSERT_EQ(w->input().GetAxis("Vertical"), 1) << "the autopilot walks the kitten";
+    GetParam().press(w->input());
+    w.Frames(2);
+    EXPECT_FALSE(pilot.active());
+    EXPECT_EQ(w->input().GetAxis("Vertical"), 0) << "the stick is let go";
+    EXPECT_EQ(w->input().GetAxis("Mouse X"), 0);
+    const Vec3 at = GameManager::Instance->Player->transform.position();
+    w.Seconds(3);
+    EXPECT_LT(Distance(GameManager::Instance->Player->transform.position(), at), 0.5f) << "nobody walks it on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, AutopilotHandsBack,
+    ::testing::Values(PlayerPress{"Finger", [](Input& in) { in.PointerDown(7, {900, 100}); }},
+                      PlayerPress{"Mouse", [](Input& in) { in.PointerDown(Input::kMouseFinger, {900, 100}); }},
+                      PlayerPress{"Key", [](Input& in) { in.FeedKey(InputSource::Device, Key::W, true); }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+} // namespace
+} // namespace pt::test
