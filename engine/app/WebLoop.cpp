@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/App.hpp"
 #include "engine/input/WebInput.hpp"
 #include "engine/render/RenderSurface.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/store/IntStore.hpp"
 #include "engine/store/WebStoreSync.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
 
 namespace pt {
@@ -54,6 +57,8 @@ struct WebGame {
     int width = 0, height = 0;
     std::string sceneName;
 };
+
+WebGame* theGame = nullptr;  // for the page's questions (pt_web_query)
 
 void Fail(WebGame& g, const std::string& message) {
     std::fprintf(stderr, "error: %s\n", message.c_str());
@@ -141,9 +146,30 @@ void Frame(void* user) {
 
 } // namespace
 
+// The page's window into the running game, for its tests and tools: what the object at path is
+// now, as JSON {"found", "active", "position": [x, y, z], "rect": [left, top, width, height]}
+// (rect in canvas pixels, for UI objects only). The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pt_web_query(const char* path) {
+    static std::string answer;
+    nlohmann::json j = {{"found", false}};
+    if (theGame && theGame->scene) {
+        if (Object* o = theGame->scene->Find(path)) {
+            Vec3 p = o->transform.position();
+            j = {{"found", true}, {"active", o->activeInHierarchy()}, {"position", {p.x, p.y, p.z}}};
+            if (auto* rect = o->Get<RectTransform>()) {
+                UiRect r = theGame->scene->ui().ScreenRect(*rect);
+                j["rect"] = {r.x, r.y, r.width, r.height};
+            }
+        }
+    }
+    answer = j.dump();
+    return answer.c_str();
+}
+
 int RunWindowed(const CommandLine& cl) {
     if (cl.Extra("--size")) std::fprintf(stderr, "warning: --size: the browser build takes the page's size\n");
     auto* game = new WebGame;  // the browser loop keeps it for the page's life
+    theGame = game;
     game->cl = cl;
     game->dataFolder = cl.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(cl.dataDir);
     // MakeWorld opens the store in this folder; it must hold what IndexedDB kept before it does.
