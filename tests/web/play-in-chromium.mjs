@@ -81,10 +81,18 @@ try {
       const a = JSON.parse(Module.ccall('pt_web_query', 'string', ['string'], [q]));
       return a.found && a.active;
     }, p, seconds);
-  // A finger on the middle of a UI object, at the page position of its canvas pixels.
+  // A finger on the middle of a UI object, at the page position of its canvas pixels, once the
+  // object has come to rest on the screen (menus slide their panels in).
   const touch = async (p) => {
-    const a = await query(p);
-    if (!a.found || !a.rect) { fail(`${p}: nothing to touch`); return; }
+    let a = null;
+    for (let i = 0, still = 0; i < 100 && still < 3; ++i) {
+      const b = await query(p);
+      const inside = b.found && b.active && b.rect && b.rect[0] >= 0 && b.rect[1] >= 0;
+      still = inside && a && JSON.stringify(a.rect) === JSON.stringify(b.rect) ? still + 1 : 0;
+      a = b;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    if (!a || !a.found || !a.rect) { fail(`${p}: nothing to touch`); return; }
     const at = await page.evaluate((r) => {
       const c = document.getElementById('canvas');
       const box = c.getBoundingClientRect();
@@ -110,7 +118,7 @@ try {
   figures.secondsToMenuButtons = (Date.now() - t0) / 1000;
   await page.screenshot({ path: path.join(outDir, 'main-menu.png') });
   const firstStore = await page.evaluate(() => Module.ptStoreJson);
-  if (!/"Loading":1/.test(firstStore || '')) fail('the menu did not store that its overlay finished: ' + firstStore);
+  if (!/"loading":1/.test(firstStore || '')) fail('the menu did not store that its overlay finished: ' + firstStore);
 
   await touch('MainCanvas/Panel/Play');
   if (!(await waitScene('Inapp', 10))) throw new Error('Play did not open the shop');
@@ -125,7 +133,7 @@ try {
   if (!(await waitShown('GameCanvas/InfoBox/OK', 90))) throw new Error('the briefing never showed');
   await page.screenshot({ path: path.join(outDir, 'level0-briefing.png') });
   await touch('GameCanvas/InfoBox/OK');
-  await waitShown('GameCanvas/Joystick', 10);
+  await waitShown('ControlsCanvas/Joystick', 10);
   figures.level0FramesPerSecond = await frameRate(5);
   await page.screenshot({ path: path.join(outDir, 'level0.png') });
   figures.wasmHeapBytes = await page.evaluate(() => (Module.HEAP8 ? Module.HEAP8.length : 0));
@@ -136,7 +144,7 @@ try {
   await page.reload();
   if (await waitScene('MainMenu', 60)) {
     const again = await page.evaluate(() => Module.ptStoreJson);
-    if (!/"Loading":1/.test(again || '')) fail('after a reload the store lost what the first visit wrote: ' + again);
+    if (!/"loading":1/.test(again || '')) fail('after a reload the store lost what the first visit wrote: ' + again);
   }
 } catch (e) {
   fail(e.message);
