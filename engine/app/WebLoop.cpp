@@ -38,9 +38,13 @@ EM_JS(void, TellPageScene, (const char* name, int frames), {
     if (Module.ptOnScene) Module.ptOnScene(Module.ptScene, frames);
 });
 EM_JS(void, TellPageStore, (const char* json), { Module.ptStoreJson = UTF8ToString(json); });
-EM_JS(void, TellPageFrame, (int frames, double seconds), {
+// Played: real seconds since the start; stepped: the seconds the game stepped (a slow frame is
+// stepped shorter), which the page's tests count their waits in, so a busy machine slows them
+// down without failing them.
+EM_JS(void, TellPageFrame, (int frames, double played, double stepped), {
     Module.ptFrames = frames;
-    Module.ptPlayedSeconds = seconds;
+    Module.ptPlayedSeconds = played;
+    Module.ptSteppedSeconds = stepped;
 });
 
 struct WebGame {
@@ -53,6 +57,7 @@ struct WebGame {
     bool storeProblemTold = false;
     double last = 0;
     double played = 0;
+    double stepped = 0;
     int frames = 0;
     int width = 0, height = 0;
     std::string sceneName;
@@ -126,7 +131,9 @@ void Frame(void* user) {
     float measured = static_cast<float>((now - g.last) / 1000.0);
     g.last = now;
     scene.renderer().SetFrameTime(measured);
-    scene.Step(std::clamp(measured, 0.0f, kMaxFrameSeconds));
+    const float step = std::clamp(measured, 0.0f, kMaxFrameSeconds);
+    scene.Step(step);
+    g.stepped += step;
     ++g.frames;
     g.played += measured;
     if (g.sync->SyncIfChanged()) TellPageStore(StoreJson(scene.store()).c_str());
@@ -135,7 +142,7 @@ void Frame(void* user) {
         TellPageStore(StoreJson(scene.store()).c_str());
         TellPageScene(g.sceneName.c_str(), g.frames);
     }
-    TellPageFrame(g.frames, g.played);
+    TellPageFrame(g.frames, g.played, g.stepped);
     if (scene.quitRequested() || (g.cl.seconds && g.played >= *g.cl.seconds)) {
         emscripten_cancel_main_loop();
         TellPageFailed("The game has ended. Reload the page to play again.");
@@ -147,7 +154,8 @@ void Frame(void* user) {
 } // namespace
 
 // The page's window into the running game, for its tests and tools: what the object at path is
-// now, as JSON {"found", "active", "position": [x, y, z], "rect": [left, top, width, height]}
+// now, as JSON {"found", "active", "position", "forward", "right" (world [x, y, z]),
+// "rect": [left, top, width, height]}
 // (rect in canvas pixels, for UI objects only). The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pt_web_query(const char* path) {
     static std::string answer;
@@ -155,7 +163,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pt_web_query(const char* path) {
     if (theGame && theGame->scene) {
         if (Object* o = theGame->scene->Find(path)) {
             Vec3 p = o->transform.position();
-            j = {{"found", true}, {"active", o->activeInHierarchy()}, {"position", {p.x, p.y, p.z}}};
+            Vec3 f = o->transform.forward();
+            Vec3 r = o->transform.TransformDirection({1, 0, 0});
+            j = {{"found", true}, {"active", o->activeInHierarchy()}, {"position", {p.x, p.y, p.z}},
+                 {"forward", {f.x, f.y, f.z}}, {"right", {r.x, r.y, r.z}}};
             if (auto* rect = o->Get<RectTransform>()) {
                 UiRect r = theGame->scene->ui().ScreenRect(*rect);
                 j["rect"] = {r.x, r.y, r.width, r.height};
