@@ -21,6 +21,20 @@ public:
     void Present() override {}
     bool vsync() const override { return true; }  // the animation frame is the display's refresh
     int refreshRate() const override { return 60; }
+    // The whole page goes fullscreen (the page letterboxes the canvas in it); a browser asks for a
+    // tap first, so a request outside one is carried out at the next.
+    bool SetFullscreen(bool on, std::string& error) override {
+        EMSCRIPTEN_RESULT r = on ? emscripten_request_fullscreen("body", EM_TRUE) : emscripten_exit_fullscreen();
+        if (r != EMSCRIPTEN_RESULT_SUCCESS && r != EMSCRIPTEN_RESULT_DEFERRED) {
+            error = on ? "the browser refused to go fullscreen" : "the browser did not leave fullscreen";
+            return false;
+        }
+        return true;
+    }
+    bool fullscreen() const override {
+        EmscriptenFullscreenChangeEvent status;
+        return emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isFullscreen;
+    }
 
 private:
     static std::pair<int, int> Size() {
