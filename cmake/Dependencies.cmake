@@ -1,4 +1,9 @@
-# Every dependency is a Debian package; ./play and ./test install them.
+# Every dependency is a Debian package; ./play and ./test install them. The browser build (./web)
+# compiles its own from Debian's sources instead.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

@@ -30,7 +30,7 @@ struct Audio::Guard {
 Audio::Audio(Scene& scene) : Service(scene), mixedUntil_(scene.time().unscaledTime) {
     if (!scene.options().headless) {
         std::string error;
-        output_ = OpenSdlAudioOutput(mixer_, error);
+        output_ = OpenAudioOutput(mixer_, error);
         if (!output_) scene.log().Warning("Audio: no sound device (" + error + "); playing silently");
     }
     IntStore& store = scene.store();

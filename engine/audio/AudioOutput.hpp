@@ -1,6 +1,7 @@
 #pragma once
-// A sound device that pulls samples from a mixer. The one implementation opens SDL2's audio
-// device (SdlAudioOutput.cpp is the only file that includes SDL audio); headless runs have none.
+// A sound device that pulls samples from a mixer: SDL2's audio device on the desktop
+// (SdlAudioOutput.cpp is the only file that includes SDL audio), the page's Web Audio in the
+// browser (WebAudioOutput.cpp); headless runs have none.
 #include <memory>
 #include <string>
 
@@ -19,6 +20,6 @@ public:
 
 // Opens the default device for mixer (at the mixer's rate, float stereo); nullptr and error when
 // there is no device.
-std::unique_ptr<AudioOutput> OpenSdlAudioOutput(Mixer& mixer, std::string& error);
+std::unique_ptr<AudioOutput> OpenAudioOutput(Mixer& mixer, std::string& error);
 
 } // namespace pt

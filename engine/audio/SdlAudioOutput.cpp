@@ -31,7 +31,7 @@ void Callback(void* user, Uint8* stream, int len) {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> OpenSdlAudioOutput(Mixer& mixer, std::string& error) {
+std::unique_ptr<AudioOutput> OpenAudioOutput(Mixer& mixer, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

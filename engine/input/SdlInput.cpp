@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/input/Input.hpp"
+#include "engine/input/KeyboardAxes.hpp"
 #include "engine/ui/Ui.hpp"
 
 namespace pt {
@@ -36,20 +37,6 @@ std::optional<Key> KeyOf(const SDL_Keysym& k) {
         return static_cast<Key>(static_cast<int>(Key::Alpha1) + (k.scancode - SDL_SCANCODE_1));
     if (k.scancode == SDL_SCANCODE_0) return Key::Alpha0;
     return std::nullopt;
-}
-
-// The keyboard's share of the named axes and buttons, from the keys now held.
-void MapKeyboard(Input& in) {
-    auto held = [&](Key k) { return in.KeyHeldBy(InputSource::Device, k); };
-    float h = (held(Key::D) || held(Key::RightArrow) ? 1.0f : 0.0f) - (held(Key::A) || held(Key::LeftArrow) ? 1.0f : 0.0f);
-    float v = (held(Key::W) || held(Key::UpArrow) ? 1.0f : 0.0f) - (held(Key::S) || held(Key::DownArrow) ? 1.0f : 0.0f);
-    in.Feed(InputSource::Device, "Horizontal", h);
-    in.Feed(InputSource::Device, "Vertical", v);
-    in.FeedButton(InputSource::Device, "Jump", held(Key::Space));
-    in.FeedButton(InputSource::Device, "Sprint", held(Key::LeftShift) || held(Key::RightShift));
-    in.FeedButton(InputSource::Device, "Fire1", held(Key::J));
-    in.FeedButton(InputSource::Device, "Fire2", held(Key::K));
-    in.FeedButton(InputSource::Device, "Eating", held(Key::E));
 }
 
 std::optional<PadButton> PadButtonOf(Uint8 b) {
@@ -98,7 +85,7 @@ void HandleSdlEvent(Scene& scene, const SDL_Event& e) {
         auto k = KeyOf(e.key.keysym);
         if (!k) return;
         in.FeedKey(InputSource::Device, *k, e.type == SDL_KEYDOWN);
-        MapKeyboard(in);
+        MapKeyboardAxes(in);
         return;
     }
     case SDL_MOUSEBUTTONDOWN:

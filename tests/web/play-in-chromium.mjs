@@ -1,0 +1,254 @@
+// The browser build in headless Chromium, the way a player on a phone meets it: the page loads,
+// the main menu comes up, fingers on the screen go from the menu through the shop and the
+// selector into level 0, close its briefing and steer the kitten along the route with the stick
+// to the success dialog; then the page is reloaded, and level 1 is open and the coins are kept.
+// Any error on the page's console fails the run.
+//   node play-in-chromium.mjs APP_DIR OUT_DIR
+// APP_DIR holds index.html and the game's files; OUT_DIR gets the screenshots and figures.json.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [appDir, outDir] = process.argv.slice(2);
+if (!appDir || !outDir || !fs.existsSync(path.join(appDir, 'index.html'))) {
+  console.error('usage: node play-in-chromium.mjs APP_DIR OUT_DIR (APP_DIR with index.html)');
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+
+const failures = [];
+const fail = (what) => { failures.push(what); console.error('FAIL: ' + what); };
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => resolve(p)); });
+    s.on('error', reject);
+  });
+}
+
+async function waitForServer(port) {
+  for (let i = 0; i < 100; ++i) {
+    const ok = await new Promise((resolve) => {
+      const c = net.connect(port, '127.0.0.1', () => { c.end(); resolve(true); });
+      c.on('error', () => resolve(false));
+    });
+    if (ok) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error('the page server did not start on port ' + port);
+}
+
+const port = await freePort();
+const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', appDir],
+                     { stdio: 'ignore' });
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pawtrail-chromium-'));
+const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', '--no-first-run'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+let browser;
+const figures = {};
+try {
+  await waitForServer(port);
+  browser = await puppeteer.launch({ executablePath: process.env.PT_CHROMIUM || '/usr/bin/chromium',
+                                     headless: 'new', userDataDir: profile, args });
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 720, hasTouch: true, isMobile: false });
+  page.on('console', (m) => {
+    if (m.type() === 'error') fail('console error: ' + m.text());
+    else if (m.type() === 'warning') console.log('page warning: ' + m.text());
+  });
+  page.on('pageerror', (e) => fail('page error: ' + e.message));
+  const url = `http://127.0.0.1:${port}/`;
+
+  const query = (p) => page.evaluate((q) => JSON.parse(Module.ccall('pt_web_query', 'string', ['string'], [q])), p);
+  // Waits count the seconds the game stepped, not the wall clock: on a busy machine the software
+  // rasteriser gives few frames, and the game runs slower but the same.
+  const stepped = () => page.evaluate(() => (window.Module && Module.ptSteppedSeconds) || 0);
+  const waitFor = async (what, fn, arg, seconds) => {
+    const start = await stepped();
+    const wallLimit = Date.now() + 300 * 1000;  // a page that never starts the game
+    while (Date.now() < wallLimit) {
+      if (await page.evaluate(fn, arg).catch(() => false)) return true;
+      if ((await stepped()) - start > seconds) break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    fail(`${what} (not within ${seconds} s of play)`);
+    return false;
+  };
+  const waitScene = (name, seconds) =>
+    waitFor(`the scene ${name}`, (n) => window.Module && Module.ptScene === n, name, seconds);
+  const playFor = async (seconds) => {
+    const end = (await stepped()) + seconds;
+    while ((await stepped()) < end) await new Promise((r) => setTimeout(r, 100));
+  };
+  const waitShown = (p, seconds) =>
+    waitFor(`${p} shown`, (q) => {
+      if (!window.Module || !Module.ccall) return false;
+      const a = JSON.parse(Module.ccall('pt_web_query', 'string', ['string'], [q]));
+      return a.found && a.active;
+    }, p, seconds);
+  // A finger on the middle of a UI object, at the page position of its canvas pixels, once the
+  // object has come to rest on the screen (menus slide their panels in).
+  const touch = async (p) => {
+    let a = null;
+    for (let i = 0, still = 0; i < 100 && still < 3; ++i) {
+      const b = await query(p);
+      const inside = b.found && b.active && b.rect && b.rect[0] >= 0 && b.rect[1] >= 0;
+      still = inside && a && JSON.stringify(a.rect) === JSON.stringify(b.rect) ? still + 1 : 0;
+      a = b;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    if (!a || !a.found || !a.rect) { fail(`${p}: nothing to touch`); return; }
+    const at = await page.evaluate((r) => {
+      const c = document.getElementById('canvas');
+      const box = c.getBoundingClientRect();
+      return { x: box.left + (r[0] + r[2] / 2) * box.width / c.width,
+               y: box.top + (r[1] + r[3] / 2) * box.height / c.height };
+    }, a.rect);
+    await page.touchscreen.tap(at.x, at.y);
+  };
+  const frameRate = async (seconds) => {
+    const f0 = await page.evaluate(() => Module.ptFrames);
+    await new Promise((r) => setTimeout(r, seconds * 1000));
+    const f1 = await page.evaluate(() => Module.ptFrames);
+    return (f1 - f0) / seconds;
+  };
+
+  // The first visit: a fresh profile, nothing stored.
+  const t0 = Date.now();
+  await page.goto(url);
+  if (!(await waitFor('the main menu', () => window.Module && Module.ptScene === 'MainMenu', null, 60))) throw new Error('no main menu');
+  figures.secondsToMainMenuScene = (Date.now() - t0) / 1000;
+  figures.menuFramesPerSecond = await frameRate(3);
+  if (!(await waitShown('MainCanvas/Panel/Play', 30))) throw new Error('the menu never became usable');
+  figures.secondsToMenuButtons = (Date.now() - t0) / 1000;
+  await page.screenshot({ path: path.join(outDir, 'main-menu.png') });
+  const firstStore = await page.evaluate(() => Module.ptStoreJson);
+  if (!/"loading":1/.test(firstStore || '')) fail('the menu did not store that its overlay finished: ' + firstStore);
+
+  await touch('MainCanvas/Panel/Play');
+  if (!(await waitScene('Inapp', 10))) throw new Error('Play did not open the shop');
+  await waitShown('ShopCanvas/Play', 10);
+  await page.screenshot({ path: path.join(outDir, 'shop.png') });
+  await touch('ShopCanvas/Play');
+  if (!(await waitScene('LevelSelector', 10))) throw new Error('the shop did not open the selector');
+  await waitShown('Canvas/Levels/Level0', 10);
+  await page.screenshot({ path: path.join(outDir, 'selector.png') });
+  await touch('Canvas/Levels/Level0');
+  if (!(await waitScene('MainScene', 30))) throw new Error('level 0 did not open');
+  // A first play: after the opening, the tutorial's pages, read to the last.
+  if (!(await waitShown('TutorialCanvas/Page0', 30))) throw new Error('the tutorial never showed');
+  await page.screenshot({ path: path.join(outDir, 'level0-tutorial.png') });
+  for (const next of ['TutorialCanvas/Page0/Next', 'TutorialCanvas/Page1/Next', 'TutorialCanvas/Page2/Next']) {
+    if (!(await waitShown(next, 5))) throw new Error(`the tutorial page of ${next} did not show`);
+    await touch(next);
+  }
+  if (!(await waitShown('GameCanvas/InfoBox/OK', 60))) throw new Error('the briefing never showed');
+  await page.screenshot({ path: path.join(outDir, 'level0-briefing.png') });
+  await touch('GameCanvas/InfoBox/OK');
+  await waitShown('ControlsCanvas/Joystick', 10);
+  figures.level0FramesPerSecond = await frameRate(5);
+  await page.screenshot({ path: path.join(outDir, 'level0.png') });
+
+  // Level 0's route with a thumb on the stick: each moment the stick points from the kitten to the
+  // checkpoint in the kitten's own frame (up walks ahead, sideways steps aside), so the kitten
+  // walks straight at it whichever way the camera looks; at the bins the action button is tapped.
+  const client = await page.target().createCDPSession();
+  const pageAt = (canvasPoint) => page.evaluate((q) => {
+    const c = document.getElementById('canvas');
+    const box = c.getBoundingClientRect();
+    return { x: box.left + q[0] * box.width / c.width, y: box.top + q[1] * box.height / c.height };
+  }, canvasPoint);
+  const thumb = (type, at) => client.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: at.x, y: at.y, id: 7 }] });
+  const route = ['CP1Lane', 'CP2Gate', 'CP3Bins', 'CP4Bench', 'CP5Home'];
+  const shown = async (p) => { const a = await query(p); return a.found && a.active; };
+  for (let i = 0; i < route.length; ++i) {
+    const cp = await query('Levels/Level00/Route/' + route[i]);
+    if (!cp.found || !cp.active) throw new Error(`the checkpoint ${route[i]} is not shown`);
+    const done = async () => (i + 1 < route.length ? shown('Levels/Level00/Route/' + route[i + 1])
+                                                   : shown('GameCanvas/SuccessBox'));
+    const stick = (await query('ControlsCanvas/Joystick')).rect;
+    const centre = [stick[0] + stick[2] / 2, stick[1] + stick[3] / 2];
+    await thumb('touchStart', await pageAt(centre));
+    const until = (await stepped()) + 60;
+    let reached = false;
+    while ((await stepped()) < until) {
+      if (await done()) { reached = true; break; }
+      if (route[i] === 'CP3Bins' && await shown('GameCanvas/ActionButton')) break;
+      const k = await query('Kitten');
+      const to = [cp.position[0] - k.position[0], cp.position[2] - k.position[2]];
+      const side = to[0] * k.right[0] + to[1] * k.right[2];
+      const ahead = to[0] * k.forward[0] + to[1] * k.forward[2];
+      const len = Math.hypot(side, ahead) || 1;
+      const reach = stick[2] * 0.45;
+      await thumb('touchMove', await pageAt([centre[0] + side / len * reach, centre[1] - ahead / len * reach]));
+      await new Promise((r) => setTimeout(r, 60));
+    }
+    await thumb('touchEnd');
+    if (route[i] === 'CP3Bins' && !reached) {
+      await touch('GameCanvas/ActionButton');
+      await waitFor('the bins done', (q) => JSON.parse(Module.ccall('pt_web_query', 'string', ['string'], [q])).active,
+                    'Levels/Level00/Route/' + route[i + 1], 10);
+      reached = true;
+    }
+    if (!reached) throw new Error(`the kitten did not reach ${route[i]}`);
+    if (i + 1 < route.length) await waitShown('ControlsCanvas/Joystick', 10);  // the controls come back after an action
+  }
+  await waitShown('GameCanvas/SuccessBox', 10);
+  await page.screenshot({ path: path.join(outDir, 'level0-success.png') });
+  await new Promise((r) => setTimeout(r, 2500));  // the level completes a second after the dialog
+  await touch('GameCanvas/SuccessBox/Next');
+  if (!(await waitScene('LevelSelector', 20))) throw new Error('Next did not lead to the selector');
+  await waitShown('Canvas/Levels/Level1/Number', 10);
+  await playFor(1);  // the selector has laid out its locks
+  await page.screenshot({ path: path.join(outDir, 'selector-after-win.png') });
+  const won = await page.evaluate(() => Module.ptStoreJson);
+  if (!/"Level":1\b/.test(won || '') || !/"TotalMoney":200\b/.test(won || ''))
+    fail('after the win the store should hold level 1 and 200 coins: ' + won);
+  if (await shown('Canvas/Levels/Level2/Number')) fail('level 2 shows as open after winning level 0');
+  figures.wasmHeapBytes = await page.evaluate(() => (Module.HEAP8 ? Module.HEAP8.length : 0));
+  figures.jsHeapBytes = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : 0));
+  await waitFor('the store written back to IndexedDB', () => (Module.ptSyncs | 0) > 0, null, 10);
+
+  // The second visit: what the first stored comes back from IndexedDB.
+  await page.reload();
+  if (await waitScene('MainMenu', 60)) {
+    const again = await page.evaluate(() => Module.ptStoreJson);
+    if (!/"loading":1/.test(again || '') || !/"Level":1\b/.test(again || '') || !/"TotalMoney":200\b/.test(again || ''))
+      fail('after a reload the store lost what the first visit wrote: ' + again);
+    // The selector of the second visit shows level 1 open.
+    if (await waitShown('MainCanvas/Panel/Play', 40)) {
+      await playFor(2);
+      await touch('MainCanvas/Panel/Play');
+      if (await waitScene('Inapp', 10) && await waitShown('ShopCanvas/Play', 10)) {
+        await touch('ShopCanvas/Play');
+        if (await waitScene('LevelSelector', 10)) {
+          await waitShown('Canvas/Levels/Level1/Number', 10);
+          await page.screenshot({ path: path.join(outDir, 'selector-after-reload.png') });
+        }
+      }
+    }
+  }
+} catch (e) {
+  fail(e.message);
+  if (browser) {
+    const pages = await browser.pages();
+    if (pages.length) await pages[pages.length - 1].screenshot({ path: path.join(outDir, 'failure.png') }).catch(() => {});
+  }
+} finally {
+  if (browser) await browser.close();
+  server.kill();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+console.log(JSON.stringify(figures));
+if (failures.length) {
+  console.error(`${failures.length} failure(s) in the browser`);
+  process.exit(1);
+}
+console.log('browser test passed');

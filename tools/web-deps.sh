@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The browser build's own tools and library sources: emscripten and a native compiler from Debian's
+# packages, Bullet's and SQLite's source from Debian's source packages (a deb-src entry is added for
+# apt-get source when there is none), unpacked into build/web-deps/. Quiet when all is there.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+deps="$root/build/web-deps"
+sudo=""
+[[ $(id -u) -ne 0 ]] && sudo="sudo"
+
+packages=(emscripten nodejs python3 tcl build-essential)
+missing=()
+for pkg in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing Debian packages for the browser build: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+mkdir -p "$deps"
+need_source=()
+[[ -f "$deps/bullet3-3.24/src/btLinearMathAll.cpp" ]] || need_source+=(bullet)
+[[ -f "$deps/sqlite-amalgamation/sqlite3.c" ]] || need_source+=(sqlite3)
+if [[ ${#need_source[@]} -gt 0 ]]; then
+  if ! grep -rqs "deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    echo "Adding Debian's source archive to apt (for apt-get source)"
+    $sudo tee /etc/apt/sources.list.d/pawtrail-src.sources >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+    $sudo apt-get update -q
+  fi
+  (cd "$deps" && apt-get source -q --download-only "${need_source[@]}")
+fi
+if [[ ! -f "$deps/bullet3-3.24/src/btLinearMathAll.cpp" ]]; then
+  tar -C "$deps" -xf "$deps"/bullet_3.24+dfsg.orig.tar.xz
+fi
+if [[ ! -f "$deps/sqlite-amalgamation/sqlite3.c" ]]; then
+  # The amalgamation is made by SQLite's own build (it needs tclsh) from Debian's source tree.
+  src="$(ls -d "$deps"/sqlite3-3.*/ 2>/dev/null | head -1)"
+  if [[ -z "$src" ]]; then
+    tar -C "$deps" -xf "$(ls "$deps"/sqlite3_*.orig.tar.xz | head -1)"
+    src="$(ls -d "$deps"/sqlite3-3.*/ | head -1)"
+  fi
+  mkdir -p "$deps/sqlite-build" "$deps/sqlite-amalgamation"
+  (cd "$deps/sqlite-build" && "$src/configure" --disable-tcl >configure.log 2>&1 && make sqlite3.c >make.log 2>&1) \
+    || { echo "web: making SQLite's amalgamation failed; see $deps/sqlite-build/*.log" >&2; exit 1; }
+  cp "$deps/sqlite-build/sqlite3.c" "$deps/sqlite-build/sqlite3.h" "$deps/sqlite-amalgamation/"
+fi

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The browser test: the browser build (build/web/app, made by ./web) in Debian's headless Chromium,
+# driven by tests/web/play-in-chromium.mjs through puppeteer-core from npm (which downloads no
+# browser of its own). Screenshots and figures go to build/web-test/out/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+app="$root/build/web/app"
+[[ -f "$app/index.html" && -f "$app/pawtrail.wasm" ]] || { echo "web-test: no browser build in $app (run ./web --build-only)" >&2; exit 1; }
+sudo=""
+[[ $(id -u) -ne 0 ]] && sudo="sudo"
+missing=()
+dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || missing+=(chromium)
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing Debian packages for the browser test: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+work="$root/build/web-test"
+mkdir -p "$work"
+cp "$root/tests/web/package.json" "$root/tests/web/play-in-chromium.mjs" "$work/"
+if [[ ! -d "$work/node_modules/puppeteer-core" ]] || ! cmp -s "$root/tests/web/package.json" "$work/.installed-package.json"; then
+  (cd "$work" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error)
+  cp "$root/tests/web/package.json" "$work/.installed-package.json"
+fi
+start=$(date +%s)
+node "$work/play-in-chromium.mjs" "$app" "$work/out"
+echo "web-test: passed in $(( $(date +%s) - start )) s; screenshots in $work/out"
