@@ -10,7 +10,10 @@ than the middle of its crown's bounds) and is only lifted onto the ground.
 Levels then give the model its size with the scale of the object that holds it: under a box of
 the level (a unit box scaled to its size) a child at [0, -0.5, 0] scaled [1/width, 1, 1/depth]
 (the figures this tool prints) fills the box exactly. The bounds are read from the file's own
-node tree and its meshes' position bounds."""
+node tree and its meshes' position bounds.
+
+The file's colours are linear light (as glTF keeps them) while the game's colours are display
+colours, so the description lists every region with its colour turned into a display colour."""
 import json, os, struct, sys
 
 def quat_mat(q):
@@ -43,6 +46,19 @@ def bounds(path):
     for r in sc['nodes']: walk(r,I)
     return mn,mx
 
+def display_colors(path):
+    d = open(path, "rb").read()
+    n = struct.unpack("<I", d[12:16])[0]
+    g = json.loads(d[20:20 + n])
+    out = []
+    for m in g.get("materials", []):
+        f = m.get("pbrMetallicRoughness", {}).get("baseColorFactor")
+        if f is None or not m.get("name"):
+            continue
+        out.append({"region": m["name"], "color": "#" + "".join("%02x" % round(255 * max(0, min(1, c)) ** (1 / 2.2)) for c in f[:3])})
+    return out
+
+
 def main():
     args = [a for a in sys.argv[1:] if a != "--keep-origin"]
     keep = len(args) != len(sys.argv) - 1
@@ -68,6 +84,9 @@ def main():
         "position": [float("%.5g" % (-(mn[0] + mx[0]) / 2 * s)), float("%.5g" % (-mn[1] * s)),
                      float("%.5g" % (-(mn[2] + mx[2]) / 2 * s))],
     }
+    colors = display_colors(path)
+    if colors:
+        recipe["colors"] = colors
     with open(os.path.join(root, name + ".json"), "w") as f:
         json.dump(recipe, f, indent=1)
         f.write("\n")
