@@ -17,6 +17,7 @@ std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::stri
     opts.dataFolder = cl.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(cl.dataDir);
     opts.contentFolder = cl.contentDir.empty() ? ContentLibrary::DefaultFolder() : std::filesystem::path(cl.contentDir);
     opts.echoLog = true;
+    opts.developerTools = cl.developer;
     if (!std::filesystem::is_directory(opts.contentFolder)) {
         error = "content folder '" + opts.contentFolder.string() + "' does not exist";
         return nullptr;
@@ -28,6 +29,10 @@ std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::stri
             error = "--set " + key + ": the store did not take the value";
             return nullptr;
         }
+    if (!cl.sets.empty() && !scene->store().WaitUntilSaved()) {
+        error = "--set: the store could not save the values (the log says why)";
+        return nullptr;
+    }
     // A replay file is checked whole before the run; a bad one refuses the run.
     if (const std::string* rec = cl.Extra("--record"); rec && !scene->input().StartRecording(*rec, error)) return nullptr;
     if (const std::string* rep = cl.Extra("--replay"); rep && !scene->input().StartReplay(*rep, error)) return nullptr;
@@ -50,16 +55,6 @@ std::string StoreJson(IntStore& store) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (auto& [k, v] : store.All()) j[k] = v;
     return j.dump();
-}
-
-bool ParseSize(const std::string& text, int& width, int& height) {
-    int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
-    width = w;
-    height = h;
-    return true;
 }
 
 int RunApp(const CommandLine& cl) {

@@ -13,8 +13,6 @@ int RunApp(const CommandLine& cl);
 // return the process exit code (4: no window, no GL ES 3.0 context or the picture not written).
 int RunWindowed(const CommandLine& cl);
 int RunScreenshot(const CommandLine& cl);
-// "1280x720" into width and height (each 1..16384).
-bool ParseSize(const std::string& text, int& width, int& height);
 
 // Makes a world with the content library and the store of the command line, with every --set
 // written. On error returns nullptr and a message.

@@ -17,6 +17,19 @@ bool ParseInt32(const std::string& s, int32_t& out) {
     return ec == std::errc() && p == e && !s.empty();
 }
 
+// A plain decimal number: digits with at most one point, nothing else (no sign, exponent, hex,
+// "inf" or "nan", which strtod would all take).
+std::optional<double> ParseDecimal(const std::string& s) {
+    bool digit = false, point = false;
+    for (char c : s) {
+        if (c >= '0' && c <= '9') digit = true;
+        else if (c == '.' && !point) point = true;
+        else return std::nullopt;
+    }
+    if (!digit) return std::nullopt;
+    return std::strtod(s.c_str(), nullptr);
+}
+
 // Flags that only mean something for a run of the game.
 bool RunsTheGame(const std::string& flag) {
     return flag.rfind("--", 0) == 0 && flag != "--list-components" && flag != "--help";
@@ -34,14 +47,36 @@ bool CheckModes(const CommandLine& cl, const std::vector<std::string>& args, std
             }
     bool frameTimeGiven = false;
     for (const std::string& a : args) frameTimeGiven |= a == "--frame-time";
-    if (frameTimeGiven && !cl.headless && !cl.Extra("--screenshot")) {
-        error = "--frame-time needs --headless or --screenshot (a window steps by the clock)";
+    // A windowed replay steps by the frame time too, so that it plays the recorded frames.
+    if (frameTimeGiven && !cl.headless && !cl.Extra("--screenshot") && !cl.Extra("--replay")) {
+        error = "--frame-time needs --headless, --screenshot or --replay (a window steps by the clock)";
+        return false;
+    }
+    if (cl.fullscreen && (cl.headless || cl.Extra("--screenshot"))) {
+        error = std::string("--fullscreen needs a window; it cannot be combined with ") + (cl.headless ? "--headless" : "--screenshot");
         return false;
     }
     return true;
 }
 
 } // namespace
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [](const std::string& part, int& out) {
+        if (part.empty() || part.size() > 5) return false;
+        for (char c : part)
+            if (c < '0' || c > '9') return false;
+        out = std::stoi(part);
+        return out >= kMinScreenSide && out <= kMaxScreenSide;
+    };
+    int w = 0, h = 0;
+    if (!side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 const std::string* CommandLine::Extra(const std::string& flag) const {
     for (auto& [k, v] : extra)
@@ -53,8 +88,9 @@ std::string UsageText() {
     return "usage: pawtrail [flags]\n"
            "  --headless              run without a window at a fixed frame time\n"
            "  --scene NAME            first scene (default MainMenu)\n"
-           "  --seconds S             run S seconds of game time, then quit\n"
-           "  --frame-time S          frame time of a headless or --screenshot run (default 1/60)\n"
+           "  --seconds S             run S seconds of game time (at most 86400), then quit\n"
+           "  --frame-time S          frame time of a headless, --screenshot or --replay run, 0.0001 to 1\n"
+           "                          (default 1/60)\n"
            "  --data-dir DIR          folder of the saved progress (default: PAWTRAIL_DATA_DIR,\n"
            "                          else the XDG data folder)\n"
            "  --content DIR           content folder (default: the game's content/)\n"
@@ -63,7 +99,10 @@ std::string UsageText() {
            "                          (headless, windowed or with --screenshot)\n"
            "  --list-components       print every component type with its content fields and operations\n"
            "  --screenshot FILE.png   render offscreen and write a picture after --seconds\n"
-           "  --size WxH              window, screenshot or headless screen size (default 1280x720)\n"
+           "  --size WxH              window, screenshot or headless screen size, each side 16 to 8192\n"
+           "                          (default 1280x720)\n"
+           "  --fullscreen            start in a fullscreen window (F11 or Alt+Enter switches)\n"
+           "  --developer             show the developer's tools (the shop's and the selector's resets)\n"
            "  --record FILE           write this run's input to FILE\n"
            "  --replay FILE           play recorded input from FILE\n";
 }
@@ -85,21 +124,36 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         else if (a == "--dump-store") cl.dumpStore = true;
         else if (a == "--list-components") cl.listComponents = true;
         else if (a == "--help" || a == "-h") cl.help = true;
+        else if (a == "--fullscreen") cl.fullscreen = true;
+        else if (a == "--developer") cl.developer = true;
         else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(cl.dataDir)) return std::nullopt;
+            // An empty folder name must not quietly fall back to the real default folder.
+            if (cl.dataDir.empty()) {
+                error = "--data-dir: the folder name is empty";
+                return std::nullopt;
+            }
         } else if (a == "--content") {
             if (!value(cl.contentDir)) return std::nullopt;
         } else if (a == "--seconds" || a == "--frame-time") {
             if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            double d = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !std::isfinite(d) || d < 0 || (a == "--frame-time" && (d <= 0 || d > 1))) {
-                error = a + ": '" + v + "' is not a valid number of seconds";
+            const bool isSeconds = a == "--seconds";
+            const std::optional<double> d = ParseDecimal(v);
+            if (!d) {
+                error = a + ": '" + v + "' is not a decimal number of seconds";
                 return std::nullopt;
             }
-            if (a == "--seconds") cl.seconds = d; else cl.frameTime = static_cast<float>(d);
+            if (isSeconds && *d > kMaxRunSeconds) {
+                error = a + ": '" + v + "' is more than a day (86400 seconds)";
+                return std::nullopt;
+            }
+            if (!isSeconds && (*d < kMinFrameTime || *d > kMaxFrameTime)) {
+                error = a + ": '" + v + "' is not between 0.0001 and 1 seconds";
+                return std::nullopt;
+            }
+            if (isSeconds) cl.seconds = *d; else cl.frameTime = static_cast<float>(*d);
         } else if (a == "--set") {
             if (!value(v)) return std::nullopt;
             size_t eq = v.find('=');
@@ -114,6 +168,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             for (const char* f : kExtraFlags)
                 if (a == f) {
                     if (!value(v)) return std::nullopt;
+                    int w = 0, h = 0;
+                    // Checked here so that a headless run refuses a bad size as a window would.
+                    if (a == "--size" && !ParseSize(v, w, h)) {
+                        error = "--size: '" + v + "' is not WIDTHxHEIGHT with each side from 16 to 8192, for example 1280x720";
+                        return std::nullopt;
+                    }
                     cl.extra.emplace_back(a, v);
                     known = true;
                 }

@@ -8,6 +8,13 @@
 
 namespace pt {
 
+// The ranges the flags accept.
+constexpr double kMaxRunSeconds = 86400;  // --seconds: at most a day
+constexpr double kMinFrameTime = 1e-4;    // --frame-time
+constexpr double kMaxFrameTime = 1;
+constexpr int kMinScreenSide = 16;         // --size, each side
+constexpr int kMaxScreenSide = 8192;
+
 struct CommandLine {
     bool headless = false;
     std::string scene = "MainMenu";  // the first scene of the game
@@ -18,6 +25,8 @@ struct CommandLine {
     bool dumpStore = false;
     bool listComponents = false;
     bool help = false;
+    bool fullscreen = false;  // start in a fullscreen window
+    bool developer = false;   // show the developer's tools (the store resets)
     float frameTime = 1.0f / 60.0f;  // headless frame time
     // Flags that later services read (screenshot, record, replay, size ...), kept by name.
     std::vector<std::pair<std::string, std::string>> extra;
@@ -28,5 +37,7 @@ struct CommandLine {
 // Parses argv; on error returns nullopt and sets error to a message naming the flag.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
+// "1280x720" into width and height: decimal digits only, each side from 16 to 8192.
+bool ParseSize(const std::string& text, int& width, int& height);
 
 } // namespace pt

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/app/App.hpp"
-#include "engine/input/SdlInput.hpp"
+#include "engine/app/GameWindow.hpp"
+#include "engine/device/Device.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/render/RenderSurface.hpp"
 #include "engine/render/Renderer.hpp"
 
@@ -53,12 +56,16 @@ int RunWindowed(const CommandLine& cl) {
         return 4;
     }
     Renderer& renderer = scene->renderer();
-    renderer.SetScreenSize(surface->width(), surface->height());
+    // The window's share goes first at every exit below: it lets go of the scene's device.
+    auto window = std::make_unique<GameWindow>(*scene, *surface);
+    // --fullscreen is for this run; the remembered choice is the one made with the keys or the settings.
+    if (cl.fullscreen || scene->device().fullscreen()) window->SetFullscreen(true);
     if (!renderer.StartDrawing(error)) {
         std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
         return 4;
     }
     if (!scene->LoadNow(cl.scene, &error)) {
+        window.reset();
         scene.reset();  // before the surface: the renderer lets go of its GL objects
         return 3;       // the log has said why
     }
@@ -67,22 +74,19 @@ int RunWindowed(const CommandLine& cl) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     double played = 0;
     bool running = true;
+    const bool replaying = scene->input().replaying();
     while (running && !scene->quitRequested()) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) running = false;
-            else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                renderer.SetScreenSize(surface->width(), surface->height());
-            else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
-                renderer.ToggleOverlay();
-            if (running) HandleSdlEvent(*scene, e);
-        }
+        while (running && SDL_PollEvent(&e)) running = window->Handle(e);
         if (!running) break;
         Uint64 now = SDL_GetPerformanceCounter();
         float measured = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;
         renderer.SetFrameTime(measured);
-        scene->Step(std::clamp(measured, 0.0f, kMaxFrameSeconds));
+        // A replay is stepped at the fixed frame time a headless run uses, so it plays the same
+        // frames however busy the machine is; --seconds then counts that game time too.
+        const float step = replaying ? cl.frameTime : std::clamp(measured, 0.0f, kMaxFrameSeconds);
+        scene->Step(step);
         surface->Present();
         if (!surface->vsync()) {
             // No vsync (a virtual display): sleep off the rest of a refresh instead of spinning.
@@ -90,11 +94,12 @@ int RunWindowed(const CommandLine& cl) {
             double budget = 1.0 / surface->refreshRate();
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
         }
-        played += measured;
+        played += replaying ? step : measured;
         if (cl.seconds && played >= *cl.seconds) break;
     }
     if (cl.dumpStore) std::printf("%s\n", StoreJson(scene->store()).c_str());
     // The scene goes before the surface: its services let go of GL objects while the context lives.
+    window.reset();
     scene.reset();
     return 0;
 }

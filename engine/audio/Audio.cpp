@@ -1,5 +1,7 @@
 #include "engine/audio/Audio.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include "engine/content/ContentLibrary.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Object.hpp"
+#include "engine/store/IntStore.hpp"
 
 namespace pt {
 
@@ -30,6 +33,35 @@ Audio::Audio(Scene& scene) : Service(scene), mixedUntil_(scene.time().unscaledTi
         output_ = OpenSdlAudioOutput(mixer_, error);
         if (!output_) scene.log().Warning("Audio: no sound device (" + error + "); playing silently");
     }
+    IntStore& store = scene.store();
+    for (auto [key, channel] : {std::pair{kMusicVolumeKey, AudioChannel::Music}, std::pair{kSoundVolumeKey, AudioChannel::Sound}}) {
+        std::optional<int32_t> percent = store.Get(key);
+        if (!percent) continue;
+        if (*percent < 0 || *percent > 100)
+            scene.log().Warning("Audio: the stored " + std::string(key) + " " + std::to_string(*percent) +
+                                " is not a percent from 0 to 100; using " + (*percent < 0 ? "0" : "100"));
+        mixer_.SetChannelVolume(channel, static_cast<float>(std::clamp(*percent, 0, 100)) / 100.0f);
+    }
+}
+
+void Audio::SetChannelVolume(AudioChannel channel, float volume) {
+    {
+        Guard g(output_.get());
+        mixer_.SetChannelVolume(channel, volume);
+    }
+    float v = mixer_.channelVolume(channel);
+    scene().store().Set(channel == AudioChannel::Music ? kMusicVolumeKey : kSoundVolumeKey,
+                        static_cast<int32_t>(std::lround(v * 100)));
+}
+
+void Audio::SaveVolumes() {
+    SetChannelVolume(AudioChannel::Music, channelVolume(AudioChannel::Music));
+    SetChannelVolume(AudioChannel::Sound, channelVolume(AudioChannel::Sound));
+}
+
+void Audio::SetPaused(bool paused) {
+    Guard g(output_.get());
+    mixer_.SetPaused(paused);
 }
 
 Audio::~Audio() {
@@ -64,7 +96,7 @@ const Sound* Audio::FindSound(std::string_view name) {
     return nullptr;
 }
 
-VoiceId Audio::Play(const SoundRef& sound, float volume, const Component* source, bool loop) {
+VoiceId Audio::Play(const SoundRef& sound, float volume, const Component* source, bool loop, AudioChannel channel) {
     if (!sound) return 0;
     const Sound* s = FindSound(sound.name);
     if (!s) return 0;
@@ -77,9 +109,10 @@ VoiceId Audio::Play(const SoundRef& sound, float volume, const Component* source
     }
     r.time = scene().time().time;
     r.loop = loop;
+    r.channel = channel;
     plays_.push_back(std::move(r));
     Guard g(output_.get());
-    return mixer_.Start(*s, volume, loop);
+    return mixer_.Start(*s, volume, loop, channel);
 }
 
 void Audio::Stop(VoiceId voice) {

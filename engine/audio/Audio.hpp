@@ -32,6 +32,7 @@ struct PlayRecord {
     std::string sourcePath;   // that object's path at the time of the play
     double time = 0;          // game time of the play
     bool loop = false;
+    AudioChannel channel = AudioChannel::Sound;
 };
 
 class Audio : public Service {
@@ -47,7 +48,8 @@ public:
 
     // Plays a sound; source names the audio source's object in the record (may be null). Returns
     // 0 when the sound cannot be found (nothing is recorded then).
-    VoiceId Play(const SoundRef& sound, float volume, const Component* source, bool loop = false);
+    VoiceId Play(const SoundRef& sound, float volume, const Component* source, bool loop = false,
+                 AudioChannel channel = AudioChannel::Sound);
     void Stop(VoiceId voice);
     void SetVolume(VoiceId voice, float volume);
     bool IsPlaying(VoiceId voice) const;
@@ -56,6 +58,22 @@ public:
     void ClearPlays() { plays_.clear(); }
     // The plays of one sound, in order.
     std::vector<PlayRecord> PlaysOf(std::string_view sound) const;
+
+    // ---- the player's volumes and the pause of all sound
+    // The music and sound volumes (0..1) live in the store as whole percents under these keys; a
+    // key never written means full volume. They are read when the service starts, so they hold
+    // from a run's first sound on.
+    static constexpr std::string_view kMusicVolumeKey = "MusicVolume";
+    static constexpr std::string_view kSoundVolumeKey = "SoundVolume";
+    // Applies a channel's volume at once and saves it.
+    void SetChannelVolume(AudioChannel channel, float volume);
+    float channelVolume(AudioChannel channel) const { return mixer_.channelVolume(channel); }
+    // Writes both volumes to the store again (after the store was wiped).
+    void SaveVolumes();
+    // Every voice holds still where it is, music included, until resumed (the window lost its
+    // focus, the app went to the background).
+    void SetPaused(bool paused);
+    bool paused() const { return mixer_.paused(); }
 
     bool hasDevice() const { return output_ != nullptr; }
     Mixer& mixer() { return mixer_; }

@@ -11,6 +11,7 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
     t.Field("clip", &AudioSource::clip);
     t.Field("volume", &AudioSource::volume);
     t.Field("loop", &AudioSource::loop);
+    t.Field("music", &AudioSource::music);
     t.Field("playOnAwake", &AudioSource::playOnAwake);
     t.Op("Play", &AudioSource::Play);
     t.Op("Stop", &AudioSource::Stop);
@@ -25,7 +26,7 @@ void AudioSource::PlayOneShot(const SoundRef& sound, float volumeScale) {
 void AudioSource::Play() {
     Stop();
     if (!clip) return;
-    voice_ = scene().audio().Play(clip, volume, this, loop);
+    voice_ = scene().audio().Play(clip, volume, this, loop, music ? AudioChannel::Music : AudioChannel::Sound);
 }
 
 void AudioSource::Stop() {

@@ -23,6 +23,7 @@ public:
     float volume = 1;        // 0..1, scales the clip and every one-shot
     bool loop = false;       // the clip plays round while the source is on
     bool playOnAwake = true; // the clip starts whenever the source is switched on
+    bool music = false;      // its clip is music: the player's music volume scales it, not the sound volume
 
     static void Describe(TypeBuilder<AudioSource>& t);
 

@@ -14,7 +14,7 @@ float Mixer::SoftLimit(float x) {
     return x < 0 ? -y : y;
 }
 
-VoiceId Mixer::Start(const Sound& sound, float volume, bool loop) {
+VoiceId Mixer::Start(const Sound& sound, float volume, bool loop, AudioChannel channel) {
     if (voices_.size() >= static_cast<size_t>(kMaxVoices)) {
         for (Voice& v : voices_)
             if (!v.loop && !v.stopping) {
@@ -23,7 +23,7 @@ VoiceId Mixer::Start(const Sound& sound, float volume, bool loop) {
             }
     }
     VoiceId id = next_++;
-    voices_.push_back({id, &sound, 0, std::max(0.0f, volume), 0.0f, loop, false, false});
+    voices_.push_back({id, &sound, 0, std::max(0.0f, volume), 0.0f, loop, false, false, channel});
     return id;
 }
 
@@ -43,14 +43,23 @@ bool Mixer::IsPlaying(VoiceId id) const {
     return false;
 }
 
+void Mixer::SetChannelVolume(AudioChannel channel, float v) {
+    channels_[static_cast<size_t>(channel)] = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+}
+
 void Mixer::Mix(float* out, int frames, int channels) {
     if (frames <= 0) return;
     const size_t n = static_cast<size_t>(frames);
+    if (paused_) {
+        std::fill(out, out + n * static_cast<size_t>(std::max(channels, 1)), 0.0f);
+        return;
+    }
     scratch_.assign(n, 0.0f);
     const float step = 1.0f / std::max(1.0f, kFadeSeconds * static_cast<float>(rate_));
     const size_t fadeLen = static_cast<size_t>(kFadeSeconds * static_cast<float>(rate_)) + 1;
     for (Voice& v : voices_) {
         const std::vector<float>& s = v.sound->samples;
+        const float level = v.volume * channels_[static_cast<size_t>(v.channel)];
         for (size_t i = 0; i < n && !v.done; ++i) {
             if (v.pos >= s.size()) {
                 if (!v.loop || s.empty()) {
@@ -71,7 +80,7 @@ void Mixer::Mix(float* out, int frames, int channels) {
             float g = v.gain;
             // A one-shot cut short by its own end still lands on zero.
             if (!v.loop) g *= std::min(1.0f, static_cast<float>(s.size() - v.pos) / static_cast<float>(fadeLen));
-            scratch_[i] += s[v.pos] * v.volume * g;
+            scratch_[i] += s[v.pos] * level * g;
             ++v.pos;
         }
     }

@@ -13,6 +13,9 @@ namespace pt {
 
 using VoiceId = uint64_t;
 
+// What a voice is, for the player's two volume settings: the music, or every other sound.
+enum class AudioChannel : unsigned char { Sound = 0, Music = 1 };
+
 class Mixer {
 public:
     static constexpr float kFadeSeconds = 0.004f;  // start and stop ramps
@@ -22,13 +25,19 @@ public:
     int sampleRate() const { return rate_; }
 
     // The sound must outlive its voice (the Audio service keeps sounds for the world's life).
-    VoiceId Start(const Sound& sound, float volume, bool loop);
+    VoiceId Start(const Sound& sound, float volume, bool loop, AudioChannel channel = AudioChannel::Sound);
     // Fades the voice out; an unknown or finished voice is ignored.
     void Stop(VoiceId id);
     void SetVolume(VoiceId id, float volume);
     bool IsPlaying(VoiceId id) const;
     size_t voiceCount() const { return voices_.size(); }
     void SetMasterVolume(float v) { master_ = v; }
+    // Scales every voice of a channel, 0..1 (the player's music and sound volumes).
+    void SetChannelVolume(AudioChannel channel, float v);
+    float channelVolume(AudioChannel channel) const { return channels_[static_cast<size_t>(channel)]; }
+    // While paused Mix gives silence and every voice stays where it was, to go on when resumed.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
 
     // Mixes frames samples into out (mono: out[i]; stereo: out[2i], out[2i+1] alike), replacing
     // what was there.
@@ -49,9 +58,12 @@ private:
         bool loop;
         bool stopping;
         bool done;
+        AudioChannel channel;
     };
     int rate_;
     float master_ = 1;
+    float channels_[2] = {1, 1};
+    bool paused_ = false;
     VoiceId next_ = 1;
     std::vector<Voice> voices_;
     std::vector<float> scratch_;

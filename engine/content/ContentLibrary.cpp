@@ -74,6 +74,12 @@ void RebaseTree(NodeDesc& n, const std::unordered_map<const NodeDesc*, const Nod
     for (auto& ch : n.children) RebaseTree(*ch, map);
 }
 
+size_t CountNodes(const NodeDesc& n) {
+    size_t count = 1;
+    for (auto& ch : n.children) count += CountNodes(*ch);
+    return count;
+}
+
 std::string LineColumn(std::string_view text, size_t byte) {
     size_t line = 1, col = 1;
     for (size_t i = 0; i < byte && i < text.size(); ++i) {
@@ -82,7 +88,59 @@ std::string LineColumn(std::string_view text, size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+// Where a JSON value sits in its file, as keys and list indices: objects[0].children[2].
+struct JsonPlace {
+    bool list = false;
+    size_t index = 0;
+    std::string key;
+};
+
+std::string PlaceText(const std::vector<JsonPlace>& stack) {
+    std::string path;
+    for (const JsonPlace& p : stack) {
+        if (p.list) path += "[" + std::to_string(p.index) + "]";
+        else path += (path.empty() ? "" : ".") + p.key;
+    }
+    return path.empty() ? "the top level" : path;
+}
+
+// Finds nesting deeper than kMaxContentDepth in one pass over the text, before any value is built:
+// every later step (copying a field value, destroying it) would otherwise recurse once per level.
+// Strings are skipped whole; anything malformed is left for the JSON parser to report.
+void CheckNesting(std::string_view text, const std::string& file) {
+    std::vector<JsonPlace> stack;
+    bool keyNext = false;  // inside an object, the next string is a key
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < text.size(); ++i, ++column) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        } else if (c == '"') {
+            const size_t start = i + 1;
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            column += i - start + 1;
+            if (keyNext && !stack.empty()) stack.back().key.assign(text.substr(start, std::min(i, text.size()) - start));
+            keyNext = false;
+        } else if (c == '{' || c == '[') {
+            if (stack.size() >= kMaxContentDepth)
+                throw ContentError(file + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ", under " +
+                                   PlaceText(stack) + ": values nest deeper than " + std::to_string(kMaxContentDepth) + " levels");
+            stack.push_back({c == '[', 0, {}});
+            keyNext = c == '{';
+        } else if (c == '}' || c == ']') {
+            if (!stack.empty()) stack.pop_back();
+            keyNext = false;
+        } else if (c == ',' && !stack.empty()) {
+            if (stack.back().list) ++stack.back().index;
+            else keyNext = true;
+        }
+    }
+}
+
 Json ParseText(std::string_view text, const std::string& file) {
+    CheckNesting(text, file);
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
@@ -135,7 +193,9 @@ public:
     // Reads the objects of a list into parent's children. base: where paths of these objects'
     // fields start (null for the scene root).
     void ReadObjects(const Json& list, NodeDesc& parent, const NodeDesc* base, const std::string& file, const std::string& where) {
-        if (!list.is_array()) throw ContentError(file + ": " + where + ": \"objects\"/\"children\" must be a list");
+        if (!list.is_array())
+            throw ContentError(file + ": " + (where == "object" ? "object '" + parent.Path() + "'" : where) +
+                               ": \"objects\"/\"children\" must be a list");
         for (const Json& o : list) ReadObject(o, parent, base, file);
     }
 
@@ -159,9 +219,12 @@ public:
         if (j.contains("template")) {
             if (!j["template"].is_string()) throw ContentError(file + ": object '" + here + name + "': \"template\" must be a template name");
             std::unordered_map<const NodeDesc*, const NodeDesc*> map;
-            node = CloneTree(lib_.TemplateDesc(j["template"].get<std::string>(), file + ": object '" + here + name + "'"), &parent, map);
+            const NodeDesc& t = lib_.TemplateDesc(j["template"].get<std::string>(), file + ": object '" + here + name + "'");
+            CountObjects(CountNodes(t), file, here + name);
+            node = CloneTree(t, &parent, map);
             RebaseTree(*node, map);
         } else {
+            CountObjects(1, file, here + name);
             node = std::make_unique<NodeDesc>();
             node->parent = &parent;
             node->file = file;
@@ -180,7 +243,7 @@ public:
             }
         }
         if (j.contains("components")) ReadComponents(j["components"], *n, ownBase, file);
-        if (j.contains("children")) ReadObjects(j["children"], *n, ownBase, file, "object '" + n->Path() + "'");
+        if (j.contains("children")) ReadObjects(j["children"], *n, ownBase, file, "object");
         if (j.contains("overrides")) {
             if (!j.contains("template")) throw ContentError(file + ": object '" + n->Path() + "': \"overrides\" belong to a template instance");
             ReadOverrides(j["overrides"], *n, ownBase, file);
@@ -193,7 +256,9 @@ public:
             if (!v.is_array() || v.size() != 3) fail(std::string("expected ") + what);
             for (size_t i = 0; i < 3; ++i) {
                 if (!v[i].is_number()) fail(std::string("expected ") + what);
-                out[i] = v[i].get<float>();
+                const std::optional<float> f = JsonFloat(v[i]);
+                if (!f) fail(std::string("expected ") + what + " of finite floats");
+                out[i] = *f;
             }
         };
         if (k == "tag") {
@@ -291,6 +356,10 @@ public:
             throw ContentError(from + ": include '" + rel + "': must be a path inside the content folder");
         for (auto& s : includeStack_)
             if (s == rel) throw ContentError(from + ": include '" + rel + "' includes itself");
+        // Counted before the file is read: includes that fan out would otherwise multiply.
+        if (++includes_ > kMaxIncludes)
+            throw ContentError(from + ": under '" + parent.Path() + "': include '" + rel + "': more than " +
+                               std::to_string(kMaxIncludes) + " includes in one scene");
         std::string label = "content/" + rel;
         std::string text = ReadFile(lib_.folder_ / rel, label);
         Json j = ParseText(text, label);
@@ -301,8 +370,19 @@ public:
     }
 
 private:
+    // Checked before the objects are made, so that a template or include that multiplies is
+    // refused before it costs the memory.
+    void CountObjects(size_t more, const std::string& file, const std::string& path) {
+        objects_ += more;
+        if (objects_ > kMaxSceneObjects)
+            throw ContentError(file + ": object '" + path + "': more than " + std::to_string(kMaxSceneObjects) +
+                               " objects in one scene or template");
+    }
+
     ContentLibrary& lib_;
     std::vector<std::string> includeStack_;
+    size_t objects_ = 0;
+    size_t includes_ = 0;
 };
 
 // ---- checking and building

@@ -13,6 +13,10 @@
 // always means the scene root; ".." steps up.
 // A file is read and checked whole before any object is made; an error names the file, the object
 // path and the field, and the scene is refused.
+// Limits, each checked before the work it would cost: values nest at most kMaxContentDepth levels
+// (lists and objects counted alike); a scene, with everything its includes and templates bring,
+// or one template, has at most kMaxSceneObjects objects; a scene reads at most kMaxIncludes
+// included files. Ints must fit 32 bits and floats must be finite floats.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,6 +27,10 @@
 #include "engine/runtime/Scene.hpp"
 
 namespace pt {
+
+constexpr size_t kMaxContentDepth = 64;
+constexpr size_t kMaxSceneObjects = 50000;
+constexpr size_t kMaxIncludes = 256;
 
 class ContentError : public std::runtime_error {
 public:

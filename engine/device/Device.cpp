@@ -5,9 +5,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "engine/audio/Audio.hpp"
 #include "engine/device/StandInRewardedVideoNetwork.hpp"
 #include "engine/device/StandInVideoNetwork.hpp"
 #include "engine/device/StoreLink.hpp"
+#include "engine/store/IntStore.hpp"
 
 extern char** environ;
 
@@ -79,6 +81,20 @@ void Device::ReapOpeners() {
 
 void Device::Quit() { scene().Quit(); }
 
+void Device::SetFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    if (!focused) lostPending_ = true;
+    scene().audio().SetPaused(!focused);
+}
+
+bool Device::fullscreen() const { return scene().store().Get(kFullscreenKey).value_or(0) != 0; }
+
+void Device::SetFullscreen(bool on) {
+    scene().store().Set(kFullscreenKey, on ? 1 : 0);
+    if (fullscreenHandler_) fullscreenHandler_(on);
+}
+
 VideoAdNetwork& Device::videoNetwork() {
     if (!video_) video_ = std::make_unique<StandInVideoNetwork>(card_);
     return *video_;
@@ -90,6 +106,8 @@ RewardedVideoNetwork& Device::rewardedVideoNetwork() {
 }
 
 void Device::OnInputPhase() {
+    lostThisFrame_ = lostPending_;
+    lostPending_ = false;
     float dt = scene().time().unscaledDeltaTime;
     card_.Advance(dt);
     if (video_) video_->Advance(dt);

@@ -7,8 +7,10 @@
 // Headless, an opened address is only recorded. On the desktop it is also handed to xdg-open,
 // started directly with an argument vector (never through a shell) after the address has passed
 // the store-link check of StoreLink.hpp.
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -36,6 +38,26 @@ public:
     // Asks the frame loop to end after this frame.
     void Quit();
 
+    // ---- focus: whether the player is with the game
+    // The window loop reports its window's focus and the app's trips to the background here.
+    // Losing it pauses every sound at once (Audio::SetPaused); getting it back resumes them.
+    void SetFocused(bool focused);
+    bool focused() const { return focused_; }
+    // True for the one frame after the focus was lost (read in that frame's updates), so a level
+    // can open its pause dialog.
+    bool focusLostThisFrame() const { return lostThisFrame_; }
+
+    // ---- fullscreen (a desktop window)
+    // The choice is remembered in the store under this key (1 fullscreen, 0 or absent a window).
+    static constexpr std::string_view kFullscreenKey = "Fullscreen";
+    bool fullscreen() const;
+    // Saves the choice and hands it to the window (see SetFullscreenHandler); without a window
+    // only the choice is saved.
+    void SetFullscreen(bool on);
+    // The window loop's way to follow the choice; empty to stop.
+    void SetFullscreenHandler(std::function<void(bool)> handler) { fullscreenHandler_ = std::move(handler); }
+    bool hasWindow() const { return static_cast<bool>(fullscreenHandler_); }
+
     VideoAdNetwork& videoNetwork();
     RewardedVideoNetwork& rewardedVideoNetwork();
     // Replaces a network (tests: the scripted ones); do it before anything starts one.
@@ -52,6 +74,9 @@ private:
     bool Spawn(const std::string& webAddress);
     void ReapOpeners();
 
+    bool focused_ = true;
+    bool lostPending_ = false, lostThisFrame_ = false;
+    std::function<void(bool)> fullscreenHandler_;
     std::vector<std::string> opened_;
     std::string opener_ = "xdg-open";
     std::vector<pid_t> openers_;  // started and not yet reaped

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/input/InputRecorder.hpp"
+#include "engine/input/Joystick.hpp"
 #include "engine/input/InputReplay.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
 
 namespace pt {
@@ -116,6 +118,119 @@ void Input::PointerMove(int finger, Vec2 screen) {
 }
 void Input::PointerUp(int finger, Vec2 screen) { pointers_.push_back({PointerEvent::Up, finger, screen}); }
 
+void Input::PadConnected() { ++pads_; }
+
+void Input::PadDisconnected() {
+    if (pads_ > 0) --pads_;
+    // What the pad held is let go at once: a kitten running on a pulled-out stick would run on.
+    for (Latch& l : padButtons_) l = {};
+    padAxes_ = {};
+    padLostPending_ = true;
+}
+
+void Input::SetPadButton(PadButton button, bool held) {
+    if (button == PadButton::Count) return;
+    Latch& l = padButtons_[static_cast<size_t>(button)];
+    if (held && !l.held) l.pressedSinceFrame = true;
+    l.held = held;
+}
+
+void Input::SetPadAxis(PadAxis axis, float value) {
+    if (axis == PadAxis::Count) return;
+    padAxes_[static_cast<size_t>(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+}
+
+void Input::StickShown(Joystick& stick) {
+    for (auto& s : sticks_)
+        if (s.Get() == &stick) return;
+    sticks_.emplace_back(&stick);
+}
+
+bool Input::steeringShown() const {
+    // A stick under a dialog's backdrop cannot be touched: the player is in the dialog.
+    const Ui& ui = scene().ui();
+    return std::any_of(sticks_.begin(), sticks_.end(), [&](const Ref<Joystick>& s) {
+        Joystick* j = s.Get();
+        if (!j || !j->isActiveAndEnabled() || j->object().removed()) return false;
+        const RectTransform* r = j->object().Get<RectTransform>();
+        return !r || ui.HitTest(ui.ScreenRect(*r).center()) == j;
+    });
+}
+
+namespace {
+// A stick's value with the dead zone cut out and the rest stretched back to the full range.
+float PastDeadZone(float v) {
+    float a = std::fabs(v);
+    if (a <= Input::kPadDeadZone) return 0;
+    float k = std::min(1.0f, (a - Input::kPadDeadZone) / (1 - Input::kPadDeadZone));
+    return v < 0 ? -k : k;
+}
+}  // namespace
+
+void Input::ApplyPad() {
+    padLostThisFrame_ = padLostPending_;
+    padLostPending_ = false;
+    std::erase_if(sticks_, [](const Ref<Joystick>& s) { return !s; });
+
+    constexpr size_t kCount = static_cast<size_t>(PadButton::Count);
+    std::array<bool, kCount> now{};
+    for (size_t i = 0; i < kCount; ++i) {
+        now[i] = padButtons_[i].held || padButtons_[i].pressedSinceFrame;
+        padButtons_[i].pressedSinceFrame = false;
+    }
+    const auto before = padWasHeld_;
+    padWasHeld_ = now;
+    auto held = [&](PadButton b) { return now[static_cast<size_t>(b)]; };
+    auto pressed = [&](PadButton b) { return held(b) && !before[static_cast<size_t>(b)]; };
+
+    // With no on-screen stick in reach the player is in a menu or a dialog: the d-pad and the
+    // south button work its buttons. A replay plays its own recorded taps instead.
+    Ui& ui = scene().ui();
+    Vec2 dir{};
+    if (pressed(PadButton::DpadUp)) dir = {0, -1};
+    else if (pressed(PadButton::DpadDown)) dir = {0, 1};
+    else if (pressed(PadButton::DpadLeft)) dir = {-1, 0};
+    else if (pressed(PadButton::DpadRight)) dir = {1, 0};
+    bool asked = dir.x != 0 || dir.y != 0 || pressed(PadButton::South);
+    // Only looked at when it matters: the test walks the UI.
+    bool inMenus = !replay_ && (asked || ui.focusShown()) && !steeringShown();
+    if (inMenus) {
+        if (dir.x != 0 || dir.y != 0) {
+            // The first press only shows where the focus is; later ones move it.
+            if (ui.focusShown()) ui.MoveFocus(dir);
+            ui.SetFocusShown(true);
+        }
+        if (pressed(PadButton::South)) {
+            if (!ui.focusShown()) {
+                ui.SetFocusShown(true);
+                ui.RefreshFocus();
+                southTakenByUi_ = ui.focused() != nullptr;
+            } else if (auto at = ui.ActivateFocus()) {
+                if (recorder_) pendingTaps_.push_back(*at);
+                southTakenByUi_ = true;
+            }
+        }
+        if (ui.focusShown()) ui.RefreshFocus();
+    } else if (!replay_ && ui.focusShown()) {
+        ui.SetFocusShown(false);
+    }
+    if (!held(PadButton::South)) southTakenByUi_ = false;
+
+    const auto pad = InputSource::Pad;
+    auto axis = [&](PadAxis a) { return PastDeadZone(padAxes_[static_cast<size_t>(a)]); };
+    // The pad reports y down; "Vertical" and the look axes are positive up.
+    Feed(pad, "Horizontal", axis(PadAxis::LeftX));
+    Feed(pad, "Vertical", -axis(PadAxis::LeftY));
+    float dt = scene().time().unscaledDeltaTime > 0 ? scene().time().unscaledDeltaTime : 1.0f / 60.0f;
+    AddLook(pad, Vec2{axis(PadAxis::RightX), -axis(PadAxis::RightY)} * (kPadLookPerSecond * dt));
+    FeedButton(pad, "Jump", held(PadButton::South) && !southTakenByUi_);
+    FeedButton(pad, "Fire1", held(PadButton::West));
+    FeedButton(pad, "Fire2", held(PadButton::North));
+    FeedButton(pad, "Eating", held(PadButton::East));
+    FeedButton(pad, "Sprint", held(PadButton::LeftShoulder) || held(PadButton::RightShoulder));
+    FeedKey(pad, Key::Back, held(PadButton::Start));
+}
+
 void Input::ClearScript() {
     const auto s = static_cast<size_t>(InputSource::Script);
     axes_[s] = {};
@@ -183,6 +298,8 @@ void Input::RoutePointers() {
     for (const PointerEvent& e : events) {
         // While a replay runs only its own taps reach the UI; live fingers are ignored.
         if (replay_ && e.kind != PointerEvent::Tap) continue;
+        // A finger or the mouse on the screen: the pad's focus ring steps aside until the pad is used again.
+        if (e.kind == PointerEvent::Down || e.kind == PointerEvent::Tap) ui.SetFocusShown(false);
         switch (e.kind) {
         case PointerEvent::Tap:
             ui.Tap(e.screen);
@@ -243,6 +360,7 @@ void Input::OnInputPhase() {
     if (replay_) ApplyReplay();
     scene().ui().ReleaseLostCaptures();
     RoutePointers();
+    ApplyPad();
     Sample();
     if (recorder_) {
         InputFrame f;

@@ -14,6 +14,13 @@
 // that frame only. A press and release that both arrive between two frames still count as one
 // frame held, so no quick tap is lost.
 //
+// A gamepad (SDL's game controller layout, fed by SdlInput or by a test's scripted pad) gives the
+// same names: the left stick "Horizontal"/"Vertical", the right stick the look axes, south "Jump",
+// west "Fire1", north "Fire2", east "Eating", either shoulder "Sprint", Start the Back key. While no
+// on-screen stick is in reach (menus, dialogs, a paused level) the d-pad moves the UI's focus from
+// button to button and the south button clicks the focused one (Ui.hpp); that press is then not
+// also a jump.
+//
 // Recording (--record FILE) writes what was read each frame; replay (--replay FILE) plays such a
 // file back in place of the live devices. The file format is described in README.md.
 #include <array>
@@ -28,6 +35,7 @@
 #include <vector>
 
 #include "engine/input/Key.hpp"
+#include "engine/runtime/Handle.hpp"
 #include "engine/runtime/Math.hpp"
 #include "engine/runtime/Scene.hpp"
 
@@ -43,7 +51,15 @@ inline constexpr std::array<std::string_view, 5> kButtonNames{"Jump", "Sprint", 
 
 // Who feeds a value: each source keeps its own state, combined in the input phase.
 // Mouse is the desktop's left button pressed where no UI takes it ("Fire1").
-enum class InputSource { Script = 0, Device, Touch, Mouse, Replay, Count };
+enum class InputSource { Script = 0, Device, Touch, Mouse, Replay, Pad, Count };
+
+// A gamepad's controls by their place on the pad (SDL's game controller names them so for every
+// pad in its mapping database): south is the bottom face button whatever its label says.
+enum class PadButton { South, East, West, North, LeftShoulder, RightShoulder, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+// Sticks -1..1 with y down, as the pad reports them; triggers 0..1.
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+class Joystick;
 
 class Input : public Service {
 public:
@@ -70,6 +86,24 @@ public:
     void Tap(Vec2 screen);
     // Clears every scripted value.
     void ClearScript();
+
+    // ---- gamepads (the SDL adapter, and the scripted pad of tests); held until changed
+    // A pad plugged in or out. Pulling one releases everything it held and raises padLost.
+    void PadConnected();
+    void PadDisconnected();
+    int padCount() const { return pads_; }
+    // True in the one frame after a pad was pulled out, so a level can pause.
+    bool padLostThisFrame() const { return padLostThisFrame_; }
+    void SetPadButton(PadButton button, bool held);
+    void SetPadAxis(PadAxis axis, float value);
+    // Stick movement smaller than this reads as 0; beyond it the range is stretched back to 0..1.
+    static constexpr float kPadDeadZone = 0.2f;
+    // Look-axis units per second at full right-stick tilt (a mouse drag gives 0.1 per pixel).
+    static constexpr float kPadLookPerSecond = 36;
+    // The on-screen sticks report here when they are shown. While none is shown and on top at its
+    // centre (not under a dialog's backdrop) the pad works the UI.
+    void StickShown(Joystick& stick);
+    bool steeringShown() const;
 
     // ---- sources (the SDL adapter, the touch kit, the replay)
     void Feed(InputSource source, std::string_view axis, float value);
@@ -118,6 +152,7 @@ private:
     void ApplyReplay();
     bool LiveSource(InputSource s) const;
     void ReportUnknown(std::string_view kind, std::string_view name) const;
+    void ApplyPad();
 
     uint64_t frame_ = 0;
     std::array<std::array<float, kAxisNames.size()>, kSources> axes_{};
@@ -132,6 +167,15 @@ private:
     std::set<Key> keyHeld_, keyWasHeld_;
     bool mouseFire_ = false;
     mutable std::set<std::string> reported_;  // unknown names already on the log
+
+    // The pad: its buttons' latches (so a quick press between frames is not lost), its axes.
+    int pads_ = 0;
+    bool padLostPending_ = false, padLostThisFrame_ = false;
+    std::array<Latch, static_cast<size_t>(PadButton::Count)> padButtons_{};
+    std::array<bool, static_cast<size_t>(PadButton::Count)> padWasHeld_{};
+    std::array<float, static_cast<size_t>(PadAxis::Count)> padAxes_{};
+    bool southTakenByUi_ = false;  // the south press clicked a button; no jump until it is let go
+    std::vector<Ref<Joystick>> sticks_;
 
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<InputReplay> replay_;

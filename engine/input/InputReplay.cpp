@@ -1,5 +1,6 @@
 #include "engine/input/InputReplay.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -19,6 +20,8 @@ bool ToFrame(const std::string& s, uint64_t& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+
+const std::string kTooLong = " is past the longest replay, " + std::to_string(kMaxReplayFrames) + " frames (a day at 240 frames a second)";
 
 // A change to apply at the start of a frame.
 struct Change {
@@ -76,6 +79,7 @@ bool InputReplay::Parse(const std::string& text, const std::string& name, std::s
         }
         if (w[0] == "end") {
             if (w.size() != 2 || !ToFrame(w[1], end)) return fail("expected 'end FRAMES'");
+            if (end > kMaxReplayFrames) return fail("'end " + w[1] + "'" + kTooLong);
             if (any && end <= lastFrame) return fail("'end " + w[1] + "' comes before the last frame " + std::to_string(lastFrame));
             haveEnd = true;
             continue;
@@ -83,6 +87,7 @@ bool InputReplay::Parse(const std::string& text, const std::string& name, std::s
         if (w[0] != "frame") return fail("expected 'frame', 'screen' or 'end', got '" + w[0] + "'");
         uint64_t frame = 0;
         if (w.size() < 3 || !ToFrame(w[1], frame)) return fail("expected 'frame N' with N a whole number of frames");
+        if (frame >= kMaxReplayFrames) return fail("frame " + w[1] + kTooLong);
         if (any && frame < lastFrame) return fail("frame " + w[1] + " comes after frame " + std::to_string(lastFrame));
         lastFrame = frame;
         any = true;
@@ -126,26 +131,33 @@ bool InputReplay::Parse(const std::string& text, const std::string& name, std::s
         lineNo = std::max(lineNo, 1);
         return fail("the file is empty; expected the first line 'pawtrail-input 1'");
     }
-    uint64_t count = haveEnd ? end : (any ? lastFrame + 1 : 0);
-    frames_.assign(count, InputFrame{});
+    frameCount_ = haveEnd ? end : (any ? lastFrame + 1 : 0);
+    keyframes_.clear();
+    keyframes_.reserve(changes.size());
     InputFrame state;
-    for (uint64_t f = 0; f < count; ++f) {
+    for (const auto& [frame, list] : changes) {
+        if (frame >= frameCount_) break;
         state.taps.clear();
-        if (auto it = changes.find(f); it != changes.end())
-            for (const Change& c : it->second) switch (c.kind) {
-                case Change::Axis: state.axes[c.index] = c.value; break;
-                case Change::Button: state.buttons[c.index] = c.down; break;
-                case Change::KeyChange: c.down ? (void)state.keys.insert(c.key) : (void)state.keys.erase(c.key); break;
-                case Change::TapAt: state.taps.push_back(c.at); break;
-                }
-        frames_[f] = state;
+        for (const Change& c : list) switch (c.kind) {
+            case Change::Axis: state.axes[c.index] = c.value; break;
+            case Change::Button: state.buttons[c.index] = c.down; break;
+            case Change::KeyChange: c.down ? (void)state.keys.insert(c.key) : (void)state.keys.erase(c.key); break;
+            case Change::TapAt: state.taps.push_back(c.at); break;
+            }
+        keyframes_.push_back({frame, state});
     }
     return true;
 }
 
 InputFrame InputReplay::FrameAt(uint64_t frame) const {
-    if (frame < frames_.size()) return frames_[frame];
-    return {};
+    if (frame >= frameCount_) return {};
+    // The last keyframe at or before this frame holds; its taps happened on its own frame only.
+    auto after = std::upper_bound(keyframes_.begin(), keyframes_.end(), frame,
+                                  [](uint64_t f, const Keyframe& k) { return f < k.frame; });
+    if (after == keyframes_.begin()) return {};
+    InputFrame f = std::prev(after)->state;
+    if (std::prev(after)->frame != frame) f.taps.clear();
+    return f;
 }
 
 } // namespace pt

@@ -25,6 +25,8 @@ void Joystick::OnPointerUp(const PointerEvent& e, bool) {
     Report();
 }
 
+void Joystick::OnEnable() { scene().input().StickShown(*this); }
+
 void Joystick::OnDisable() {
     // Hiding the stick under a held thumb (the opening sequence does) must not leave the kitten
     // walking.

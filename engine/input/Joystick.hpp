@@ -21,6 +21,7 @@ public:
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerDrag(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e, bool inside) override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:

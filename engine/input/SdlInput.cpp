@@ -52,6 +52,36 @@ void MapKeyboard(Input& in) {
     in.FeedButton(InputSource::Device, "Eating", held(Key::E));
 }
 
+std::optional<PadButton> PadButtonOf(Uint8 b) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::South;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::East;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::West;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::North;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<PadAxis> PadAxisOf(Uint8 a) {
+    switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+    default: return std::nullopt;
+    }
+}
+
 // Mouse look: a pixel of drag is a tenth of an axis unit at the 720-pixel reference height.
 constexpr float kMouseLook = 0.1f;
 
@@ -102,9 +132,27 @@ void HandleSdlEvent(Scene& scene, const SDL_Event& e) {
         else in.PointerMove(finger, p);
         return;
     }
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            ui.SetScreenSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+    case SDL_CONTROLLERDEVICEADDED: {
+        // SDL's mapping database names the controls of the pad by their place (its layout is the
+        // common one of the big console pads); a pad it has no mapping for is not opened.
+        if (!SDL_IsGameController(e.cdevice.which)) return;
+        if (SDL_GameControllerOpen(e.cdevice.which)) in.PadConnected();
+        return;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+            SDL_GameControllerClose(pad);
+            in.PadDisconnected();
+        }
+        return;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (auto b = PadButtonOf(e.cbutton.button)) in.SetPadButton(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        return;
+    case SDL_CONTROLLERAXISMOTION:
+        // SDL reports -32768..32767; triggers 0..32767.
+        if (auto a = PadAxisOf(e.caxis.axis)) in.SetPadAxis(*a, static_cast<float>(e.caxis.value) / 32767.0f);
         return;
     default: return;
     }

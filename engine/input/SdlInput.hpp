@@ -8,6 +8,7 @@
 // Mouse: the left button is a finger on the UI (buttons, touch kit); pressed where no UI takes it,
 // it is "Fire1". Dragging with the right button looks around ("Mouse X"/"Mouse Y").
 // Touch: every finger goes to the UI control it went down on.
+// Gamepads: SDL's game controller events (plugging in and out too), mapped in Input.hpp.
 union SDL_Event;
 
 namespace pt {

@@ -20,6 +20,18 @@ namespace pt {
 
 namespace {
 
+// Under the leak checker no driver thread may still run at exit: the checker stops every thread
+// of the process to scan it, and one of Mesa's worker threads ending at the same moment has taken
+// the checker down with it after a passing test. llvmpipe then rasterizes on the calling thread
+// and the shader cache keeps no thread of its own. Set before the driver is loaded; a value the
+// caller set stays.
+void KeepDriverOnOneThread() {
+#if defined(__SANITIZE_ADDRESS__)
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+#endif
+}
+
 // Keeps the GL driver's libraries loaded until exit. Otherwise they are unloaded when the last
 // context goes, and the leak checker can no longer tell their allocations from ours.
 void PinDriverLibraries() {
@@ -42,6 +54,7 @@ public:
     }
 
     bool Open(const std::string& title, int width, int height, bool window, std::string& error) {
+        KeepDriverOnOneThread();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot start SDL video: ") + SDL_GetError();
             return false;
@@ -89,6 +102,17 @@ public:
         return h;
     }
     void Present() override { SDL_GL_SwapWindow(window_); }
+    bool SetFullscreen(bool on, std::string& error) override {
+        if (on && !fullscreen()) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            error = std::string("cannot switch ") + (on ? "to fullscreen" : "back to a window") + ": " + SDL_GetError();
+            return false;
+        }
+        // Back to the window it was: not every video driver restores the size by itself.
+        if (!on && windowedW_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        return true;
+    }
+    bool fullscreen() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
     bool vsync() const override { return vsync_; }
     int refreshRate() const override {
         SDL_DisplayMode mode;
@@ -102,6 +126,7 @@ private:
     SDL_GLContext context_ = nullptr;
     bool videoStarted_ = false;
     bool vsync_ = false;
+    int windowedW_ = 0, windowedH_ = 0;  // the window's size before it went fullscreen
 };
 
 } // namespace

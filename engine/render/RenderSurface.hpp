@@ -25,6 +25,10 @@ public:
     virtual bool vsync() const = 0;
     // The display's refresh rate in hertz (60 when it does not say).
     virtual int refreshRate() const = 0;
+    // A borderless window over the whole display (the desktop's own mode, so no mode switch), or
+    // back to the window it was. False, with a message, when the display refuses.
+    virtual bool SetFullscreen(bool on, std::string& error) = 0;
+    virtual bool fullscreen() const = 0;
 };
 
 } // namespace pt

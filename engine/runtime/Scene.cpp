@@ -254,6 +254,7 @@ void Scene::Step(float frameSeconds) {
         DoLoad(name);
     }
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnFrameEnd();
+    if (endStoreFrame_) endStoreFrame_();
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnRenderPhase();
 }
 

@@ -89,6 +89,7 @@ struct SceneOptions {
     std::filesystem::path dataFolder;    // store folder; empty: an in-memory store
     std::filesystem::path contentFolder; // empty: the source tree's content/
     bool echoLog = false;
+    bool developerTools = false;         // --developer: the developer's tools are shown
 };
 
 class Scene {
@@ -246,6 +247,10 @@ private:
     std::vector<std::unique_ptr<Service>> services_;
     std::unordered_map<std::type_index, Service*> serviceByType_;
     std::unique_ptr<IntStore> store_;
+    // The frame's end for the store (set when the store opens), and the line on screen when
+    // progress stops being saved.
+    std::function<void()> endStoreFrame_;
+    bool storeNoticeShown_ = false;
 };
 
 template <class T>

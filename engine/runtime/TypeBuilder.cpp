@@ -1,6 +1,8 @@
 #include "engine/runtime/TypeBuilder.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace pt {
 
@@ -18,12 +20,41 @@ const char* JsonKind(const Json& j) {
     }
 }
 
+std::optional<int> JsonInt(const Json& j) {
+    if (j.is_number_unsigned()) {
+        const auto n = j.get<uint64_t>();
+        if (n > static_cast<uint64_t>(INT32_MAX)) return std::nullopt;
+        return static_cast<int>(n);
+    }
+    if (j.is_number_integer()) {
+        const auto n = j.get<int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+        return static_cast<int>(n);
+    }
+    if (j.is_number_float()) {
+        // Compared as doubles before the cast: casting a double outside the int range is undefined.
+        const double d = j.get<double>();
+        if (!(d >= INT32_MIN && d <= INT32_MAX) || std::trunc(d) != d) return std::nullopt;
+        return static_cast<int>(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<float> JsonFloat(const Json& j) {
+    if (!j.is_number()) return std::nullopt;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
+}
+
 void ReadFloats(const Json& j, LoadContext& c, float* out, size_t minCount, size_t maxCount, const char* what) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
         c.Fail(std::string("expected ") + what + ", got " + (j.is_array() ? "a list of " + std::to_string(j.size()) : std::string(JsonKind(j))));
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) c.Fail(std::string("expected ") + what + ": entry " + std::to_string(i) + " is " + JsonKind(j[i]));
-        out[i] = j[i].get<float>();
+        const std::optional<float> f = JsonFloat(j[i]);
+        if (!f) c.Fail(std::string("expected ") + what + ": entry " + std::to_string(i) + ", " + j[i].dump() + ", is too large for a float");
+        out[i] = *f;
     }
 }
 
@@ -57,8 +88,15 @@ void ReadBinding(OpBinding& v, const Json& j, LoadContext& c) {
         if (!j["args"].is_array()) c.Fail("operation binding \"args\" must be a list");
         for (const Json& a : j["args"]) {
             if (a.is_boolean()) args.emplace_back(a.get<bool>());
-            else if (a.is_number_integer()) args.emplace_back(a.get<int>());
-            else if (a.is_number_float()) args.emplace_back(a.get<float>());
+            else if (a.is_number_integer()) {
+                const std::optional<int> n = JsonInt(a);
+                if (!n) c.Fail("operation argument " + a.dump() + " is outside -2147483648..2147483647");
+                args.emplace_back(*n);
+            } else if (a.is_number_float()) {
+                const std::optional<float> f = JsonFloat(a);
+                if (!f) c.Fail("operation argument " + a.dump() + " is too large for a float");
+                args.emplace_back(*f);
+            }
             else if (a.is_string()) args.emplace_back(a.get<std::string>());
             else if (a.is_object() && a.contains("object") && a["object"].is_string())
                 args.emplace_back(c.ResolveObject(a["object"].get<std::string>()));

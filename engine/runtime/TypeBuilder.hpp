@@ -8,7 +8,9 @@
 //
 // and is registered by name: Register<GameManager>(registry, "GameManager"). A plain record inside
 // a component (a list element with fields of its own) has a Describe of the same form.
+#include <cmath>
 #include <concepts>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -33,6 +35,11 @@ concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
 
 const char* JsonKind(const Json& j);
 
+// A JSON number as an int or a finite float; nullopt when it is not a number or does not fit
+// (3000000000 as an int, 1e39 as a float), so a content value never wraps or turns infinite.
+std::optional<int> JsonInt(const Json& j);
+std::optional<float> JsonFloat(const Json& j);
+
 template <class V, class = void>
 struct FieldCodec;  // no codec: the type cannot be a content field
 
@@ -48,17 +55,11 @@ template <>
 struct FieldCodec<int> {
     static const char* Name() { return "int"; }
     static void Read(int& v, const Json& j, LoadContext& c) {
-        if (j.is_number_integer()) {
-            auto n = j.get<long long>();
-            if (n < INT32_MIN || n > INT32_MAX) c.Fail("integer out of range");
-            v = static_cast<int>(n);
-            return;
-        }
-        if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            v = static_cast<int>(j.get<double>());
-            return;
-        }
-        c.Fail(std::string("expected a whole number, got ") + JsonKind(j));
+        if (!j.is_number() || (j.is_number_float() && std::trunc(j.get<double>()) != j.get<double>()))
+            c.Fail(std::string("expected a whole number, got ") + JsonKind(j));
+        const std::optional<int> n = JsonInt(j);
+        if (!n) c.Fail("the whole number " + j.dump() + " is outside -2147483648..2147483647");
+        v = *n;
     }
 };
 template <>
@@ -66,7 +67,9 @@ struct FieldCodec<float> {
     static const char* Name() { return "float"; }
     static void Read(float& v, const Json& j, LoadContext& c) {
         if (!j.is_number()) c.Fail(std::string("expected a number, got ") + JsonKind(j));
-        v = j.get<float>();
+        const std::optional<float> f = JsonFloat(j);
+        if (!f) c.Fail("the number " + j.dump() + " is too large for a float");
+        v = *f;
     }
 };
 template <>

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +13,11 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <mutex>
 #include <pwd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace pt {
@@ -37,6 +41,11 @@ constexpr std::string_view kCreateTable =
 // The files SQLite keeps beside a database; they belong to it and go with it when it is moved aside.
 constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
 
+// WAL commits with one sync instead of the rollback journal's several; FULL syncs the log on every
+// commit, so a commit that returned survives a power cut. The limits keep the log small.
+constexpr const char* kWritePragmas = "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 100; "
+                                      "PRAGMA journal_size_limit = 524288; PRAGMA synchronous = FULL";
+
 // A second instance of the game holding the lock should delay a write, not fail it.
 constexpr int kBusyTimeoutMs = 1000;
 
@@ -59,9 +68,32 @@ struct FinalizeStatement {
 using Db = std::unique_ptr<sqlite3, CloseDb>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-bool IsDamage(int rc) {
+// Whether a failure to open or read the store says the file is bad. A missing folder, a refused
+// permission, a lock held by another instance or a lack of memory say nothing about the file; a
+// full disk or an I/O error is met by reading the file read-only first. Anything else (a schema
+// that does not parse, an unsupported format, a failed check) is damage.
+bool IsDamage(int rc, int osError) {
+    switch (rc & 0xff) {
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_READONLY:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+        return false;
+    case SQLITE_CANTOPEN:
+        return osError != 0 && osError != EACCES && osError != EPERM && osError != ENOENT && osError != EROFS;
+    default:
+        return true;
+    }
+}
+
+bool IsWriteTrouble(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    return primary == SQLITE_FULL || primary == SQLITE_IOERR;
 }
 
 // SQLite's message, with the operating system's reason when the failure came from a system call.
@@ -167,12 +199,15 @@ struct Inspection {
     std::string damage;
     std::string failure;
     bool readOnly = false;
+    bool writeTrouble = false;  // the failure was a full disk or an I/O error: worth reading read-only
 };
 
 void Classify(Inspection& r, int rc) {
+    const int osError = r.db ? sqlite3_system_errno(r.db.get()) : 0;
     std::string reason = Reason(r.db.get(), rc);
     r.db.reset();
-    (IsDamage(rc) ? r.damage : r.failure) = std::move(reason);
+    r.writeTrouble = IsWriteTrouble(rc);
+    (IsDamage(rc, osError) ? r.damage : r.failure) = std::move(reason);
 }
 
 // Reads and checks an open db; fills values or the damage it found.
@@ -224,6 +259,41 @@ void Examine(Inspection& r) {
     if (rc != SQLITE_DONE) return Classify(r, rc);
 }
 
+// Opens file read-only as it lies on disk, without the shared-memory file a WAL reader needs.
+bool OpenFixed(Inspection& r, const fs::path& file) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(FileUri(file).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    r.db.reset(raw);
+    if (rc != SQLITE_OK) {
+        Classify(r, rc);
+        return false;
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    return true;
+}
+
+// Reads a store that cannot be written now (a full disk): its saved values show, and the writer
+// opens it for writing once there is room.
+Inspection InspectReadOnly(const fs::path& file) {
+    Inspection r;
+    sqlite3* raw = nullptr;
+    // Read through the log first, so that values not yet folded into the file show too.
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        r.db.reset(raw);
+        sqlite3_extended_result_codes(raw, 1);
+        Examine(r);
+    } else {
+        sqlite3_close_v2(raw);
+    }
+    if (!r.db || !r.damage.empty()) {
+        r = Inspection{};
+        if (OpenFixed(r, file)) Examine(r);
+    }
+    r.readOnly = true;
+    return r;
+}
+
 Inspection Inspect(const fs::path& file) {
     Inspection r;
     std::error_code ec;
@@ -258,14 +328,8 @@ Inspection Inspect(const fs::path& file) {
         // A WAL store in a folder we may not write cannot get the shared-memory file it is read
         // through. Nobody can be writing it then either, so it is read as a fixed file.
         r.db.reset();
-        rc = sqlite3_open_v2(FileUri(file).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-        r.db.reset(raw);
-        if (rc != SQLITE_OK) {
-            Classify(r, rc);
-            return r;
-        }
-        sqlite3_extended_result_codes(raw, 1);
+        if (!OpenFixed(r, file)) return r;
+        raw = r.db.get();
     } else if (rc != SQLITE_OK) {
         Classify(r, rc);
         return r;
@@ -276,13 +340,8 @@ Inspection Inspect(const fs::path& file) {
 
     r.readOnly = sqlite3_db_readonly(raw, "main") == 1;
     if (!r.readOnly) {
-        // WAL commits with one sync instead of the rollback journal's several; FULL syncs the log on
-        // every commit, so a commit that returned survives a power cut. The limits keep the log small.
-        sqlite3_exec(raw, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(raw, "PRAGMA wal_autocheckpoint = 100", nullptr, nullptr, nullptr);
-        sqlite3_exec(raw, "PRAGMA journal_size_limit = 524288", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, kWritePragmas, nullptr, nullptr, nullptr);
     }
-    sqlite3_exec(raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return r;
 }
@@ -398,33 +457,203 @@ bool CreateFresh(const fs::path& file, Log& log) {
     return true;
 }
 
+// ---- the log beside the store
+
+uint32_t Big32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+uint32_t Little32(const unsigned char* p) {
+    return (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[0]};
+}
+
+// SQLite's log checksum: pairs of 32-bit words in the byte order the log's magic number names.
+void LogChecksum(bool bigEndian, const unsigned char* data, size_t size, uint32_t& s0, uint32_t& s1) {
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+        const uint32_t a = bigEndian ? Big32(data + i) : Little32(data + i);
+        const uint32_t b = bigEndian ? Big32(data + i + 4) : Little32(data + i + 4);
+        s0 += a + s1;
+        s1 += b + s0;
+    }
+}
+
+// SQLite reads a log up to its first frame that fails its checksum and quietly drops the rest.
+// That is right for a write torn by a crash, which is always the last one and was never
+// acknowledged; but when frames of the same log follow the failing one, acknowledged changes are
+// being dropped. Returns what is wrong in that case, nothing for a whole or merely torn log.
+std::optional<std::string> LogDamage(const fs::path& store, const fs::path& log) {
+    std::ifstream in(log, std::ios::binary);
+    const std::vector<char> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
+    constexpr size_t kHeader = 32, kFrameHeader = 24;
+    if (raw.size() < kHeader) return std::nullopt;
+    const uint32_t magic = Big32(b);
+    uint32_t pageSize = Big32(b + 8);
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) pageSize = 4096;
+    const size_t frameSize = kFrameHeader + pageSize;
+    const size_t frames = (raw.size() - kHeader) / frameSize;
+    const unsigned char* first = b + kHeader;
+    auto salted = [&](size_t i, uint32_t salt1, uint32_t salt2) {
+        const unsigned char* f = first + i * frameSize;
+        return Big32(f + 8) == salt1 && Big32(f + 12) == salt2;
+    };
+    // The number of frames from the first that pass with these salts and this checksum seed.
+    auto passing = [&](bool bigEndian, uint32_t s0, uint32_t s1, uint32_t salt1, uint32_t salt2) {
+        size_t i = 0;
+        for (; i < frames; ++i) {
+            const unsigned char* f = first + i * frameSize;
+            LogChecksum(bigEndian, f, 8, s0, s1);
+            LogChecksum(bigEndian, f + kFrameHeader, pageSize, s0, s1);
+            if (!salted(i, salt1, salt2) || Big32(f) == 0 || s0 != Big32(f + 16) || s1 != Big32(f + 20)) break;
+        }
+        return i;
+    };
+
+    // Whether the first n frames, as of their last commit, hold only pages the store file
+    // already has as they are.
+    auto AllInFile = [&](size_t n) {
+        std::map<uint32_t, const unsigned char*> latest;
+        std::map<uint32_t, const unsigned char*> committed;
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char* frame = first + i * frameSize;
+            latest[Big32(frame)] = frame + kFrameHeader;
+            if (Big32(frame + 4) != 0) committed = latest;
+        }
+        std::ifstream file(store, std::ios::binary);
+        std::vector<char> page(pageSize);
+        for (const auto& [number, data] : committed) {
+            file.seekg(static_cast<std::streamoff>(number - 1) * pageSize);
+            if (!file.read(page.data(), static_cast<std::streamsize>(pageSize)) ||
+                std::memcmp(page.data(), data, pageSize) != 0)
+                return false;
+        }
+        return true;
+    };
+
+    const uint32_t salt1 = Big32(b + 16), salt2 = Big32(b + 20);
+    const bool knownMagic = magic == 0x377f0682 || magic == 0x377f0683;
+    uint32_t h0 = 0, h1 = 0;
+    LogChecksum(magic & 1, b, 24, h0, h1);
+    if (!knownMagic || h0 != Big32(b + 24) || h1 != Big32(b + 28)) {
+        // A header that fails its check makes SQLite drop the whole log. After a torn header the
+        // frames are an older log's and pass against nothing here; frames that pass against the
+        // header as it is, or as it was before one of its fields changed, mean it was whole once.
+        // A header torn while the log was being started again leaves the older log's frames,
+        // all of them already in the file: dropping those loses nothing.
+        if (frames == 0) return std::nullopt;
+        const unsigned char* f = first;
+        for (bool bigEndian : {true, false}) {
+            uint32_t c0 = 0, c1 = 0;
+            LogChecksum(bigEndian, b, 24, c0, c1);
+            for (auto [s0, s1] : {std::pair{Big32(b + 24), Big32(b + 28)}, std::pair{c0, c1}})
+                for (auto [t1, t2] : {std::pair{salt1, salt2}, std::pair{Big32(f + 8), Big32(f + 12)}})
+                    if (const size_t n = passing(bigEndian, s0, s1, t1, t2); n > 0 && !AllInFile(n))
+                        return "its header fails its checksum, which would drop all " + std::to_string(frames) + " frames";
+        }
+        return std::nullopt;
+    }
+    const size_t good = passing(magic & 1, h0, h1, salt1, salt2);
+    for (size_t i = good + 1; i < frames; ++i)
+        if (salted(i, salt1, salt2))
+            return "frame " + std::to_string(good + 1) + " of " + std::to_string(frames) +
+                   " fails its checksum, which would drop the frames after it";
+    return std::nullopt;
+}
+
+// The values of a damaged store that still read back with their checksums, through its log when
+// that can be read and from the file alone when not.
+ValueMap ReadWhatCan(const fs::path& file) {
+    ValueMap values;
+    for (const bool fixed : {false, true}) {
+        sqlite3* raw = nullptr;
+        const int rc = fixed ? sqlite3_open_v2(FileUri(file).c_str(), &raw,
+                                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                             : sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        Db db(raw);
+        if (rc != SQLITE_OK) continue;
+        ForEachRow(raw, "SELECT key, value, checksum FROM progress", [&](sqlite3_stmt* s) {
+            const std::string key = ColumnText(s, 0);
+            const sqlite3_int64 value = sqlite3_column_int64(s, 1);
+            if (sqlite3_column_type(s, 0) == SQLITE_TEXT && sqlite3_column_type(s, 1) == SQLITE_INTEGER &&
+                value >= INT32_MIN && value <= INT32_MAX &&
+                sqlite3_column_int64(s, 2) == RowChecksum(key, static_cast<int32_t>(value)))
+                values.emplace(key, static_cast<int32_t>(value));
+            return true;
+        });
+        if (!values.empty()) break;
+    }
+    return values;
+}
+
+// ---- the stores
+
+// What one or more frames changed: a wipe first when they wiped the store, then the values set.
+struct Batch {
+    bool clear = false;
+    ValueMap values;
+
+    bool empty() const { return !clear && values.empty(); }
+    // Lays later changes over these; a later wipe replaces everything before it.
+    void Add(Batch&& later) {
+        if (later.clear) {
+            *this = std::move(later);
+            return;
+        }
+        for (auto& [key, value] : later.values) values.insert_or_assign(key, value);
+    }
+};
+
 class MemoryStore final : public IntStore {
 public:
+    explicit MemoryStore(bool saving) : saving_(saving) {}
     std::optional<int32_t> Get(std::string_view key) const override {
         const auto it = values_.find(key);
         return it == values_.end() ? std::nullopt : std::optional<int32_t>(it->second);
     }
     bool Set(std::string_view key, int32_t value) override {
         values_.insert_or_assign(std::string(key), value);
-        return true;
+        return saving_;
     }
     bool Clear() override {
         values_.clear();
-        return true;
+        return saving_;
     }
+    bool saving() const override { return saving_; }
     std::vector<std::pair<std::string, int32_t>> All() const override { return {values_.begin(), values_.end()}; }
     std::filesystem::path File() const override { return {}; }
 
 private:
     ValueMap values_;
+    bool saving_;
 };
 
 class SqliteStore final : public IntStore {
 public:
-    SqliteStore(Db db, fs::path file, ValueMap values, Log& log)
-        : db_(std::move(db)), file_(std::move(file)), values_(std::move(values)), log_(log) {
-        upsert_ = Prepare(db_.get(), "INSERT OR REPLACE INTO progress (key, value, checksum) VALUES (?1, ?2, ?3)");
-        clear_ = Prepare(db_.get(), "DELETE FROM progress");
+    // db is open for writing, or read-only with the reason in notSaving; the writer opens the
+    // file for writing when it can.
+    SqliteStore(Db db, fs::path file, ValueMap values, Log& log, std::optional<std::string> notSaving)
+        : db_(std::move(db)), file_(std::move(file)), values_(std::move(values)), log_(log),
+          writable_(!notSaving), failure_(std::move(notSaving)), reported_(failure_.has_value()) {
+        if (writable_) PrepareStatements();
+        writer_ = std::thread([this] { WriterLoop(); });
+    }
+
+    ~SqliteStore() override {
+        // The exit's retry: whatever is still waiting gets one more try before the store goes.
+        std::unique_lock lock(mutex_);
+        queued_.Add(std::move(pending_));
+        retry_ = true;
+        wake_.notify_one();
+        finished_.wait(lock, [&] { return !writing_ && (queued_.empty() || !retry_); });
+        const size_t unsaved = queued_.empty() ? 0 : queued_.values.size() + (queued_.clear ? 1 : 0);
+        const std::string why = failure_.value_or("");
+        stop_ = true;
+        wake_.notify_one();
+        lock.unlock();
+        writer_.join();
+        if (unsaved > 0)
+            log_.Error("Progress store " + file_.string() + ": " + std::to_string(unsaved) +
+                       " changes could not be saved before the game closed (" + why + ")");
     }
 
     std::optional<int32_t> Get(std::string_view key) const override {
@@ -433,89 +662,232 @@ public:
     }
 
     bool Set(std::string_view key, int32_t value) override {
-        sqlite3_stmt* s = upsert_.get();
-        std::optional<std::string> failure;
-        if (!s) {
-            failure = sqlite3_errmsg(db_.get());
-        } else {
-            // An empty view may have no data pointer, which SQLite would take for NULL.
-            sqlite3_bind_text64(s, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-            sqlite3_bind_int(s, 2, value);
-            sqlite3_bind_int64(s, 3, RowChecksum(key, value));
-            failure = Commit(s);
-        }
-        if (failure) return Fail("save \"" + std::string(key) + "\" = " + std::to_string(value), *failure);
         values_.insert_or_assign(std::string(key), value);
-        return true;
+        pending_.values.insert_or_assign(std::string(key), value);
+        return !reported_;
     }
 
     bool Clear() override {
-        const auto failure = clear_ ? Commit(clear_.get()) : std::optional<std::string>(sqlite3_errmsg(db_.get()));
-        if (failure) return Fail("clear it", *failure);
         values_.clear();
-        return true;
+        pending_ = Batch{true, {}};
+        return !reported_;
     }
+
+    // Kept short: one lock, no copy of the values when the writer has taken the last batch, and
+    // no wake-up call for a writer that is busy (it looks again when it is done).
+    void EndFrame() override {
+        bool wake = false;
+        bool failing = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (!pending_.empty()) {
+                if (queued_.empty()) std::swap(queued_, pending_);
+                else queued_.Add(std::move(pending_));
+                pending_ = Batch{};
+                retry_ = true;
+                wake = !writing_;
+            }
+            failing = failure_.has_value();
+        }
+        if (wake) wake_.notify_one();
+        if (failing != reported_) Report();
+    }
+
+    bool WaitUntilSaved() override {
+        EndFrame();
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return !writing_ && (queued_.empty() || !retry_); });
+        const bool saved = queued_.empty() && !failure_;
+        lock.unlock();
+        Report();
+        return saved;
+    }
+
+    bool saving() const override { return !reported_; }
 
     std::vector<std::pair<std::string, int32_t>> All() const override { return {values_.begin(), values_.end()}; }
     std::filesystem::path File() const override { return file_; }
 
 private:
-    // Steps one autocommit statement: nothing once SQLite has committed it, else the reason it did not.
-    std::optional<std::string> Commit(sqlite3_stmt* s) {
-        errno = 0;
-        const int rc = sqlite3_step(s);
-        const int osError = errno;
+    // ---- on the main thread
+
+    // Says on log, once each way, when the writer stops and starts saving again.
+    void Report() {
         std::optional<std::string> failure;
-        if (rc != SQLITE_DONE) failure = Reason(db_.get(), rc, osError);
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        // SQLite rolls most failed commits back itself; make sure none is left open.
-        if (failure && !sqlite3_get_autocommit(db_.get()))
-            sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        {
+            std::lock_guard lock(mutex_);
+            failure = failure_;
+        }
+        if (failure && !reported_) {
+            log_.Error("Progress store " + file_.string() + ": progress is not being saved (" + *failure +
+                       "); the values are kept and saving is tried again");
+            reported_ = true;
+        } else if (!failure && reported_) {
+            log_.Info("Progress store " + file_.string() + ": progress is being saved again");
+            reported_ = false;
+        }
+    }
+
+    // ---- on the writer thread
+
+    void WriterLoop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || (retry_ && !queued_.empty()); });
+            if (stop_) return;
+            Batch batch = std::move(queued_);
+            queued_ = Batch{};
+            writing_ = true;
+            lock.unlock();
+            std::optional<std::string> failure = Write(batch);
+            lock.lock();
+            writing_ = false;
+            if (failure) {
+                // Kept for the next frame's write, under anything set since.
+                batch.Add(std::move(queued_));
+                queued_ = std::move(batch);
+                retry_ = false;
+            }
+            failure_ = std::move(failure);
+            finished_.notify_all();
+        }
+    }
+
+    void PrepareStatements() {
+        upsert_ = Prepare(db_.get(), "INSERT OR REPLACE INTO progress (key, value, checksum) VALUES (?1, ?2, ?3)");
+        clear_ = Prepare(db_.get(), "DELETE FROM progress");
+    }
+
+    // Opens the file for writing after a start that could only read it.
+    std::optional<std::string> OpenForWriting() {
+        upsert_.reset();
+        clear_.reset();
+        db_.reset();
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        Db db(raw);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(raw, 1);
+            sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+            rc = sqlite3_exec(raw, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) return Reason(raw, rc);
+        if (sqlite3_db_readonly(raw, "main") == 1) return WriteProblem(file_);
+        sqlite3_exec(raw, kWritePragmas, nullptr, nullptr, nullptr);
+        db_ = std::move(db);
+        writable_ = true;
+        PrepareStatements();
+        return std::nullopt;
+    }
+
+    std::optional<std::string> Write(const Batch& batch) {
+        if (!writable_)
+            if (auto why = OpenForWriting()) return why;
+        int rc = SQLITE_OK;
+        std::optional<std::string> failure = Commit(batch, rc);
+        if (failure && IsWriteTrouble(rc)) {
+            // A log grown to its checkpoint can fill the last of a disk that has room for the
+            // store itself: fold it into the file, cut it to nothing, and try once more.
+            sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            failure = Commit(batch, rc);
+        }
         return failure;
     }
 
-    bool Fail(const std::string& what, const std::string& reason) {
-        log_.Error("Progress store " + file_.string() + ": could not " + what + " (" + reason +
-                   "); it keeps its previous contents");
-        return false;
+    // One transaction for the whole batch: all of it is committed or none.
+    std::optional<std::string> Commit(const Batch& batch, int& rc) {
+        sqlite3* db = db_.get();
+        if (!upsert_ || !clear_) return std::string(sqlite3_errmsg(db));
+        auto step = [&](sqlite3_stmt* s) {
+            errno = 0;
+            rc = sqlite3_step(s);
+            const int osError = errno;
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            return rc == SQLITE_DONE ? std::optional<std::string>() : Reason(db, rc, osError);
+        };
+        auto exec = [&](const char* sql) {
+            errno = 0;
+            rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            const int osError = errno;
+            return rc == SQLITE_OK ? std::optional<std::string>() : Reason(db, rc, osError);
+        };
+        std::optional<std::string> failure = exec("BEGIN IMMEDIATE");
+        if (!failure && batch.clear) failure = step(clear_.get());
+        for (auto it = batch.values.begin(); !failure && it != batch.values.end(); ++it) {
+            const std::string& key = it->first;
+            // An empty key's data pointer is still a valid one: SQLite would take null for NULL.
+            sqlite3_bind_text64(upsert_.get(), 1, key.c_str(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            sqlite3_bind_int(upsert_.get(), 2, it->second);
+            sqlite3_bind_int64(upsert_.get(), 3, RowChecksum(key, it->second));
+            failure = step(upsert_.get());
+        }
+        if (!failure) failure = exec("COMMIT");
+        // SQLite rolls most failed commits back itself; make sure none is left open.
+        if (failure && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return failure;
     }
 
-    // Declared first so that the statements are finalized before the connection closes.
+    // Declared first so that the statements are finalized before the connection closes. The
+    // connection and statements belong to the writer thread once it runs.
     Db db_;
     Statement upsert_;
     Statement clear_;
     fs::path file_;
-    ValueMap values_;
+    ValueMap values_;  // what the game sees
+    Batch pending_;    // set in this frame
     Log& log_;
+    bool writable_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;      // the writer has work or must stop
+    std::condition_variable finished_;  // the writer has finished a batch
+    Batch queued_;                      // handed over and not yet taken, or kept after a failure
+    bool writing_ = false;
+    bool retry_ = true;  // false after a failure until new values (or the exit) come
+    bool stop_ = false;
+    std::optional<std::string> failure_;  // why the last write failed; empty once one went through
+    bool reported_;                       // the log (main thread) has said that saving stopped
+    std::thread writer_;
 };
 
 } // namespace
 
-std::unique_ptr<IntStore> IntStore::InMemory(Log&) { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<IntStore> IntStore::InMemory(Log&) { return std::make_unique<MemoryStore>(true); }
 
 std::unique_ptr<IntStore> IntStore::Open(const std::filesystem::path& folder, Log& log) {
     const std::string unsaved = "; progress will not be saved this session";
+    auto memory = [] { return std::make_unique<MemoryStore>(false); };
     if (folder.empty()) {
         log.Error("Progress store: no data folder" + unsaved);
-        return InMemory(log);
+        return memory();
     }
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
         log.Error("Progress store: cannot create the data folder " + folder.string() + " (" + ec.message() + ")" +
                   unsaved);
-        return InMemory(log);
+        return memory();
     }
 
     const fs::path file = folder / kFileName;
     const bool exists = fs::exists(file, ec);
     if (ec) {
         log.Error("Progress store " + file.string() + " cannot be opened (" + ec.message() + ")" + unsaved);
-        return InMemory(log);
+        return memory();
     }
-    if (!exists && !CreateFresh(file, log)) return InMemory(log);
+    if (!exists && !CreateFresh(file, log)) return memory();
 
+    if (const fs::path wal = WithSuffix(file, "-wal"); fs::exists(wal, ec))
+        if (const auto damage = LogDamage(file, wal)) {
+            const fs::path copy = WithSuffix(WithSuffix(file, ".damaged-" + Timestamp()), "-wal");
+            fs::copy_file(wal, copy, fs::copy_options::overwrite_existing, ec);
+            log.Error("Progress store " + file.string() + ": its log " + wal.string() + " is damaged (" + *damage +
+                      "); " + (ec ? "it could not be copied aside (" + ec.message() + ")" : "kept a copy at " + copy.string()) +
+                      " and opened the store with the frames before the damage");
+        }
+
+    ValueMap carried;
     Inspection found = Inspect(file);
     if (!found.damage.empty()) {
         found.db.reset();
@@ -523,23 +895,48 @@ std::unique_ptr<IntStore> IntStore::Open(const std::filesystem::path& folder, Lo
         if (ec) {
             log.Error("Progress store " + file.string() + " is damaged (" + found.damage +
                       ") and could not be moved aside (" + ec.message() + "); it is left as it is" + unsaved);
-            return InMemory(log);
+            return memory();
         }
+        carried = ReadWhatCan(aside);
         log.Error("Progress store " + file.string() + " is damaged (" + found.damage + "); moved it aside to " +
-                  aside.string() + " and started a fresh store");
-        if (!CreateFresh(file, log)) return InMemory(log);
+                  aside.string() + " and started a fresh store" +
+                  (carried.empty() ? std::string() : " with the " + std::to_string(carried.size()) + " values it still held"));
+        if (!CreateFresh(file, log)) {
+            auto store = memory();
+            for (auto& [key, value] : carried) store->Set(key, value);
+            return store;
+        }
         found = Inspect(file);
         // A store we have just made should never look damaged; if it does, leave it for a person.
         if (!found.damage.empty()) found.failure = found.damage;
     }
-    if (!found.failure.empty() || !found.db) {
-        log.Error("Progress store " + file.string() + " cannot be opened (" + found.failure + ")" + unsaved);
-        return InMemory(log);
+    std::optional<std::string> notSaving;
+    if (!found.failure.empty() && found.writeTrouble) {
+        const std::string why = found.failure;
+        found = InspectReadOnly(file);
+        if (found.db && found.damage.empty()) {
+            log.Warning("Progress store " + file.string() + " cannot be written now (" + why +
+                        "); the saved progress is read and saving resumes when it can");
+            notSaving = why;
+        } else {
+            found.failure = why;
+        }
     }
-    if (found.readOnly)
+    if (!found.failure.empty() || !found.damage.empty() || !found.db) {
+        log.Error("Progress store " + file.string() + " cannot be opened (" + found.failure + found.damage + ")" + unsaved);
+        return memory();
+    }
+    if (found.readOnly && !notSaving) {
+        notSaving = "read-only: " + WriteProblem(file);
         log.Warning("Progress store " + file.string() + " is read-only (" + WriteProblem(file) +
                     "); changes will not be saved");
-    return std::make_unique<SqliteStore>(std::move(found.db), file, std::move(found.values), log);
+    }
+    auto store = std::make_unique<SqliteStore>(std::move(found.db), file, std::move(found.values), log, notSaving);
+    if (!carried.empty()) {
+        for (auto& [key, value] : carried) store->Set(key, value);
+        store->WaitUntilSaved();
+    }
+    return store;
 }
 
 std::filesystem::path DefaultDataFolder() {

@@ -1,7 +1,18 @@
 #pragma once
 // The persistent integer store: string keys to 32-bit integers, in one SQLite file.
-// Every Set is committed before it returns, so a crash never loses a write that returned.
-// A damaged file is moved aside with a clear message and the store starts fresh.
+//
+// A Set is in memory at once, so every later Get sees it. The values set in one frame go to disk
+// together when the frame ends (EndFrame): the store's writer thread commits them in one synced
+// transaction, off the frame. After a crash or a power cut the file holds every key as of a frame
+// that was committed whole: never part of a frame, never an older value once a newer one was
+// acknowledged (WaitUntilSaved). A write that fails (a full disk, an I/O error) is retried after
+// folding the log into the file; when that fails too the values stay in memory, the log says once
+// that progress is not being saved, and the write is tried again with the next frame's values and
+// at exit.
+//
+// A damaged file is moved aside with a clear message, the values that can still be read from it
+// are carried over, and a fresh store takes over. A store that cannot be written at start (a full
+// disk, a read-only file) is read, so the saved progress shows, and saving resumes when it can.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,12 +35,23 @@ public:
     // A store that lives in memory only (headless runs that ask for no data folder). Its Set never fails.
     static std::unique_ptr<IntStore> InMemory(Log& log);
 
+    // Saves what is still waiting (the exit's retry) before it goes.
     virtual ~IntStore() = default;
     virtual std::optional<int32_t> Get(std::string_view key) const = 0;
-    // Stores value under key. Returns false (and logs the reason) when the write could not be
-    // committed; the file then still holds the old value.
+    // Stores value under key in memory at once; it goes to disk with the rest of its frame. False
+    // when the store already knows it is not saving (the log has said why); the value is kept in
+    // memory either way.
     virtual bool Set(std::string_view key, int32_t value) = 0;
     virtual bool Clear() = 0;
+    // The end of a frame: hands every value set since the last call to the writer, to be committed
+    // in one transaction, and reports on log what the writer found since.
+    virtual void EndFrame() {}
+    // Ends the frame and waits until the writer has committed everything handed to it, or has
+    // failed; true when every value is on disk.
+    virtual bool WaitUntilSaved() { return true; }
+    // False while values are kept in memory only: a failed write not yet retried, a store that
+    // could not be opened for writing, or one in memory only by necessity.
+    virtual bool saving() const { return true; }
     // Every key and value, sorted by key.
     virtual std::vector<std::pair<std::string, int32_t>> All() const = 0;
     // The file behind the store; empty for an in-memory store.

@@ -27,6 +27,9 @@ using ButtonHandlerId = uint64_t;
 class Button final : public PointerTarget {
 public:
     bool interactable = true;
+    // Where a gamepad's focus lands when it comes to this screen or dialog (the safe or the usual
+    // choice: Play, Resume, Keep); without one it lands on the button nearest the screen's centre.
+    bool firstFocus = false;
     std::vector<OpBinding> onClick;
 
     static void Describe(TypeBuilder<Button>& t);

@@ -330,6 +330,104 @@ void Ui::ReleaseLostCaptures() {
     }
 }
 
+// ---------------------------------------------------------------- focus
+
+std::vector<Button*> Ui::FocusCandidates() const {
+    struct Hit {
+        Object* object;
+        UiRect screen;
+    };
+    std::vector<Hit> catchers;
+    std::vector<std::pair<Button*, UiRect>> buttons;
+    WalkAll(scene(), screen_, false, [&](const UiElement& e) {
+        if (!e.parts->catches) return;
+        catchers.push_back({e.object, e.screen});
+        if (auto* b = e.object->Get<Button>(); b && Takes(*b) && e.screen.width > 0 && e.screen.height > 0)
+            buttons.emplace_back(b, e.screen);
+    });
+    std::vector<Button*> out;
+    for (auto& [button, rect] : buttons) {
+        Vec2 c = rect.center();
+        // Off the screen (a panel still sliding in) is out of reach too.
+        if (c.x < 0 || c.y < 0 || c.x >= screen_.x || c.y >= screen_.y) continue;
+        for (auto it = catchers.rbegin(); it != catchers.rend(); ++it)
+            if (it->screen.Contains(c)) {
+                if (OwningTarget(it->object) == button) out.push_back(button);
+                break;
+            }
+    }
+    return out;
+}
+
+namespace {
+Vec2 CentreOf(const Ui& ui, const Button& b) {
+    const RectTransform* r = b.object().Get<RectTransform>();
+    return r ? ui.ScreenRect(*r).center() : Vec2{};
+}
+}  // namespace
+
+Button* Ui::focused() const {
+    Button* b = focus_.Get();
+    if (!b) return nullptr;
+    auto all = FocusCandidates();
+    return std::find(all.begin(), all.end(), b) != all.end() ? b : nullptr;
+}
+
+void Ui::MoveFocus(Vec2 direction) {
+    auto all = FocusCandidates();
+    Button* from = focus_.Get();
+    if (!from || std::find(all.begin(), all.end(), from) == all.end()) {
+        RefreshFocus();
+        return;
+    }
+    Vec2 p = CentreOf(*this, *from);
+    Button* best = nullptr;
+    float bestScore = 0;
+    for (Button* b : all) {
+        if (b == from) continue;
+        Vec2 d = CentreOf(*this, *b) - p;
+        float along = d.x * direction.x + d.y * direction.y;
+        if (along <= 1) continue;  // not that way
+        float aside = std::fabs(d.x * direction.y - d.y * direction.x);
+        // Straight ahead beats a closer button off to the side.
+        float score = along + 2 * aside;
+        if (!best || score < bestScore) {
+            best = b;
+            bestScore = score;
+        }
+    }
+    if (best) focus_ = Ref<Button>(best);
+}
+
+void Ui::RefreshFocus() {
+    auto all = FocusCandidates();
+    if (Button* b = focus_.Get(); b && std::find(all.begin(), all.end(), b) != all.end()) return;
+    focus_ = {};
+    for (Button* b : all)
+        if (b->firstFocus) {
+            focus_ = Ref<Button>(b);
+            return;
+        }
+    Vec2 middle = screen_ * 0.5f;
+    float best = 0;
+    for (Button* b : all) {
+        Vec2 d = CentreOf(*this, *b) - middle;
+        float dist = d.x * d.x + d.y * d.y;
+        if (!focus_ || dist < best) {
+            focus_ = Ref<Button>(b);
+            best = dist;
+        }
+    }
+}
+
+std::optional<Vec2> Ui::ActivateFocus() {
+    Button* b = focused();
+    if (!b) return std::nullopt;
+    Vec2 at = CentreOf(*this, *b);
+    Tap(at);
+    return at;
+}
+
 void Ui::SetClickObserver(std::function<void(const Button&, Vec2)> observer) { clickObserver_ = std::move(observer); }
 
 TweenId Ui::Tween(RectTransform& rect, Vec2 target, float seconds, Ease ease, std::function<void()> onDone) {
@@ -404,6 +502,21 @@ UiDrawList Ui::BuildDrawList() const {
             AppendText(list, font, *tx, e.screen, s, e.alpha);
         }
     });
+    // The focus ring goes over everything, a little outside the button.
+    if (Button* b = focusShown_ ? focused() : nullptr; b && b->object().Get<RectTransform>()) {
+        UiRect r = ScreenRect(*b->object().Get<RectTransform>());
+        Canvas* canvas = CanvasOf(b->object());
+        float k = canvas ? canvas->ScaleFor(screen_) : 1.0f;
+        float t = std::max(2.0f, kFocusThickness * k), gap = 3 * k;
+        UiRect o{r.x - gap - t, r.y - gap - t, r.width + 2 * (gap + t), r.height + 2 * (gap + t)};
+        for (UiRect edge : {UiRect{o.x, o.y, o.width, t}, UiRect{o.x, o.yMax() - t, o.width, t},
+                            UiRect{o.x, o.y + t, t, o.height - 2 * t}, UiRect{o.xMax() - t, o.y + t, t, o.height - 2 * t}}) {
+            UiQuad q;
+            q.rect = edge;
+            q.color = kFocusColor;
+            list.quads.push_back(std::move(q));
+        }
+    }
     return list;
 }
 

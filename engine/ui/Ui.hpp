@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/runtime/Handle.hpp"
@@ -79,6 +80,28 @@ public:
     // Called after a click that came from a press or tap (for recording); null to stop.
     void SetClickObserver(std::function<void(const Button&, Vec2 screen)> observer);
 
+    // ---- focus: a gamepad's way through the buttons (its d-pad and south button, fed by Input)
+    // The buttons a press could reach now: shown, taking presses, and on top at their own centre,
+    // so a dialog's backdrop keeps the focus off the menu behind it. In draw order.
+    std::vector<Button*> FocusCandidates() const;
+    // The focused button while it is still reachable, else null.
+    Button* focused() const;
+    // Moves the focus to the nearest reachable button that way (screen pixels, y down). With no
+    // reachable focus it goes where RefreshFocus puts it instead.
+    void MoveFocus(Vec2 direction);
+    // Puts the focus back on a reachable button when a dialog opened or closed under it: the
+    // first one marked firstFocus, else the one nearest the screen's centre.
+    void RefreshFocus();
+    // Clicks the focused button as a tap at its centre would; returns that point, or nothing when
+    // there is no reachable focus.
+    std::optional<Vec2> ActivateFocus();
+    // The ring around the focused button is drawn while this is on (the pad is in use).
+    void SetFocusShown(bool shown) { focusShown_ = shown; }
+    bool focusShown() const { return focusShown_; }
+    // The ring: its colour and thickness in canvas units of the 720-pixel reference height.
+    static constexpr Color kFocusColor{1.0f, 0.86f, 0.2f, 1.0f};
+    static constexpr float kFocusThickness = 5;
+
     // ---- tweens (game time: they stand still at time scale 0)
     // Moves rect's anchoredPosition to target over seconds. A new tween of the same rectangle
     // replaces the one running; 0 seconds jumps at once. onDone runs when it arrives.
@@ -109,6 +132,8 @@ private:
     };
     std::vector<Capture> captures_;
     std::function<void(const Button&, Vec2)> clickObserver_;
+    Ref<Button> focus_;
+    bool focusShown_ = false;
 };
 
 // Registers RectTransform, Canvas, CanvasGroup, Image, Text and Button for content.

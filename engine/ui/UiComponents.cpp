@@ -51,6 +51,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
 
 void Button::Describe(TypeBuilder<Button>& t) {
     t.Field("interactable", &Button::interactable);
+    t.Field("firstFocus", &Button::firstFocus);
     t.Field("onClick", &Button::onClick);
     t.Op("Click", &Button::Click);
 }

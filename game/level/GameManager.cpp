@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/device/Device.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/nav/NavAgent.hpp"
 #include "engine/physics/Physics.hpp"
@@ -276,9 +277,10 @@ void GameManager::OnStart() {
 void GameManager::OnUpdate() {
     Input& input = scene().input();
     // Only a press that went down in this scene: the Back that left the previous one may still be
-    // held in the first frames here.
+    // held in the first frames here. A gamepad's Start is this key too.
     if (input.GetKeyDown(Key::Back)) SetPaused(true);
     if (input.GetKey(Key::N)) scene().Load("LevelSelector");
+    if (scene().device().focusLostThisFrame() || input.padLostThisFrame()) PauseWhileAway();
 
     if (StartScene) {
         const StartCutScene& r = CutSceneNo[static_cast<size_t>(ID)];
@@ -609,6 +611,12 @@ void GameManager::Home() {
 
 void GameManager::Pause() {
     ButtonClickSound();
+    SetPaused(true);
+}
+
+void GameManager::PauseWhileAway() {
+    // As the back key does, over whatever is shown, and without a click: the sound is paused while
+    // the player is away, and the click would sound on their return.
     SetPaused(true);
 }
 

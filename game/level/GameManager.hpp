@@ -207,6 +207,9 @@ public:
     AudioSource& Speaker() const;
 
 private:
+    // The player went away (the window lost its focus, the app went to the background, the pad
+    // was pulled out): the pause dialog, game time standing still.
+    void PauseWhileAway();
     bool tutorialFromPause_ = false;  // the pages were opened from the pause dialog
     Object* SuccessCamera() const;
     void StopWatcher();

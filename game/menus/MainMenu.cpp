@@ -14,6 +14,7 @@
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
 #include "game/menus/MusicOn.hpp"
+#include "game/menus/SettingsPanel.hpp"
 
 namespace pt {
 
@@ -40,7 +41,6 @@ void MainMenu::Describe(TypeBuilder<MainMenu>& t) {
     t.Op("YesExit", &MainMenu::YesExit);
     t.Op("RateUS", &MainMenu::RateUS);
     t.Op("MoreGames", &MainMenu::MoreGames);
-    t.Op("Reset", &MainMenu::Reset);
     t.Op("Notavailablepopup", &MainMenu::Notavailablepopup);
     t.Op("ShowTarget", &MainMenu::ShowTarget);
     t.Op("HideTarget", &MainMenu::HideTarget);
@@ -66,17 +66,23 @@ void MainMenu::OnCreate() {
 
 void MainMenu::OnStart() {
     instance = this;
-    TotalCoins = ProgressStore(scene().store()).ReadInt(StoreKeys::TotalMoney);
-    if (TotalCoinsText) TotalCoinsText->text = std::to_string(TotalCoins);
+    ShowCoins();
     // A level left paused (its pause box, its dialogs) would otherwise freeze the menu's waits.
     scene().SetTimeScale(1);
     if (BackCamera) BackCamera->object().Show();
 }
 
 void MainMenu::OnUpdate() {
+    // The settings panel over the menu takes the back key for itself.
+    if (SettingsPanel::instance && SettingsPanel::instance->blocksBack()) return;
     // A press that went down on this screen, not the Back that left the one before and is still
     // held; the shown dialog keeps a second press from opening it again.
     if (scene().input().GetKeyDown(Key::Back) && ExitCanvas && !ExitCanvas->object().activeSelf()) ShowExitCanvas();
+}
+
+void MainMenu::ShowCoins() {
+    TotalCoins = ProgressStore(scene().store()).ReadInt(StoreKeys::TotalMoney);
+    if (TotalCoinsText) TotalCoinsText->text = std::to_string(TotalCoins);
 }
 
 void MainMenu::OnRemove() {
@@ -118,12 +124,6 @@ void MainMenu::RateUS() {
 void MainMenu::MoreGames() {
     ButtonClickSound();
     if (AdManager::instance) AdManager::instance->MoreGames();
-}
-
-void MainMenu::Reset() {
-    ButtonClickSound();
-    // The store only: the coin label keeps its number until the menu starts again.
-    ProgressStore(scene().store()).ClearAll();
 }
 
 void MainMenu::Notavailablepopup() {

@@ -1,6 +1,6 @@
 #pragma once
 // The main menu: the coin balance, the way into the shop, the store links, the music switch and
-// the exit dialog. It also undoes what a level may leave behind: a paused clock (the menu runs at
+// the exit dialog; its settings button opens the SettingsPanel. It also undoes what a level may leave behind: a paused clock (the menu runs at
 // time scale 1 from its first frame) and a hidden background camera.
 //
 // Two states: the menu (exit dialog hidden, MainCanvas interactable) and the exit dialog (shown,
@@ -59,7 +59,6 @@ public:
     void YesExit();
     void RateUS();
     void MoreGames();
-    void Reset();
     void Notavailablepopup();
     void ShowTarget(ObjectHandle target);
     void HideTarget(ObjectHandle target);
@@ -68,6 +67,8 @@ public:
     void CanvasIntrectableON();
     void CanvasIntrectableOF();
     void ButtonClickSound();
+    // Shows the stored balance in the coin label (after the settings panel erased the progress).
+    void ShowCoins();
 
 private:
     // The audio source the music buttons switch; null when there is no music object at all.

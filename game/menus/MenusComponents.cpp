@@ -5,12 +5,14 @@
 #include "game/menus/CLManager.hpp"
 #include "game/menus/CLProgress.hpp"
 #include "game/menus/ChoseObjType.hpp"
+#include "game/menus/DeveloperTool.hpp"
 #include "game/menus/InAppPurchase.hpp"
 #include "game/menus/LoadingBeforeMenu.hpp"
 #include "game/menus/LoadingScript.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/MenuManager.hpp"
 #include "game/menus/MusicOn.hpp"
+#include "game/menus/SettingsPanel.hpp"
 #include "game/menus/UIAnim.hpp"
 
 namespace pt {
@@ -27,6 +29,8 @@ void RegisterMenusComponents(ComponentRegistry& registry) {
     Register<AfterSomeSeconds>(registry, "AfterSomeSeconds");
     Register<InAppPurchase>(registry, "InAppPurchase");
     Register<ChoseObjType>(registry, "ChoseObjType");
+    Register<SettingsPanel>(registry, "SettingsPanel");
+    Register<DeveloperTool>(registry, "DeveloperTool");
 }
 
 } // namespace pt

@@ -113,7 +113,8 @@ protected:
         for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
     }
 
-    test::World w;
+    // With the developer's tools: the store reset is among what these tests press.
+    test::World w{test::WorldOptions{.developerTools = true}};
     ScriptedVideoNetwork* video = nullptr;
     ScriptedRewardedVideoNetwork* rewarded = nullptr;
 };
@@ -435,12 +436,15 @@ TEST_F(InappScene, ResetLeavesTwentyThousandCoinsAndOnlyItemZeroOwned) {
     store().WriteInt(StoreKeys::SelectedObject(1), 4);
     store().WriteInt(StoreKeys::SelectedObject(2), 3);
     Open();
-    InAppPurchase* before = InAppPurchase::instance;
+    // A handle keeps its slot's generation, so it tells a new shop from the old one even when the
+    // new one is made at the same address or in the same slot.
+    const ObjectHandle before = InAppPurchase::instance->object().handle();
     Press("ShopCanvas/Reset");
     ASSERT_EQ(w->name(), "Inapp");
     w.Frames(1);
     ASSERT_NE(InAppPurchase::instance, nullptr);
-    EXPECT_NE(&shop(), before) << "the scene was loaded again";
+    EXPECT_FALSE(before) << "the old shop was removed";
+    EXPECT_FALSE(shop().object().handle() == before) << "the scene was loaded again";
     EXPECT_EQ(Read(StoreKeys::TotalMoney), 20000);
     EXPECT_EQ(Coins(), "20000");
     EXPECT_EQ(Read(StoreKeys::SavedLevel), 0);

@@ -43,7 +43,8 @@ protected:
         w.Frames(1);
     }
 
-    test::World w;
+    // With the developer's tools: the store reset is among what these tests press.
+    test::World w{test::WorldOptions{.developerTools = true}};
 };
 
 TEST_F(LevelSelectorScene, TheSceneHasFourteenButtonsThatReadCleanly) {

@@ -1,5 +1,6 @@
 // The real "MainMenu" scene played headless: its loading overlay, the exit dialog through the back
-// key and the buttons, the way into the shop, the music switch, the reset, the surviving music,
+// key and the buttons, the way into the shop, the music switch (in the settings panel), the
+// surviving music,
 // the slide-in and the promotion strip. Buttons are pressed where they are on screen, through the
 // UI's hit-testing, so content and code are checked together.
 #include <gtest/gtest.h>
@@ -160,33 +161,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainMenuPlay, MusicOffIsSilentAndMusicOnClicksAndStartsTheMusicAgain) {
     WaitForTheMenu();
     ASSERT_TRUE(Music().isPlaying());
+    Tap("MainCanvas/Settings");
+    Text& label = *At("SettingsCanvas/Panel/Box/Music/Label")->Get<Text>();
+    EXPECT_EQ(label.text, "Music: on");
     w->audio().ClearPlays();
-    Tap("MainCanvas/MusicOff");
+    Tap("SettingsCanvas/Panel/Box/Music");
     EXPECT_EQ(Clicks(), 0u);
     EXPECT_FALSE(Music().enabled());
     EXPECT_FALSE(Music().isPlaying());
-    Tap("MainCanvas/MusicOn");
+    EXPECT_EQ(label.text, "Music: off");
+    Tap("SettingsCanvas/Panel/Box/Music");
     EXPECT_EQ(Clicks(), 1u);
     EXPECT_TRUE(Music().isPlaying());
+    EXPECT_EQ(label.text, "Music: on");
     EXPECT_EQ(w->audio().PlaysOf("music").size(), 1u);
 }
 
-TEST_F(MainMenuPlay, ResetClearsTheStoreButTheCoinLabelKeepsItsNumber) {
-    ProgressStore store(w->store());
-    store.WriteInt(StoreKeys::TotalMoney, 750);
-    store.WriteInt(StoreKeys::SavedLevel, 4);
-    w.Load("MainMenu");  // the menu reads the balance when it starts
+TEST_F(MainMenuPlay, TheMenuHasNoOneTapResetAndNoLooseMusicButtons) {
     WaitForTheMenu();
-    Text& label = *At("MainCanvas/Coins/Amount")->Get<Text>();
-    ASSERT_EQ(label.text, "750");
-    w->audio().ClearPlays();
-    Tap("MainCanvas/Reset");
-    EXPECT_EQ(Clicks(), 1u);
-    EXPECT_EQ(store.ReadInt(StoreKeys::TotalMoney), 0);
-    EXPECT_EQ(store.ReadInt(StoreKeys::SavedLevel), 0);
-    EXPECT_EQ(store.ReadInt(StoreKeys::Loading), 0) << "every key went";
-    w.Frames(30);
-    EXPECT_EQ(label.text, "750");
+    for (const char* gone : {"MainCanvas/Reset", "MainCanvas/MusicOn", "MainCanvas/MusicOff"})
+        EXPECT_EQ(w->Find(gone), nullptr) << gone << ": these live in the settings panel now";
+    EXPECT_EQ(HitAt("MainCanvas/Settings"), ButtonOf("MainCanvas/Settings"));
 }
 
 TEST_F(MainMenuPlay, TheMusicSurvivesEveryLoadStaysSingleAndDoesNotRestart) {
@@ -209,9 +204,10 @@ TEST_F(MainMenuPlay, OnAVisitBackTheMusicButtonsSwitchTheSurvivingMusic) {
     w.Load("LevelSelector");
     w.Load("MainMenu");
     WaitForTheMenu();
-    Tap("MainCanvas/MusicOff");
+    Tap("MainCanvas/Settings");
+    Tap("SettingsCanvas/Panel/Box/Music");
     EXPECT_FALSE(Music().isPlaying());
-    Tap("MainCanvas/MusicOn");
+    Tap("SettingsCanvas/Panel/Box/Music");
     EXPECT_TRUE(Music().isPlaying());
 }
 

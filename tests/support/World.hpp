@@ -15,14 +15,24 @@
 
 namespace pt::test {
 
+// What a World is made with beyond the defaults.
+struct WorldOptions {
+    std::filesystem::path content;     // empty: the game's own content/
+    std::filesystem::path dataFolder;  // empty: a temporary folder of its own; else another world's, as after a restart
+    bool developerTools = false;       // as with --developer
+};
+
 class World {
 public:
     // content: a content folder; empty: the game's own content/.
-    explicit World(std::filesystem::path content = {}) {
+    explicit World(std::filesystem::path content = {}) : World(WorldOptions{std::move(content), {}, false}) {}
+    explicit World(const WorldOptions& options) {
         RegisterGameComponents();
         SceneOptions o;
         o.headless = true;
-        o.dataFolder = data_.path();
+        o.dataFolder = options.dataFolder.empty() ? data_.path() : options.dataFolder;
+        o.developerTools = options.developerTools;
+        const std::filesystem::path& content = options.content;
         o.contentFolder = content.empty() ? ContentLibrary::DefaultFolder() : content;
         scene_ = std::make_unique<Scene>(o);
         scene_->SetSource(std::make_unique<ContentLibrary>(o.contentFolder));
@@ -31,7 +41,7 @@ public:
     Scene& scene() { return *scene_; }
     Scene* operator->() { return scene_.get(); }
     Log& log() { return scene_->log(); }
-    const std::filesystem::path& dataFolder() const { return data_.path(); }
+    const std::filesystem::path& dataFolder() const { return scene_->options().dataFolder; }
 
     void Frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) scene_->Step(dt);

@@ -14,7 +14,7 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag) {
     std::string error;
     auto cl = ParseCommandLine({"--headless", "--scene", "MainScene", "--seconds", "2.5", "--data-dir", "/tmp/d", "--set", "Level=3",
-                                "--set", "TotalMoney=-7", "--dump-store", "--replay", "r.txt"},
+                                "--set", "TotalMoney=-7", "--dump-store", "--replay", "r.txt", "--developer"},
                                error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -23,8 +23,29 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(cl->dataDir, "/tmp/d");
     EXPECT_EQ(cl->sets, (std::vector<std::pair<std::string, int32_t>>{{"Level", 3}, {"TotalMoney", -7}}));
     EXPECT_TRUE(cl->dumpStore);
+    EXPECT_TRUE(cl->developer);
+    EXPECT_FALSE(cl->fullscreen);
+    auto windowed = ParseCommandLine({"--fullscreen"}, error);
+    ASSERT_TRUE(windowed) << error;
+    EXPECT_TRUE(windowed->fullscreen);
     ASSERT_TRUE(cl->Extra("--replay"));
     EXPECT_EQ(*cl->Extra("--replay"), "r.txt");
+}
+
+TEST(CommandLine, AcceptsTheEdgesOfEachRange) {
+    std::string error;
+    auto cl = ParseCommandLine({"--headless", "--seconds", "86400", "--frame-time", "0.0001", "--size", "16x8192"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_DOUBLE_EQ(*cl->seconds, 86400);
+    EXPECT_FLOAT_EQ(cl->frameTime, 0.0001f);
+    int w = 0, h = 0;
+    ASSERT_TRUE(ParseSize(*cl->Extra("--size"), w, h));
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8192);
+    cl = ParseCommandLine({"--headless", "--seconds", "0", "--frame-time", "1", "--seconds", ".5"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_DOUBLE_EQ(*cl->seconds, 0.5);
+    EXPECT_FLOAT_EQ(cl->frameTime, 1.0f);
 }
 
 TEST(CommandLine, RefusesBadFlagsWithAMessageNamingThem) {
@@ -35,8 +56,25 @@ TEST(CommandLine, RefusesBadFlagsWithAMessageNamingThem) {
     const Case cases[] = {
         {{"--sceen", "X"}, "unknown flag '--sceen' (see --help)"},
         {{"--scene"}, "--scene needs a value"},
-        {{"--seconds", "soon"}, "--seconds: 'soon' is not a valid number of seconds"},
-        {{"--seconds", "-1"}, "--seconds: '-1' is not a valid number of seconds"},
+        {{"--seconds", "soon"}, "--seconds: 'soon' is not a decimal number of seconds"},
+        {{"--seconds", "-1"}, "--seconds: '-1' is not a decimal number of seconds"},
+        {{"--seconds", "0x10"}, "--seconds: '0x10' is not a decimal number of seconds"},
+        {{"--seconds", "1e3"}, "--seconds: '1e3' is not a decimal number of seconds"},
+        {{"--seconds", "inf"}, "--seconds: 'inf' is not a decimal number of seconds"},
+        {{"--seconds", ""}, "--seconds: '' is not a decimal number of seconds"},
+        {{"--seconds", "1.2.3"}, "--seconds: '1.2.3' is not a decimal number of seconds"},
+        {{"--seconds", "1000000000000"}, "--seconds: '1000000000000' is more than a day (86400 seconds)"},
+        {{"--seconds", "86400.5"}, "--seconds: '86400.5' is more than a day (86400 seconds)"},
+        {{"--frame-time", "1e-30"}, "--frame-time: '1e-30' is not a decimal number of seconds"},
+        {{"--frame-time", "0.00001"}, "--frame-time: '0.00001' is not between 0.0001 and 1 seconds"},
+        {{"--frame-time", "0"}, "--frame-time: '0' is not between 0.0001 and 1 seconds"},
+        {{"--frame-time", "1.5"}, "--frame-time: '1.5' is not between 0.0001 and 1 seconds"},
+        {{"--size", "15x720"}, "--size: '15x720' is not WIDTHxHEIGHT with each side from 16 to 8192, for example 1280x720"},
+        {{"--size", "1280x8193"}, "--size: '1280x8193' is not WIDTHxHEIGHT with each side from 16 to 8192, for example 1280x720"},
+        {{"--size", "0x10x720"}, "--size: '0x10x720' is not WIDTHxHEIGHT with each side from 16 to 8192, for example 1280x720"},
+        {{"--size", "+640x480"}, "--size: '+640x480' is not WIDTHxHEIGHT with each side from 16 to 8192, for example 1280x720"},
+        {{"--size", "640x"}, "--size: '640x' is not WIDTHxHEIGHT with each side from 16 to 8192, for example 1280x720"},
+        {{"--data-dir", ""}, "--data-dir: the folder name is empty"},
         {{"--set", "Level"}, "--set: 'Level' is not KEY=VALUE with a whole number between -2147483648 and 2147483647"},
         {{"--set", "Level=99999999999"}, "--set: 'Level=99999999999' is not KEY=VALUE with a whole number between -2147483648 and 2147483647"},
         {{"--set", "=3"}, "--set: '=3' is not KEY=VALUE with a whole number between -2147483648 and 2147483647"},
@@ -60,7 +98,9 @@ TEST(CommandLine, RefusesFlagsTheModeWouldIgnore) {
          "--list-components prints the component tables and runs nothing; it cannot be combined with --screenshot"},
         {{"--list-components", "--headless"},
          "--list-components prints the component tables and runs nothing; it cannot be combined with --headless"},
-        {{"--frame-time", "0.02"}, "--frame-time needs --headless or --screenshot (a window steps by the clock)"},
+        {{"--frame-time", "0.02"}, "--frame-time needs --headless, --screenshot or --replay (a window steps by the clock)"},
+        {{"--headless", "--fullscreen"}, "--fullscreen needs a window; it cannot be combined with --headless"},
+        {{"--fullscreen", "--screenshot", "a.png"}, "--fullscreen needs a window; it cannot be combined with --screenshot"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -71,6 +111,7 @@ TEST(CommandLine, RefusesFlagsTheModeWouldIgnore) {
     const std::vector<std::string> fine[] = {
         {"--headless", "--frame-time", "0.02", "--size", "800x600", "--dump-store"},
         {"--screenshot", "a.png", "--frame-time", "0.02", "--dump-store"},
+        {"--replay", "r.txt", "--frame-time", "0.02"},
         {"--list-components"},
         {"--help", "--list-components", "--dump-store"},
     };
@@ -115,7 +156,7 @@ TEST(HeadlessLoop, RefusedCombinationsExitWithTwo) {
     EXPECT_NE(listed.out.find("cannot be combined with --dump-store"), std::string::npos) << listed.out;
     auto size = RunGame("--headless --seconds 0 --size wide");
     EXPECT_EQ(size.code, 2);
-    EXPECT_NE(size.out.find("--size wide: expected WIDTHxHEIGHT"), std::string::npos) << size.out;
+    EXPECT_NE(size.out.find("--size: 'wide' is not WIDTHxHEIGHT"), std::string::npos) << size.out;
 }
 
 TEST(ScreenshotRun, DumpsTheStoreAfterThePicture) {
@@ -136,6 +177,13 @@ TEST(HeadlessLoop, ExitCodesSayWhatWentWrong) {
     auto bad = RunGame("--headless --frobnicate");
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.out.find("unknown flag '--frobnicate'"), std::string::npos) << bad.out;
+    // A headless run checks the size and the data folder as a window would.
+    auto size = RunGame("--headless --size 99999x10 --seconds 0");
+    EXPECT_EQ(size.code, 2);
+    EXPECT_NE(size.out.find("--size: '99999x10'"), std::string::npos) << size.out;
+    auto folder = RunGame("--headless --data-dir '' --seconds 0");
+    EXPECT_EQ(folder.code, 2);
+    EXPECT_NE(folder.out.find("--data-dir: the folder name is empty"), std::string::npos) << folder.out;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/audio/Audio.hpp"
 #include "engine/content/ContentLibrary.hpp"
+#include "engine/store/IntStore.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -127,6 +128,49 @@ TEST(AudioDevice, TheSdlBackendRecordsPlaysAndEndsVoicesLikeTheSilentOne) {
     // The device pulls samples on its own thread; the 30 ms click ends within a moment.
     for (int i = 0; i < 200 && src->isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(src->isPlaying());
+}
+
+TEST(AudioVolumes, AreSavedAsPercentsAndReadBackByTheNextRun) {
+    test::World first;
+    Audio& audio = first->audio();
+    EXPECT_EQ(audio.channelVolume(AudioChannel::Music), 1.0f) << "never set: full volume";
+    audio.SetChannelVolume(AudioChannel::Music, 0.3f);
+    audio.SetChannelVolume(AudioChannel::Sound, 0.75f);
+    EXPECT_EQ(first->store().Get(Audio::kMusicVolumeKey), 30);
+    EXPECT_EQ(first->store().Get(Audio::kSoundVolumeKey), 75);
+
+    test::World second{test::WorldOptions{.dataFolder = first.dataFolder()}};
+    EXPECT_FLOAT_EQ(second->audio().channelVolume(AudioChannel::Music), 0.3f);
+    EXPECT_FLOAT_EQ(second->audio().channelVolume(AudioChannel::Sound), 0.75f);
+    EXPECT_TRUE(second.log().Entries().empty());
+}
+
+TEST(AudioVolumes, AStoredValueOutOfRangeIsNamedAndClamped) {
+    test::World first;
+    first->store().Set(Audio::kMusicVolumeKey, 250);
+    first->store().Set(Audio::kSoundVolumeKey, -4);
+    test::World second{test::WorldOptions{.dataFolder = first.dataFolder()}};
+    EXPECT_EQ(second->audio().channelVolume(AudioChannel::Music), 1.0f);
+    EXPECT_EQ(second->audio().channelVolume(AudioChannel::Sound), 0.0f);
+    ASSERT_EQ(second.log().Entries().size(), 2u);
+    EXPECT_NE(second.log().Entries()[0].text.find("MusicVolume 250 is not a percent"), std::string::npos)
+        << second.log().Entries()[0].text;
+}
+
+TEST(AudioVolumes, AMusicSourcePlaysOnTheMusicChannelAndEverythingElseOnTheSoundChannel) {
+    test::World world;
+    Object* o = world->CreateObject("Music");
+    auto* src = o->Add<AudioSource>();
+    src->playOnAwake = false;
+    src->clip = SoundRef("music");
+    src->loop = true;
+    src->music = true;
+    src->Play();
+    src->PlayOneShot("click", 1);
+    const auto& plays = world->audio().plays();
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].channel, AudioChannel::Music);
+    EXPECT_EQ(plays[1].channel, AudioChannel::Sound) << "a one-shot of a music source is a sound";
 }
 
 } // namespace

@@ -119,5 +119,46 @@ TEST(Mixer, SoftLimitIsLinearBelowTheKneeAndBoundedAbove) {
     EXPECT_EQ(Mixer::SoftLimit(-3), -Mixer::SoftLimit(3));
 }
 
+TEST(Mixer, EachChannelVolumeScalesOnlyItsOwnVoices) {
+    Sound music = Constant(0.2f, 4800), click = Constant(0.1f, 4800);
+    Mixer m(kRate);
+    m.Start(music, 1.0f, true, AudioChannel::Music);
+    VoiceId c = m.Start(click, 1.0f, false);
+    std::vector<float> out(1000);
+    m.Mix(out.data(), 1000);  // past the start ramps
+    ASSERT_NEAR(out[999], 0.3f, 1e-5);
+    m.SetChannelVolume(AudioChannel::Music, 0.5f);
+    m.Mix(out.data(), 100);
+    EXPECT_NEAR(out[99], 0.2f, 1e-5) << "music at half, the click as it was";
+    m.SetChannelVolume(AudioChannel::Sound, 0);
+    m.Mix(out.data(), 100);
+    EXPECT_NEAR(out[99], 0.1f, 1e-5);
+    EXPECT_TRUE(m.IsPlaying(c)) << "a silenced voice still runs its course";
+    for (float bad : {-1.0f, 7.0f}) {
+        m.SetChannelVolume(AudioChannel::Music, bad);
+        EXPECT_GE(m.channelVolume(AudioChannel::Music), 0.0f);
+        EXPECT_LE(m.channelVolume(AudioChannel::Music), 1.0f);
+    }
+}
+
+TEST(Mixer, PausedItIsSilentAndEveryVoiceGoesOnWhereItStopped) {
+    Sound ramp;
+    ramp.sampleRate = kRate;
+    for (int i = 0; i < 4800; ++i) ramp.samples.push_back(static_cast<float>(i) / 48000.0f);
+    Mixer m(kRate);
+    VoiceId v = m.Start(ramp, 1.0f, false);
+    std::vector<float> out(1000);
+    m.Mix(out.data(), 1000);
+    float last = out[999];
+    m.SetPaused(true);
+    std::vector<float> quiet(9600, 1.0f);
+    m.Mix(quiet.data(), 4800, 2);
+    for (float q : quiet) ASSERT_EQ(q, 0.0f);
+    EXPECT_TRUE(m.IsPlaying(v)) << "longer than the sound, and it is still there";
+    m.SetPaused(false);
+    m.Mix(out.data(), 1);
+    EXPECT_NEAR(out[0], last + 1.0f / 48000.0f, 1e-6) << "the next sample after the pause";
+}
+
 } // namespace
 } // namespace pt

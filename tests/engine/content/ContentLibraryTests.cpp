@@ -119,6 +119,20 @@ const BrokenCase kBroken[] = {
      "content/scenes/T.json: object 'A': component TestProbe: field 'count': expected a whole number, got a string"},
     {"list entry", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "values": [1, 2.5]}]}]})",
      "content/scenes/T.json: object 'A': component TestProbe: field 'values[1]': expected a whole number, got a number"},
+    {"int too large", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "count": 3000000000}]}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'count': the whole number 3000000000 is outside -2147483648..2147483647"},
+    {"int too small", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "values": [-2147483649]}]}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'values[0]': the whole number -2147483649 is outside -2147483648..2147483647"},
+    {"int past 64 bits", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "count": 18446744073709551615}]}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'count': the whole number 18446744073709551615 is outside -2147483648..2147483647"},
+    {"int written as a huge float", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "count": 3e9}]}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'count': the whole number 3000000000.0 is outside -2147483648..2147483647"},
+    {"float too large", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "speed": 1e39}]}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'speed': the number 1e+39 is too large for a float"},
+    {"position too large", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+     "content/scenes/T.json: object 'A': position: expected [x, y, z] of finite floats"},
+    {"operation argument too large", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "onPress": {"target": "A", "op": "PressWith", "args": [4294967296]}}]}]})",
+     "content/scenes/T.json: object 'A': component TestProbe: field 'onPress': operation argument 4294967296 is outside -2147483648..2147483647"},
     {"record field", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "steps": [{"at": 1}, {"at": true}]}]}]})",
      "content/scenes/T.json: object 'A': component TestProbe: field 'steps[1].at': expected a number, got a bool"},
     {"missing object", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "target": "B/Nope"}]}, {"name": "B"}]})",
@@ -153,6 +167,60 @@ TEST_F(ContentTest, BrokenScenesAreRefusedWholeWithAMessageNamingFileObjectAndFi
         EXPECT_FALSE(world->LoadNow("T", &error));
         EXPECT_EQ(error, std::string("scene 'T' refused: ") + c.message);
         EXPECT_EQ(world->ObjectCount(), 0u) << "nothing of a refused scene is built";
+    }
+}
+
+std::string Repeat(std::string_view part, size_t times) {
+    std::string text;
+    text.reserve(part.size() * times);
+    for (size_t i = 0; i < times; ++i) text += part;
+    return text;
+}
+
+// Files built to cost far more than their size: each is refused with the limit it broke and where,
+// before the work. The depth cases are deep enough to have crashed a recursive copy.
+TEST_F(ContentTest, ScenesPastALimitAreRefusedBeforeTheWork) {
+    // Twenty templates, each two of the next: a million objects from a few hundred bytes.
+    for (int i = 0; i < 20; ++i) {
+        const std::string next = "Fan" + std::to_string(i + 1);
+        content.Write("templates/Fan" + std::to_string(i) + ".json",
+                      i == 19 ? std::string(R"({"name": "Leaf"})")
+                              : R"({"name": "N", "children": [{"name": "L", "template": ")" + next + R"("}, {"name": "R", "template": ")" +
+                                    next + R"("}]})");
+    }
+    // Twenty included files, each including the next twice.
+    for (int i = 0; i < 20; ++i)
+        content.Write("scenes/parts/Inc" + std::to_string(i) + ".json",
+                      i == 19 ? std::string(R"({"objects": [{"name": "Leaf"}]})")
+                              : R"({"objects": [{"include": "scenes/parts/Inc)" + std::to_string(i + 1) + R"(.json"}, {"include": "scenes/parts/Inc)" +
+                                    std::to_string(i + 1) + R"(.json"}]})");
+    struct Case {
+        const char* label;
+        std::string scene;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"deep field value",
+         R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "values": )" + Repeat("[", 150000) + Repeat("]", 150000) + "}]}]}",
+         "content/scenes/T.json: line 1, column 134, under objects[0].components[0].values" + Repeat("[0]", 59) +
+             ": values nest deeper than 64 levels"},
+        {"deep children", R"({"objects": [)" + Repeat(R"({"name": "A", "children": [)", 4000) + Repeat("]}", 4000) + "]}",
+         "content/scenes/T.json: line 1, column 851, under objects" + Repeat("[0].children", 31) +
+             "[0]: values nest deeper than 64 levels"},
+        {"templates that multiply", R"({"objects": [{"name": "Top", "template": "Fan0"}]})",
+         // The templates are read innermost first; Fan4 is the first past the limit, at its second half.
+         "content/templates/Fan4.json: object 'N/R': more than 50000 objects in one scene or template"},
+        {"includes that fan out", R"({"objects": [{"include": "scenes/parts/Inc0.json"}]})",
+         "content/scenes/parts/Inc18.json: under '': include 'scenes/parts/Inc19.json': more than 256 includes in one scene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        content.Write("scenes/T.json", c.scene);
+        test::World world(content.path());
+        std::string error;
+        EXPECT_FALSE(world->LoadNow("T", &error));
+        EXPECT_EQ(error, "scene 'T' refused: " + c.message);
+        EXPECT_EQ(world->ObjectCount(), 0u);
     }
 }
 

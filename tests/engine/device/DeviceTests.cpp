@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "engine/audio/Audio.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "support/TempFolder.hpp"
@@ -114,6 +115,48 @@ TEST(DeviceQuit, EndsTheRunAfterTheFrame) {
     EXPECT_TRUE(scene.quitRequested());
     scene.Run(1.0);
     EXPECT_EQ(scene.time().frameCount, 0u) << "a run asked to quit steps no frame";
+}
+
+TEST(DeviceFocus, LosingItPausesAllSoundAndSaysSoForOneFrame) {
+    Scene scene;
+    Device& device = scene.device();
+    scene.Step(1.0f / 60);
+    EXPECT_TRUE(device.focused());
+    device.SetFocused(false);
+    EXPECT_TRUE(scene.audio().paused()) << "at once, not a frame later";
+    scene.Step(1.0f / 60);
+    EXPECT_TRUE(device.focusLostThisFrame());
+    scene.Step(1.0f / 60);
+    EXPECT_FALSE(device.focusLostThisFrame());
+    device.SetFocused(false);  // a second report of the same loss is no new loss
+    scene.Step(1.0f / 60);
+    EXPECT_FALSE(device.focusLostThisFrame());
+    device.SetFocused(true);
+    EXPECT_FALSE(scene.audio().paused());
+    scene.Step(1.0f / 60);
+    EXPECT_FALSE(device.focusLostThisFrame());
+}
+
+TEST(DeviceFullscreen, TheChoiceIsStoredAndHandedToTheWindow) {
+    test::TempFolder data("pawtrail-device");
+    SceneOptions o;
+    o.dataFolder = data.path();
+    {
+        Scene scene(o);
+        Device& device = scene.device();
+        EXPECT_FALSE(device.fullscreen());
+        EXPECT_FALSE(device.hasWindow());
+        device.SetFullscreen(true);  // headless: only remembered
+        EXPECT_TRUE(device.fullscreen());
+        std::vector<bool> asked;
+        device.SetFullscreenHandler([&](bool on) { asked.push_back(on); });
+        device.SetFullscreen(false);
+        device.SetFullscreen(true);
+        EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+        device.SetFullscreenHandler({});
+    }
+    Scene again(o);
+    EXPECT_TRUE(again.device().fullscreen()) << "remembered across runs";
 }
 
 } // namespace

@@ -164,6 +164,38 @@ TEST(RecordReplay, AReplayStandsInForTheLiveDevices) {
     EXPECT_TRUE(in.replayFinished());
 }
 
+// Frames far apart cost only their lines: a change holds until the next one, taps last their own
+// frame, and the last frame the limit allows still plays.
+TEST(RecordReplay, HoldsEachChangeUntilTheNextAcrossLongGaps) {
+    InputReplay r;
+    std::string error;
+    ASSERT_TRUE(r.Parse("pawtrail-input 1\n"
+                        "frame 10 button Jump down\n"
+                        "frame 10 tap 5 6\n"
+                        "frame 5000000 axis Horizontal -1\n"
+                        "frame 20735999 button Jump up\n"
+                        "end 20736000\n",
+                        "long.txt", error))
+        << error;
+    EXPECT_EQ(r.frameCount(), kMaxReplayFrames);
+    const size_t jump = static_cast<size_t>(Input::ButtonIndex("Jump"));
+    const size_t horizontal = static_cast<size_t>(Input::AxisIndex("Horizontal"));
+    struct Expect {
+        uint64_t frame;
+        bool jump;
+        float horizontal;
+        size_t taps;
+    };
+    for (const Expect& e : {Expect{0, false, 0, 0}, Expect{9, false, 0, 0}, Expect{10, true, 0, 1}, Expect{11, true, 0, 0},
+                            Expect{4999999, true, 0, 0}, Expect{5000000, true, -1, 0}, Expect{20735998, true, -1, 0},
+                            Expect{20735999, false, -1, 0}, Expect{20736000, false, 0, 0}}) {
+        const InputFrame f = r.FrameAt(e.frame);
+        EXPECT_EQ(f.buttons[jump], e.jump) << "frame " << e.frame;
+        EXPECT_EQ(f.axes[horizontal], e.horizontal) << "frame " << e.frame;
+        EXPECT_EQ(f.taps.size(), e.taps) << "frame " << e.frame;
+    }
+}
+
 TEST(RecordReplay, TapsLandOnTheSameButtonOnAnotherScreen) {
     // Recorded at 1280x720 on the pause button's centre; replayed on a 20:9 phone.
     HudRun r;
@@ -234,6 +266,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"late_screen", "pawtrail-input 1\nframe 0 tap 1 1\nscreen 10 10\n", "bug.txt:3: 'screen' must come before the first frame"},
         BadFile{"bad_screen", "pawtrail-input 1\nscreen 0 720\n", "bug.txt:2: expected 'screen WIDTH HEIGHT' with positive sizes"},
         BadFile{"after_end", "pawtrail-input 1\nend 3\nframe 4 tap 1 1\n", "bug.txt:3: nothing may follow the 'end' line"},
+        BadFile{"huge_end", "pawtrail-input 1\nend 1000000000000000000\n",
+                "bug.txt:2: 'end 1000000000000000000' is past the longest replay, 20736000 frames (a day at 240 frames a second)"},
+        BadFile{"end_past_the_limit", "pawtrail-input 1\nend 20736001\n",
+                "bug.txt:2: 'end 20736001' is past the longest replay, 20736000 frames (a day at 240 frames a second)"},
+        BadFile{"huge_frame", "pawtrail-input 1\nframe 30000000 button Jump down\n",
+                "bug.txt:2: frame 30000000 is past the longest replay, 20736000 frames (a day at 240 frames a second)"},
+        BadFile{"frame_overflow", "pawtrail-input 1\nframe 99999999999999999999 tap 1 1\n",
+                "bug.txt:2: expected 'frame N' with N a whole number of frames"},
         BadFile{"short_end", "pawtrail-input 1\nframe 4 tap 1 1\nend 4\n", "bug.txt:3: 'end 4' comes before the last frame 4"}),
     [](const auto& info) { return std::string(info.param.name); });
 

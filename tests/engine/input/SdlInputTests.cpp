@@ -1,5 +1,5 @@
 // The desktop mapping through synthesized SDL events: every named button and key, the movement
-// keys, the mouse on the UI and off it, mouse look, touches and window size.
+// keys, the mouse on the UI and off it, mouse look, touches (the window's own events: tests/engine/app/GameWindowTests.cpp).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -198,15 +198,69 @@ TEST_F(MouseOnHud, TouchesArriveAsFractionsOfTheScreen) {
     EXPECT_EQ(in.GetAxis("Vertical"), 0);
 }
 
-TEST(Window, AResizeRelaysOutTheUi) {
+struct ControllerButtonCase {
+    const char* name;
+    SDL_GameControllerButton button;
+    const char* named;
+};
+
+class ControllerButtons : public ::testing::TestWithParam<ControllerButtonCase> {};
+
+// SDL's game controller events name the pad's buttons by their place; each reaches its button.
+TEST_P(ControllerButtons, ReachTheirNamedButton) {
     test::World world;
     SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    e.window.data1 = 1600;
-    e.window.data2 = 720;
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(GetParam().button);
+    e.cbutton.state = SDL_PRESSED;
     HandleSdlEvent(world.scene(), e);
-    EXPECT_EQ(world->ui().screenSize(), Vec2(1600, 720));
+    world.Frames(1);
+    EXPECT_TRUE(world->input().GetButtonDown(GetParam().named));
+    e.type = SDL_CONTROLLERBUTTONUP;
+    e.cbutton.state = SDL_RELEASED;
+    HandleSdlEvent(world.scene(), e);
+    world.Frames(1);
+    EXPECT_FALSE(world->input().GetButton(GetParam().named));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pad, ControllerButtons,
+                         ::testing::Values(ControllerButtonCase{"A", SDL_CONTROLLER_BUTTON_A, "Jump"},
+                                           ControllerButtonCase{"X", SDL_CONTROLLER_BUTTON_X, "Fire1"},
+                                           ControllerButtonCase{"Y", SDL_CONTROLLER_BUTTON_Y, "Fire2"},
+                                           ControllerButtonCase{"B", SDL_CONTROLLER_BUTTON_B, "Eating"},
+                                           ControllerButtonCase{"RightShoulder", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Sprint"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Controller, StickMotionIsScaledToOneAndStartIsTheBackKey) {
+    test::World world;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = 32767;
+    HandleSdlEvent(world.scene(), e);
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    e.caxis.value = -32768;  // pushed all the way up: a hair past -1 on SDL's scale
+    HandleSdlEvent(world.scene(), e);
+    SDL_Event start{};
+    start.type = SDL_CONTROLLERBUTTONDOWN;
+    start.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+    HandleSdlEvent(world.scene(), start);
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(world->input().GetAxis("Horizontal"), 1);
+    EXPECT_FLOAT_EQ(world->input().GetAxis("Vertical"), 1);
+    EXPECT_TRUE(world->input().GetKeyDown(Key::Back));
+}
+
+TEST(Controller, AnUnknownPadGoingAwayChangesNothing) {
+    test::World world;
+    world->input().PadConnected();
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERDEVICEREMOVED;
+    e.cdevice.which = 12345;  // no pad SDL opened
+    HandleSdlEvent(world.scene(), e);
+    world.Frames(1);
+    EXPECT_EQ(world->input().padCount(), 1);
+    EXPECT_FALSE(world->input().padLostThisFrame());
 }
 
 } // namespace

@@ -24,12 +24,13 @@ constexpr int kMaxWrites = 100000;
 
 std::string BurstKey(int i) { return "Burst[" + std::to_string(i % kKeys) + "]"; }
 
-// The child writes; after each Set that returned true it sends the write's number down the pipe.
+// The child writes one value a frame; once the store has acknowledged a frame's write it sends
+// the write's number down the pipe.
 [[noreturn]] void WriteBurst(const std::filesystem::path& folder, int fd) {
     Log log;
     auto store = IntStore::Open(folder, log);
     for (int i = 0; i < kMaxWrites; ++i) {
-        if (!store->Set(BurstKey(i), i)) ::_exit(3);
+        if (!store->Set(BurstKey(i), i) || !store->WaitUntilSaved()) ::_exit(3);
         if (::write(fd, &i, sizeof i) != sizeof i) ::_exit(4);
     }
     ::_exit(0);
@@ -42,8 +43,8 @@ struct KillMoment {
 
 class KilledMidBurst : public testing::TestWithParam<KillMoment> {};
 
-// The child is killed after the parent has heard of some finished writes. Every write whose
-// Set returned must be found after a restart, and nothing found may be anything but a value the
+// The child is killed after the parent has heard of some finished writes. Every write the store
+// acknowledged must be found after a restart, and nothing found may be anything but a value the
 // burst wrote to that key.
 TEST_P(KilledMidBurst, KeepsEveryWriteThatReturned) {
     const int killAfter = GetParam().reports;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -89,6 +90,11 @@ protected:
         ASSERT_FALSE(fs::exists(file() += "-wal")) << "closing should fold the log into the file";
     }
     fs::path file() const { return folder_ / "progress.db"; }
+    static std::map<std::string, int32_t> Saved() {
+        std::map<std::string, int32_t> saved{{"TotalMoney", 200}};
+        for (int i = 0; i < 40; ++i) saved["Item_" + std::to_string(i)] = i;
+        return saved;
+    }
 
     test::TempFolder folder_;
 };
@@ -103,7 +109,9 @@ TEST_P(DamagedStore, IsSetAsideWithAMessageAndAFreshStoreTakesOver) {
     auto store = IntStore::Open(folder_.path(), log);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->File(), file());
-    EXPECT_TRUE(store->All().empty());
+    // What could still be read with its checksum is carried over, each value as it was saved.
+    const auto carried = store->All();
+    for (const auto& [key, value] : carried) EXPECT_EQ(Saved().at(key), value) << key;
 
     const auto aside = SetAside(folder_.path());
     ASSERT_EQ(aside.size(), 1u);
@@ -115,8 +123,12 @@ TEST_P(DamagedStore, IsSetAsideWithAMessageAndAFreshStoreTakesOver) {
     EXPECT_NE(line.find("Progress store " + file().string() + " is damaged ("), std::string::npos) << line;
     EXPECT_NE(line.find(GetParam().reason), std::string::npos) << line;
     EXPECT_NE(line.find("moved it aside to " + aside[0].string()), std::string::npos) << line;
+    if (!carried.empty()) {
+        EXPECT_NE(line.find("with the " + std::to_string(carried.size()) + " values it still held"), std::string::npos) << line;
+    }
 
     EXPECT_TRUE(store->Set("TotalMoney", 7));
+    EXPECT_TRUE(store->WaitUntilSaved());
     store.reset();
 
     // The next start finds the fresh store healthy: no message, nothing more set aside.
@@ -138,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DamageCase{"FlippedPageSize", FlipAt(16), "not a database"},
                     DamageCase{"FlippedWriteVersion", FlipAt(18), "write version"},
                     DamageCase{"FlippedHeaderPageType", FlipAt(100), ""},
+                    DamageCase{"FlippedReadVersion", FlipAt(19), "not a database"},
                     DamageCase{"FlippedTableDefinition", FlipIn("CREATE TABLE", 2), "malformed database schema"},
+                    DamageCase{"FlippedFunctionInTheTableDefinition", Rewrite("typeof(key)", "pypeof(key)"), "pypeof"},
                     DamageCase{"FlippedTablePageType", FlipAt(4096), ""},
                     DamageCase{"FlippedKey", FlipIn("TotalMoney", 3), "fails its check"},
                     DamageCase{"FlippedValue", FlipIn("TotalMoney", 10), "fails its check"},
@@ -166,6 +180,78 @@ TEST(DamagedStoreTwice, EveryDamagedFileIsKept) {
     }
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"first broken file", "second broken file"}));
+}
+
+// A log left beside the store by a crash, with one value a frame in it.
+class LeftOverLog : public testing::Test {
+protected:
+    void SetUp() override {
+        Log log;
+        auto store = IntStore::Open(live_.path(), log);
+        for (int i = 1; i <= 20; ++i) {
+            store->Set("Level", i);
+            ASSERT_TRUE(store->WaitUntilSaved());
+        }
+        // Copied while the store is open: the files a crash would leave.
+        fs::copy_file(live_ / "progress.db", folder_ / "progress.db");
+        fs::copy_file(live_ / "progress.db-wal", wal());
+        bytes_ = ReadBytes(wal());
+        db_ = ReadBytes(folder_ / "progress.db");
+        ASSERT_GT(bytes_.size(), 32u + 3 * (24 + 4096));
+    }
+    fs::path wal() const { return folder_ / "progress.db-wal"; }
+    static constexpr size_t kFrame = 24 + 4096;
+
+    test::TempFolder live_;
+    test::TempFolder folder_;
+    Bytes bytes_;
+    Bytes db_;
+};
+
+TEST_F(LeftOverLog, AFlippedFrameIsReportedAndTheLogKeptAside) {
+    struct Case {
+        const char* name;
+        size_t offset;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"page of frame 2", 32 + kFrame + 24 + 100, "frame 2 of "},
+                          Case{"checksum of frame 1", 32 + 16, "frame 1 of "},
+                          Case{"header", 12, "its header fails its checksum"}}) {
+        SCOPED_TRACE(c.name);
+        Bytes damaged = bytes_;
+        damaged.at(c.offset) ^= 0x01;
+        WriteBytes(wal(), damaged);
+        Log log;
+        auto store = IntStore::Open(folder_.path(), log);
+        const auto complaints = Complaints(log);
+        ASSERT_EQ(complaints.size(), 1u);
+        EXPECT_NE(complaints[0].find("its log " + wal().string() + " is damaged (" + c.reason), std::string::npos)
+            << complaints[0];
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(folder_.path()))
+            if (entry.path().filename().string().ends_with("-wal") && entry.path() != wal()) copies.push_back(entry.path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(ReadBytes(copies[0]), damaged);
+        EXPECT_NE(complaints[0].find("kept a copy at " + copies[0].string()), std::string::npos) << complaints[0];
+        EXPECT_TRUE(store->Set("Level", 99));
+        EXPECT_TRUE(store->WaitUntilSaved());
+        store.reset();
+        fs::remove(copies[0]);
+        WriteBytes(folder_ / "progress.db", db_);
+    }
+}
+
+// A crash mid-write tears only the last frame, which was never acknowledged: no message.
+TEST_F(LeftOverLog, ATornLastFrameIsQuietlyLeftOut) {
+    const size_t frames = (bytes_.size() - 32) / kFrame;
+    Bytes torn = bytes_;
+    torn.resize(32 + (frames - 1) * kFrame + kFrame / 2);
+    for (size_t i = 32 + (frames - 1) * kFrame + 24; i < torn.size(); ++i) torn[i] = 0;
+    WriteBytes(wal(), torn);
+    Log log;
+    auto store = IntStore::Open(folder_.path(), log);
+    EXPECT_TRUE(Complaints(log).empty()) << Complaints(log)[0];
+    EXPECT_EQ(store->Get("Level"), 19);
 }
 
 } // namespace

@@ -91,7 +91,9 @@ TEST(IntStore, UnusableFolderFallsBackToMemory) {
     EXPECT_NE(Complaints(log)[0].find(notAFolder.string()), std::string::npos) << Complaints(log)[0];
     EXPECT_TRUE(log.HasFragment("will not be saved"));
     EXPECT_TRUE(store->File().empty());
-    EXPECT_TRUE(store->Set("TotalMoney", 5));
+    // The value is kept for the session, and the store says it is not saving it.
+    EXPECT_FALSE(store->Set("TotalMoney", 5));
+    EXPECT_FALSE(store->saving());
     EXPECT_EQ(store->Get("TotalMoney"), 5);
     EXPECT_EQ(ReadBytes(notAFolder), (test::Bytes{'h', 'i'}));
 }

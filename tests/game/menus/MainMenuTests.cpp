@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     MainMenu, MainMenuHandlers,
     ::testing::Values(HandlerCase{"PlayLevel", true}, HandlerCase{"f_SkinPanel", false}, HandlerCase{"ShowExitCanvas", true},
                       HandlerCase{"NOExit", true}, HandlerCase{"YesExit", true}, HandlerCase{"RateUS", true},
-                      HandlerCase{"MoreGames", true}, HandlerCase{"Reset", true}, HandlerCase{"Notavailablepopup", false},
+                      HandlerCase{"MoreGames", true}, HandlerCase{"Notavailablepopup", false},
                       HandlerCase{"ShowTarget", true}, HandlerCase{"HideTarget", true}, HandlerCase{"OnMusic", true},
                       HandlerCase{"OffMusic", false}, HandlerCase{"CanvasIntrectableON", false},
                       HandlerCase{"CanvasIntrectableOF", false}, HandlerCase{"ButtonClickSound", true}),
