@@ -16,6 +16,11 @@ void ModelClipName::Describe(TypeBuilder<ModelClipName>& t) {
     t.Field("speed", &ModelClipName::speed);
 }
 
+void ModelRegionFix::Describe(TypeBuilder<ModelRegionFix>& t) {
+    t.Field("region", &ModelRegionFix::region);
+    t.Field("color", &ModelRegionFix::color);
+}
+
 void ModelRecipe::Describe(TypeBuilder<ModelRecipe>& t) {
     t.Field("comment", &ModelRecipe::comment);
     t.Field("file", &ModelRecipe::file);
@@ -24,6 +29,7 @@ void ModelRecipe::Describe(TypeBuilder<ModelRecipe>& t) {
     t.Field("scale", &ModelRecipe::scale);
     t.Field("uv", &ModelRecipe::uv);
     t.Field("clips", &ModelRecipe::clips);
+    t.Field("colors", &ModelRecipe::colors);
 }
 
 ModelLibrary::ModelLibrary(Scene& scene) : Service(scene) {}
@@ -103,6 +109,22 @@ const ModelAsset* ModelLibrary::Get(const std::string& name, std::string& error)
             if (!r.uv.empty() && r.uv != "side")
                 throw ContentError(file.string() + ": field 'uv': '" + r.uv + "' is no projection (side)");
             ApplyRecipe(r, asset->data);
+            for (size_t i = 0; i < r.colors.size(); ++i) {
+                bool found = false;
+                for (auto& part : asset->data.parts)
+                    if (part.material == r.colors[i].region) {
+                        part.baseColor = r.colors[i].color;
+                        found = true;
+                    }
+                if (!found) {
+                    std::string known;
+                    for (const auto& part : asset->data.parts)
+                        if (known.find("'" + part.material + "'") == std::string::npos)
+                            known += (known.empty() ? "'" : ", '") + part.material + "'";
+                    throw ContentError(file.string() + ": field 'colors[" + std::to_string(i) + "]': the model has no region '" +
+                                       r.colors[i].region + "' (it has: " + known + ")");
+                }
+            }
             // The clips it offers, under their game names.
             auto& clips = scene().GetService<ClipLibrary>();
             for (size_t i = 0; i < r.clips.size(); ++i) {

@@ -6,11 +6,13 @@
 //    "file": "quaternius-animal-pack-vol2-2017/Cat.glb",
 //    "scale": 0.0012, "rotation": [0, -90, 0], "position": [0, 0, 0],
 //    "uv": "side",
+//    "colors": [{"region": "Green", "color": "#4f8a34"}],
 //    "clips": [{"from": "CatArmature|Walking", "name": "CatWalk", "loop": true, "speed": 2}]}
 //
 // The fix places the model's root nodes (and the keys of clips that move them), so a clip's
 // tracks stay on the file's own node paths. Only the clips listed are offered to clip players,
-// under the names given. A model is read once per world, headless too (no GPU data here).
+// under the names given. `colors` sets a material region's colour for every use of the model
+// (a pack whose colours come out too dark in the game's light), before a renderer's own colours. A model is read once per world, headless too (no GPU data here).
 #include <memory>
 #include <map>
 #include <string>
@@ -30,6 +32,12 @@ struct ModelClipName {
     static void Describe(TypeBuilder<ModelClipName>& t);
 };
 
+struct ModelRegionFix {
+    std::string region;  // a material name of the model
+    Color color = Color::White();
+    static void Describe(TypeBuilder<ModelRegionFix>& t);
+};
+
 struct ModelRecipe {
     std::string comment;
     std::string file;   // below content/models/
@@ -40,6 +48,7 @@ struct ModelRecipe {
     // model's length, v up), so a coat's stripes and spots lie on the flanks.
     std::string uv;
     std::vector<ModelClipName> clips;
+    std::vector<ModelRegionFix> colors;
     static void Describe(TypeBuilder<ModelRecipe>& t);
 };
 

@@ -200,6 +200,24 @@ TEST_F(GltfModelTest, NodesBecomeObjectsThatClipsMoveAndTheSkinFollows) {
     EXPECT_TRUE(Errors(w.log()).empty()) << Errors(w.log());
 }
 
+// A description's colours replace its regions' colours in the file, for every renderer of it.
+TEST_F(GltfModelTest, ADescriptionRecoloursARegionOfTheFile) {
+    Write("pack/Leg.gltf", LegGltf());
+    Write("Leg.json", R"({"file": "pack/Leg.gltf", "colors": [{"region": "Fur", "color": "#ff8000"}]})");
+    Write("Plain.json", R"({"file": "pack/Leg.gltf"})");
+    test::World w(dir);
+    std::string error;
+    const ModelAsset* leg = w->GetService<ModelLibrary>().Get("Leg", error);
+    ASSERT_NE(leg, nullptr) << error;
+    ASSERT_EQ(leg->data.parts.size(), 1u);
+    EXPECT_FLOAT_EQ(leg->data.parts[0].baseColor.r, 1);
+    EXPECT_NEAR(leg->data.parts[0].baseColor.g, 128 / 255.0f, 1e-6);
+    EXPECT_FLOAT_EQ(leg->data.parts[0].baseColor.b, 0);
+    const ModelAsset* plain = w->GetService<ModelLibrary>().Get("Plain", error);
+    ASSERT_NE(plain, nullptr) << error;
+    EXPECT_FLOAT_EQ(plain->data.parts[0].baseColor.g, 0.25f);
+}
+
 TEST_F(GltfModelTest, ADescriptionThatNamesWhatIsNotThereIsRefusedWithTheField) {
     Write("pack/Leg.gltf", LegGltf());
     struct Case {
@@ -212,6 +230,8 @@ TEST_F(GltfModelTest, ADescriptionThatNamesWhatIsNotThereIsRefusedWithTheField) 
         {"Outside", R"({"file": "../../etc/passwd"})", "is no file below content/models/"},
         {"NoFile", R"({"file": "pack/Nope.glb"})", "no such model file"},
         {"Flat", R"({"file": "pack/Leg.gltf", "scale": 0})", "field 'scale'"},
+        {"NoRegion", R"({"file": "pack/Leg.gltf", "colors": [{"region": "Scales", "color": "#ffffff"}]})",
+         "field 'colors[0]': the model has no region 'Scales' (it has: 'Fur')"},
     };
     test::World w(dir);
     for (const Case& c : cases) {
