@@ -744,20 +744,8 @@ private:
             textures.push_back(t.rgba.empty() ? 0 : MakeTexture(t.width, t.height, t.rgba.data(), true));
         for (const ModelPart& p : asset.data.parts) {
             GpuModelPart g;
-            glGenVertexArrays(1, &g.vao);
-            glBindVertexArray(g.vao);
-            glGenBuffers(1, &g.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             const MeshData& d = p.mesh;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, color)));
+            UploadVertices(d, g.vao, g.vbo);
             if (p.skinned) {
                 std::vector<SkinVertex> skin(d.vertices.size());
                 for (size_t v = 0; v < skin.size(); ++v)
@@ -1088,15 +1076,14 @@ private:
         return t;
     }
 
-    void Upload(const MeshData& d, GpuMesh& g) {
-        glGenVertexArrays(1, &g.vao);
-        glBindVertexArray(g.vao);
-        glGenBuffers(1, &g.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    // A vertex array over a new buffer of the mesh's vertices, its four per-vertex attributes set
+    // and left bound, for the caller to add what its kind of draw needs.
+    static void UploadVertices(const MeshData& d, GLuint& vao, GLuint& vbo) {
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glGenBuffers(1, &vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &g.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
@@ -1105,6 +1092,13 @@ private:
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, color)));
+    }
+
+    void Upload(const MeshData& d, GpuMesh& g) {
+        UploadVertices(d, g.vao, g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
         // The instance attributes point into the per-frame buffer; each draw sets its offset.
         glBindBuffer(GL_ARRAY_BUFFER, instances_.id);
         for (GLuint a = 4; a <= 8; ++a) {

@@ -16,11 +16,12 @@
 #include "game/player/PlayerMove.hpp"
 #include "game/player/RPGCamera.hpp"
 #include "tests/scenes/PlayLevelFixture.hpp"
+#include "tests/scenes/ScenePicture.hpp"
 
 namespace pt::test {
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = ScenePicture::kWidth, kHeight = ScenePicture::kHeight;
 
 struct ShotCase {
     const char* name;
@@ -33,28 +34,14 @@ struct ShotCase {
 
 class FollowCameraPicture : public PlayLevelTest, public ::testing::WithParamInterface<ShotCase> {
 protected:
-    std::unique_ptr<RenderSurface> surface;
+    ScenePicture picture{w};
 
     void SetUp() override {
         std::string error;
-        surface = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-        if (!surface) GTEST_SKIP() << "no offscreen GL here: " << error;
-        Renderer& r = w->renderer();
-        r.SetScreenSize(kWidth, kHeight);
-        r.SetDrawEveryFrame(false);
-        ASSERT_TRUE(r.StartDrawing(error)) << error;
+        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
     }
 
-    Bitmap Picture(const std::string& name) {
-        w->renderer().DrawFrame();
-        Bitmap b = w->renderer().Capture();
-        if (name.empty()) return b;
-        auto dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(WritePng(dir / (name + ".png"), b, error)) << error;
-        return b;
-    }
+    Bitmap Picture(const std::string& name) { return picture.Take(name); }
 };
 
 TEST_P(FollowCameraPicture, KittenIsInThePicture) {

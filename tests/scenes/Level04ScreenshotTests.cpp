@@ -15,35 +15,21 @@
 #include "engine/ui/Ui.hpp"
 #include "game/objectives/DirectionCheckpoint.hpp"
 #include "tests/scenes/PlayLevelFixture.hpp"
+#include "tests/scenes/ScenePicture.hpp"
 
 namespace pt::test {
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-
 class Level04Picture : public PlayLevelTest {
 protected:
-    std::unique_ptr<RenderSurface> surface;
+    ScenePicture picture{w};
 
     void SetUp() override {
         std::string error;
-        surface = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-        if (!surface) GTEST_SKIP() << "no offscreen GL here: " << error;
-        Renderer& r = w->renderer();
-        r.SetScreenSize(kWidth, kHeight);
-        r.SetDrawEveryFrame(false);
-        ASSERT_TRUE(r.StartDrawing(error)) << error;
+        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
     }
 
-    Bitmap Picture(const std::string& name) {
-        w->renderer().DrawFrame();
-        Bitmap b = w->renderer().Capture();
-        auto dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(WritePng(dir / (name + ".png"), b, error)) << error;
-        return b;
-    }
+    Bitmap Picture(const std::string& name) { return picture.Take(name); }
 };
 
 float Brightness(Color c) { return (c.r + c.g + c.b) / 3; }

@@ -34,6 +34,7 @@ public:
     Bitmap Take(const std::string& name) {
         w->renderer().DrawFrame();
         Bitmap b = w->renderer().Capture();
+        if (name.empty()) return b;  // a picture to compare, not to keep
         auto dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
         std::filesystem::create_directories(dir);
         std::string error;
