@@ -1,6 +1,8 @@
 #include "engine/content/ContentLibrary.hpp"
 
+#include <deque>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -44,6 +46,12 @@ struct NodeDesc {
         std::string p = parent->Path();
         return p.empty() ? name : p + "/" + name;
     }
+};
+
+// The records a scene's files carry beside their objects, by key, in the order they were read.
+struct SceneRecords {
+    std::map<std::string, std::vector<GatheredRecord>> byKey;
+    std::deque<Json> values;  // what byKey points into
 };
 
 namespace {
@@ -364,10 +372,21 @@ public:
         std::string text = ReadFile(lib_.folder_ / rel, label);
         Json j = ParseText(text, label);
         if (!j.is_object() || !j.contains("objects")) throw ContentError(label + ": an included file is {\"objects\": [...]}");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "objects" && it.key() != "comment") KeepRecord(it.key(), it.value(), label);
         includeStack_.push_back(rel);
         ReadObjects(j["objects"], parent, base, label, "file");
         includeStack_.pop_back();
     }
+
+    // A top-level key beside "objects": a record for the component that gathers that key.
+    void KeepRecord(const std::string& key, const Json& value, const std::string& file) {
+        if (!lib_.registry_->Gathers(key)) throw ContentError(file + ": unknown top-level key '" + key + "' (keys: objects)");
+        records_.values.push_back(value);
+        records_.byKey[key].push_back({&records_.values.back(), file});
+    }
+
+    SceneRecords TakeRecords() { return std::move(records_); }
 
 private:
     // Checked before the objects are made, so that a template or include that multiplies is
@@ -380,6 +399,7 @@ private:
     }
 
     ContentLibrary& lib_;
+    SceneRecords records_;
     std::vector<std::string> includeStack_;
     size_t objects_ = 0;
     size_t includes_ = 0;
@@ -391,8 +411,9 @@ namespace {
 
 class FieldContext : public LoadContext {
 public:
-    FieldContext(const NodeDesc& sceneRoot, Scene* scene, const std::unordered_map<const NodeDesc*, Object*>* made, bool spawnedAlone)
-        : root_(sceneRoot), scene_(scene), made_(made), spawnedAlone_(spawnedAlone) {}
+    FieldContext(const NodeDesc& sceneRoot, Scene* scene, const std::unordered_map<const NodeDesc*, Object*>* made, bool spawnedAlone,
+                 const SceneRecords* records = nullptr)
+        : root_(sceneRoot), scene_(scene), made_(made), spawnedAlone_(spawnedAlone), records_(records) {}
 
     void Begin(const NodeDesc& node, const CompDesc& comp, const FieldVal& f) {
         node_ = &node;
@@ -400,11 +421,44 @@ public:
         val_ = &f;
         fieldPath_ = f.field->name;
         stack_.clear();
+        inRecord_ = false;
+    }
+
+    // Hands the scene's records to a component that gathers them, after its own fields. One
+    // switched off in the content never starts, so it takes none (as it is held to no required
+    // field).
+    void Gather(const NodeDesc& node, const CompDesc& comp, void* self) {
+        if (!comp.enabled) return;
+        static const std::vector<GatheredRecord> kNone;
+        for (const GatherInfo& g : comp.type->gathers) {
+            auto it = records_ ? records_->byKey.find(g.key) : decltype(records_->byKey.end()){};
+            gathering_ = records_ && it != records_->byKey.end() ? &it->second : &kNone;
+            node_ = &node;
+            comp_ = &comp;
+            ownVal_ = FieldVal{nullptr, Json(), nullptr, comp.file};
+            val_ = &ownVal_;
+            fieldPath_ = g.key;
+            stack_.clear();
+            inRecord_ = false;
+            taken_.insert(g.key);
+            g.take(self, *gathering_, *this);
+            gathering_ = nullptr;
+        }
+    }
+    bool Took(const std::string& key) const { return taken_.count(key) != 0; }
+
+    void BeginRecord(size_t index) override {
+        // Paths in a record start at the scene root, as in a scene file.
+        ownVal_ = FieldVal{nullptr, Json(), nullptr, gathering_->at(index).file};
+        val_ = &ownVal_;
+        stack_.clear();
+        inRecord_ = true;
     }
 
     [[noreturn]] void Fail(const std::string& message) override {
         std::string field = fieldPath_;
         for (auto& s : stack_) field += s;
+        if (inRecord_) throw ContentError(val_->file + ": " + field + ": " + message);
         throw ContentError(val_->file + ": object '" + node_->Path() + "': component " + comp_->type->name + ": field '" + field + "': " + message);
     }
     bool Validating() const override { return made_ == nullptr; }
@@ -503,6 +557,11 @@ private:
     const FieldVal* val_ = nullptr;
     std::string fieldPath_;
     std::vector<std::string> stack_;
+    const SceneRecords* records_;
+    const std::vector<GatheredRecord>* gathering_ = nullptr;
+    FieldVal ownVal_{};
+    bool inRecord_ = false;
+    std::set<std::string> taken_;
 };
 
 // A required field must be set, to something; a required list must be long enough and whole.
@@ -537,6 +596,7 @@ void CheckTree(const NodeDesc& n, FieldContext& ctx) {
             ctx.Begin(n, c, f);
             f.field->read(self, f.value, ctx);
         }
+        ctx.Gather(n, c, self);
     }
     for (auto& ch : n.children) CheckTree(*ch, ctx);
 }
@@ -560,7 +620,8 @@ void MakeObjects(Scene& scene, const NodeDesc& n, Object* parent, std::unordered
 }
 
 // Makes the objects of the given top nodes, fills every field, then runs every creation hook.
-std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::vector<const NodeDesc*>& tops, Object* parent, bool spawnedAlone) {
+std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::vector<const NodeDesc*>& tops, Object* parent, bool spawnedAlone,
+                                const SceneRecords* records = nullptr) {
     std::unordered_map<const NodeDesc*, Object*> made;
     std::vector<std::pair<const NodeDesc*, Object*>> order;
     std::vector<Object*> out;
@@ -568,7 +629,7 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
         MakeObjects(scene, *t, parent, made, order);
         out.push_back(made[t]);
     }
-    FieldContext ctx(root, &scene, &made, spawnedAlone);
+    FieldContext ctx(root, &scene, &made, spawnedAlone, records);
     for (auto& [n, o] : order)
         for (size_t i = 0; i < n->comps.size(); ++i) {
             Component* comp = o->components()[i].get();
@@ -577,6 +638,7 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
                 ctx.Begin(*n, n->comps[i], f);
                 f.field->read(self, f.value, ctx);
             }
+            ctx.Gather(*n, n->comps[i], self);
         }
     for (auto& [n, o] : order)
         for (auto& c : o->components()) Object::RunCreate(*c);
@@ -585,15 +647,16 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
 
 class PreparedSceneImpl : public PreparedScene {
 public:
-    explicit PreparedSceneImpl(std::unique_ptr<NodeDesc> root) : root_(std::move(root)) {}
+    PreparedSceneImpl(std::unique_ptr<NodeDesc> root, SceneRecords records) : root_(std::move(root)), records_(std::move(records)) {}
     void Build(Scene& scene) override {
         std::vector<const NodeDesc*> tops;
         for (auto& ch : root_->children) tops.push_back(ch.get());
-        BuildNodes(scene, *root_, tops, nullptr, false);
+        BuildNodes(scene, *root_, tops, nullptr, false, &records_);
     }
 
 private:
     std::unique_ptr<NodeDesc> root_;
+    SceneRecords records_;
 };
 
 } // namespace
@@ -651,17 +714,20 @@ std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text
     try {
         Json j = ParseText(text, label);
         if (!j.is_object()) throw ContentError(label + ": a scene file is {\"objects\": [...]}");
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "objects" && it.key() != "comment")
-                throw ContentError(label + ": unknown top-level key '" + it.key() + "' (keys: objects)");
         if (!j.contains("objects")) throw ContentError(label + ": a scene file needs \"objects\"");
         auto root = std::make_unique<NodeDesc>();
         root->file = label;
         Reader r(*this);
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "objects" && it.key() != "comment") r.KeepRecord(it.key(), it.value(), label);
         r.ReadObjects(j["objects"], *root, nullptr, label, "scene");
-        FieldContext check(*root, nullptr, nullptr, false);
+        SceneRecords records = r.TakeRecords();
+        FieldContext check(*root, nullptr, nullptr, false, &records);
         CheckTree(*root, check);
-        return std::make_unique<PreparedSceneImpl>(std::move(root));
+        for (auto& [key, list] : records.byKey)
+            if (!check.Took(key))
+                throw ContentError(list.front().file + ": " + key + ": no component of this scene takes \"" + key + "\" records");
+        return std::make_unique<PreparedSceneImpl>(std::move(root), std::move(records));
     } catch (const ContentError& e) {
         error = e.what();
     } catch (const std::exception& e) {

@@ -199,6 +199,20 @@ struct FieldCodec<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Compo
             f->read(&v, it.value(), c);
             c.PopField();
         }
+        // As in a component: a required field is set, a required list long enough and whole.
+        for (const FieldInfo& f : t.fields) {
+            if (!f.required) continue;
+            c.PushField("." + f.name);
+            auto it = j.find(f.name);
+            if (it == j.end() || it->is_null()) c.Fail("must be set");
+            if (it->is_array()) {
+                if (it->size() < f.minEntries)
+                    c.Fail("needs at least " + std::to_string(f.minEntries) + " entries, has " + std::to_string(it->size()));
+                for (size_t i = 0; i < it->size(); ++i)
+                    if ((*it)[i].is_null()) c.Fail("entry " + std::to_string(i) + " is empty");
+            }
+            c.PopField();
+        }
     }
 };
 
@@ -261,6 +275,23 @@ public:
                                         T* t = static_cast<T*>(self);
                                         t->Start(CallR(t, fn, args, std::index_sequence_for<A...>{}));
                                     }});
+        return *this;
+    }
+
+    // Takes the records the scene's files carry under key (see GatherInfo): each is read as a
+    // record R, then the list goes to take, which may refuse it with ctx.BeginRecord(i) and
+    // ctx.Fail.
+    template <class R, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Gather(std::string key, void (C::*take)(std::vector<R>& records, LoadContext& ctx)) {
+        info_.gathers.push_back({std::move(key), [take](void* self, const std::vector<GatheredRecord>& records, LoadContext& c) {
+                                     std::vector<R> list(records.size());
+                                     for (size_t i = 0; i < records.size(); ++i) {
+                                         c.BeginRecord(i);
+                                         FieldCodec<R>::Read(list[i], *records[i].value, c);
+                                     }
+                                     (static_cast<T*>(self)->*take)(list, c);
+                                 }});
         return *this;
     }
 

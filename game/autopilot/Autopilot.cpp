@@ -203,7 +203,7 @@ void Autopilot::Level(GameManager& gm) {
 }
 
 void Autopilot::Play(GameManager& gm) {
-    const size_t slot = static_cast<size_t>(GameManager::SlotOf(gm.ID));
+    const size_t slot = static_cast<size_t>(gm.SlotOf(gm.ID));
     if (slot >= gm.Levels.size() || !gm.Levels[slot]) return;
     const std::string root = gm.Levels[slot]->Path() + "/";
     const double now = scene().time().time;
@@ -360,7 +360,7 @@ void Autopilot::Hunt(GameManager& gm, Vec3 prey) {
 }
 
 void Autopilot::Evade(GameManager& gm, Vec3 watcher) {
-    const size_t slot = static_cast<size_t>(GameManager::SlotOf(gm.ID));
+    const size_t slot = static_cast<size_t>(gm.SlotOf(gm.ID));
     const Vec3 centre = gm.Levels[slot]->transform.position();
     const Vec3 k = gm.Player->transform.position() - centre, m = watcher - centre;
     const float mine = std::atan2(k.x, k.z);

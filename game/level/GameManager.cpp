@@ -22,7 +22,8 @@ using namespace level;
 GameManager* GameManager::Instance = nullptr;
 
 // The level table, the opening routine and the countdown use these without testing them, so a
-// level scene that lacks one is refused when it is read rather than failing in play.
+// level scene that lacks one is refused when it is read rather than failing in play. The
+// per-level lists come from the level files' records (TakeLevels), which are held to the same.
 void GameManager::Describe(TypeBuilder<GameManager>& t) {
     t.Field("ID", &GameManager::ID);
     t.Field("T_Score", &GameManager::T_Score);
@@ -30,8 +31,8 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
     t.Field("successbool", &GameManager::successbool);
     t.Field("StartScene", &GameManager::StartScene);
     t.Field("TimeBool", &GameManager::TimeBool);
-    t.Field("Levels", &GameManager::Levels).Required(14);
-    t.Field("PlayerSpawnPosition", &GameManager::PlayerSpawnPosition).Required(14);
+    t.Field("Levels", &GameManager::Levels);
+    t.Field("PlayerSpawnPosition", &GameManager::PlayerSpawnPosition);
     t.Field("CfppButtons", &GameManager::CfppButtons).Required(3);
     t.Field("OffTigerLevel6", &GameManager::OffTigerLevel6);
     t.Field("Player", &GameManager::Player).Required();
@@ -79,9 +80,11 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
     t.Field("ManAngrySound", &GameManager::ManAngrySound);
     t.Field("CutSceneCam", &GameManager::CutSceneCam).Required();
     t.Field("PlayerEatAnim", &GameManager::PlayerEatAnim);
-    t.Field("CutSceneNo", &GameManager::CutSceneNo).Required(14);
+    t.Field("CutSceneNo", &GameManager::CutSceneNo);
     t.Field("PartPos", &GameManager::PartPos);
-    t.Field("LongScene", &GameManager::LongScene).Required(14);
+    t.Field("LongScene", &GameManager::LongScene);
+
+    t.Gather("level", &GameManager::TakeLevels);
 
     t.Op("LoadLevel", &GameManager::LoadLevel);
     t.Op("PlayerPosiTion", &GameManager::PlayerPosiTion);

@@ -101,10 +101,13 @@ void GameManager::ShowSuccessBox() {
     successbool = true;
     Show(SuccessBox);
     HideCanvas();
-    // From the balance read at level start, so the award stays one 200 however often it opens.
-    // The counter behind the dialog shows the balance the dialog announces.
-    ProgressStore(scene().store()).WriteInt(StoreKeys::TotalMoney, T_Score + 200);
-    CoinsText->text = std::to_string(T_Score + 200);
+    // From the balance read at level start, so the award stays one reward (200 coins in every
+    // shipped level) however often it opens. The counter behind the dialog shows the balance the
+    // dialog announces.
+    const int reward = ID >= 0 && ID < LevelCount() ? rewards_[static_cast<size_t>(ID)] : LevelRecord{}.reward;
+    const int balance = T_Score + reward;
+    ProgressStore(scene().store()).WriteInt(StoreKeys::TotalMoney, balance);
+    CoinsText->text = std::to_string(balance);
 }
 
 void GameManager::OffSuccessCam() {

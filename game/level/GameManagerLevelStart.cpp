@@ -1,9 +1,10 @@
-// GameManager: level start, the level table and slots, the kitten's spawn, the controls' visibility, coins.
+// GameManager: level start, the level records and slots, the kitten's spawn, the controls' visibility, coins.
 #include "game/level/GameManager.hpp"
 
-#include <array>
+#include <string>
 
 #include "engine/runtime/Object.hpp"
+#include "engine/runtime/Type.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Text.hpp"
@@ -16,32 +17,68 @@ namespace pt {
 
 using namespace level;
 
-namespace {
+void GameManager::TakeLevels(std::vector<LevelRecord>& levels, LoadContext& ctx) {
+    if (levels.empty()) ctx.Fail("no level files: each level's file carries its \"level\" record beside its objects");
+    if (!Levels.empty() || !PlayerSpawnPosition.empty() || !CutSceneNo.empty() || !LongScene.empty())
+        ctx.Fail("Levels, PlayerSpawnPosition, CutSceneNo and LongScene are built from the level files' records, not listed here");
+    const size_t n = levels.size();
+    auto fail = [&](size_t record, const std::string& field, const std::string& message) {
+        ctx.BeginRecord(record);
+        ctx.PushField(field);
+        ctx.Fail(message);
+    };
+    // Ids and slots each run 0..n-1, one file apiece: an id past the end means one is missing.
+    std::vector<size_t> withId(n, n), inSlot(n, n);
+    for (size_t i = 0; i < n; ++i) {
+        const LevelRecord& l = levels[i];
+        if (l.id < 0) fail(i, ".id", "a level id is 0 or more, not " + std::to_string(l.id));
+        if (l.slot < 0 || static_cast<size_t>(l.slot) >= n)
+            fail(i, ".slot", "slot " + std::to_string(l.slot) + " is outside 0.." + std::to_string(n - 1) + " (" + std::to_string(n) + " level files)");
+        if (inSlot[static_cast<size_t>(l.slot)] != n) fail(i, ".slot", "slot " + std::to_string(l.slot) + " is already another level's");
+        inSlot[static_cast<size_t>(l.slot)] = i;
+        if (static_cast<size_t>(l.id) < n) {
+            if (withId[static_cast<size_t>(l.id)] != n) fail(i, ".id", "level id " + std::to_string(l.id) + " is already another level file's");
+            withId[static_cast<size_t>(l.id)] = i;
+        }
+        if (l.reward < 0) fail(i, ".reward", "a reward is 0 coins or more, not " + std::to_string(l.reward));
+        for (size_t s = 0; s < l.opening.size(); ++s) {
+            OpeningStep& step = levels[i].opening[s];
+            const std::string at = ".opening[" + std::to_string(s) + "]";
+            if (!OpeningStep::KindOf(step.step, step.kind))
+                fail(i, at + ".step", "unknown step '" + step.step + "' (steps: show, hide, camera, wait, set, sound, source, pan)");
+            if ((step.kind == OpeningStep::Kind::Show || step.kind == OpeningStep::Kind::Hide) && step.objects.empty())
+                fail(i, at + ".objects", "a " + step.step + " step names the objects it switches");
+            if (step.kind == OpeningStep::Kind::Set && step.parameter.empty())
+                fail(i, at + ".parameter", "a set step names the animator parameter it sets");
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<size_t>(levels[i].id) >= n) {
+            size_t missing = 0;
+            while (withId[missing] != n) ++missing;
+            fail(i, ".id", "level id " + std::to_string(levels[i].id) + " leaves a gap: no level file has id " + std::to_string(missing));
+        }
 
-struct LevelRow {
-    int id;
-    const char* briefing;
-};
-
-// Tested in this order; the slot comes from SlotOf.
-constexpr std::array<LevelRow, 14> kLevelTable{{
-    {0, "Follow the map and reach at checkpoint."},
-    {1, "Hit the gift boxes and gain points."},
-    {2, "Collect the fish point and enjoy in pool."},
-    {3, "Hit items in house and gain points."},
-    {4, "Eat biscuit and don't get caught for 45 sec."},
-    {5, "Kill two enemies rat and complete the level."},
-    {8, "Hit multiple footbal and get 150 points."},
-    {7, "Collect multiple checkpoints and complete the level."},
-    {6, "You are a homeless kitten. Creat a home for yourself."},
-    {11, "Collect and save some food for yourself."},
-    {10, "Collect 250 points by hiting those balls and boxes."},
-    {9, "Hunt the chicken and take her to home."},
-    {12, "Collect only 250 points by hitting objects inside the house."},
-    {13, "Hunt 2 chicken and a rat to complete this level."},
-}};
-
-} // namespace
+    Levels.resize(n);
+    PlayerSpawnPosition.resize(n);
+    CutSceneNo.resize(n);
+    LongScene.resize(n);
+    slots_.resize(n);
+    briefings_.resize(n);
+    openings_.resize(n);
+    rewards_.resize(n);
+    for (LevelRecord& l : levels) {
+        const auto id = static_cast<size_t>(l.id), slot = static_cast<size_t>(l.slot);
+        Levels[slot] = l.root;
+        PlayerSpawnPosition[slot] = l.spawn;
+        CutSceneNo[id] = l.cutScene;
+        LongScene[id] = std::move(l.longScene);
+        slots_[id] = l.slot;
+        briefings_[id] = std::move(l.briefing);
+        openings_[id] = std::move(l.opening);
+        rewards_[id] = l.reward;
+    }
+}
 
 void GameManager::OnStart() {
     ProgressStore store(scene().store());
@@ -52,7 +89,7 @@ void GameManager::OnStart() {
     // No such level (a restart after the last one was won, or a damaged store): the player picks
     // one on the selector, and the stored id is left for the selector's own reading. Every level
     // table below is indexed by ID without a test, which this makes safe.
-    if (ID < 0 || static_cast<size_t>(ID) >= kLevelTable.size()) {
+    if (ID < 0 || ID >= LevelCount()) {
         log().Info("Level " + std::to_string(ID) + " does not exist; opening the level selector");
         HideCanvas();
         scene().Load("LevelSelector");
@@ -66,24 +103,15 @@ void GameManager::OnStart() {
     Start(f_LongStartScene());
 }
 
-int GameManager::SlotOf(int levelId) {
-    switch (levelId) {
-        case 6: return 8;
-        case 8: return 6;
-        case 9: return 11;
-        case 11: return 9;
-        default: return levelId;
-    }
+int GameManager::SlotOf(int levelId) const {
+    return levelId >= 0 && levelId < LevelCount() ? slots_[static_cast<size_t>(levelId)] : levelId;
 }
 
 void GameManager::LoadLevel() {
-    for (const LevelRow& row : kLevelTable) {
-        if (row.id != ID) continue;
-        Show(Levels[static_cast<size_t>(SlotOf(ID))]);
-        InfoString = row.briefing;
-        InfoText->text = row.briefing;
-        return;
-    }
+    if (ID < 0 || ID >= LevelCount()) return;
+    Show(Levels[static_cast<size_t>(SlotOf(ID))]);
+    InfoString = briefings_[static_cast<size_t>(ID)];
+    InfoText->text = InfoString;
 }
 
 void GameManager::PlayerPosiTion() {

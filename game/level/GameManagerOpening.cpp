@@ -16,96 +16,43 @@ namespace pt {
 
 using namespace level;
 
+// The level's opening, as its file lists it: every step in order, each wait a pause of game time.
 Routine GameManager::f_LongStartScene() {
     Hide(MainCamera);
     co_await NextFrame();
 
-    const LongCutScene& LS = LongScene[static_cast<size_t>(ID)];
-    const auto& T = LS.Targets;
-    const auto& C = LS.SceneCamera;
-
-    switch (ID) {
-        case 0: {
-            Show(T[0]);
-            Show(C[0]);
-            co_await Seconds(5);
-            Hide(C[0]);
-            Show(T[1]);
-            co_await Seconds(6);
-            SetAnimatorBool(T[1], "throw", true);
-            co_await Seconds(1);
-            for (size_t i : {7u, 8u, 9u}) T[0]->child(i)->Hide();
-            SetAnimatorBool(T[1], "throw", false);
-            Show(C[1]);
-            Hide(T[2]);
-            Show(T[3]);
-            co_await Seconds(1);
-            Speaker().PlayOneShot(LS.SoundToPlay, 1);
-            SetAnimatorBool(T[0], "run", true);
-            T[0]->Get<AudioSource>()->SetEnabled(true);
-            co_await Seconds(1);
-            SetAnimatorBool(T[0], "run", false);
-            co_await Seconds(3);
-            // The first time level 0 is played the tutorial pages come before the briefing pan
-            // (its last page starts the pan); after that the pan starts here at once.
-            AfterFirstCamera();
-            Hide(C[1]);
-            Hide(T[0]);
-            Hide(T[1]);
-            Hide(T[3]);
-            break;
+    // No such level: the selector is on its way (OnStart), and there is nothing to play.
+    if (ID < 0 || ID >= LevelCount()) co_return;
+    const auto id = static_cast<size_t>(ID);
+    for (const OpeningStep& s : openings_[id]) {
+        switch (s.kind) {
+            case OpeningStep::Kind::Show:
+                for (const ObjectHandle& o : s.objects) Show(o);
+                break;
+            case OpeningStep::Kind::Hide:
+                for (const ObjectHandle& o : s.objects) Hide(o);
+                break;
+            case OpeningStep::Kind::Camera:
+                if (s.on) Show(s.camera); else Hide(s.camera);
+                break;
+            case OpeningStep::Kind::Wait:
+                co_await Seconds(s.seconds);
+                break;
+            case OpeningStep::Kind::Set:
+                SetAnimatorBool(s.object, s.parameter, s.on);
+                break;
+            case OpeningStep::Kind::Sound:
+                Speaker().PlayOneShot(LongScene[id].SoundToPlay, 1);
+                break;
+            case OpeningStep::Kind::Source:
+                s.object->Get<AudioSource>()->SetEnabled(true);
+                break;
+            case OpeningStep::Kind::Pan:
+                // With the tutorial: the first time the game is played its pages come before the
+                // pan (the last page starts it); after that the pan starts here at once.
+                if (s.tutorial) AfterFirstCamera(); else f_StartCutScene();
+                break;
         }
-        case 1: {
-            co_await Seconds(5);
-            Hide(C[0]);
-            Show(C[1]);
-            for (size_t i = 1; i <= 8; ++i) {
-                Show(T[i]);
-                co_await Seconds(0.8);
-            }
-            Show(T[9]);
-            co_await Seconds(4);
-            Hide(C[1]);
-            Hide(T[1]);
-            Hide(T[0]);
-            Show(T[10]);
-            f_StartCutScene();
-            break;
-        }
-        case 2: {
-            co_await Seconds(7);
-            Show(T[1]);
-            Hide(C[0]);
-            Show(C[1]);
-            co_await Seconds(3);
-            Hide(T[0]);
-            Hide(T[1]);
-            Show(T[2]);
-            Show(T[3]);
-            f_StartCutScene();  // C[1] stays on
-            break;
-        }
-        case 3: {
-            Show(T[0]);
-            co_await Seconds(5);
-            Hide(C[0]);
-            f_StartCutScene();
-            break;
-        }
-        case 4: case 5: case 6: case 7: case 8: {
-            constexpr float W1[] = {6, 5, 5, 5, 5};
-            constexpr float W2[] = {6, 5, 3, 4, 4};
-            co_await Seconds(W1[ID - 4]);
-            Hide(C[0]);
-            Show(C[1]);
-            co_await Seconds(W2[ID - 4]);
-            Hide(C[1]);
-            f_StartCutScene();
-            break;
-        }
-        default:  // 9 to 13: no scene of their own
-            f_StartCutScene();
-            break;
     }
 }
 
