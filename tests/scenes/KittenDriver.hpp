@@ -45,8 +45,7 @@ public:
         bool ok = StepUntil([&] {
             if (Strayed()) return true;
             if (stop()) return true;
-            float turn = Aim(target);
-            w->input().SetAxis("Vertical", std::abs(turn) < 20 ? 1.0f : 0.0f);
+            w->input().SetAxis("Vertical", Aim(target).ahead);
             return false;
         }, limit);
         Release();
@@ -58,9 +57,7 @@ public:
         Begin();
         bool ok = StepUntil([&] {
             if (Strayed()) return true;
-            Vec3 to = Flat(target - kitten()->transform.position());
-            Vec3 heading = kitten()->transform.forward();
-            float facing = WrapDegrees(Degrees(std::atan2(to.x, to.z)) - Degrees(std::atan2(heading.x, heading.z)));
+            float facing = TurnDegrees(kitten()->transform.forward(), target - kitten()->transform.position());
             if (std::abs(facing) < degrees) return true;
             Aim(target);
             w->input().SetAxis("Vertical", 0.01f);
@@ -84,9 +81,8 @@ public:
             if (!prey) return true;
             Vec3 to = Flat(prey->transform.position() - kitten()->transform.position());
             float d = Length(to);
-            float turn = Aim(prey->transform.position());
-            Vec3 heading = kitten()->transform.forward();
-            float facing = WrapDegrees(Degrees(std::atan2(to.x, to.z)) - Degrees(std::atan2(heading.x, heading.z)));
+            SteerStep step = Aim(prey->transform.position());
+            float facing = TurnDegrees(kitten()->transform.forward(), to);
             if (d < kBiteFrom && std::abs(facing) < 15 && !attack->attack) {
                 in.SetButton("Fire1", true);
                 in.SetAxis("Vertical", 0);
@@ -98,8 +94,8 @@ public:
             // push into the creature, whose back the kitten's step would climb; the least touch of
             // the stick keeps the kitten turning with the camera.
             float ahead = 0.01f;
-            if (std::abs(turn) < 20 && d > 0.9f) ahead = 1;
-            else if (std::abs(turn) < 20 && d > 0.7f) ahead = 0.35f;
+            if (step.ahead > 0 && d > 0.9f) ahead = 1;
+            else if (step.ahead > 0 && d > 0.7f) ahead = 0.35f;
             in.SetAxis("Vertical", ahead);
             return false;
         }, limit);
@@ -139,14 +135,12 @@ private:
         w->input().SetAxis("Vertical", 0);
         w.Frames(1);
     }
-    // Turns the view toward the target; the turn still to go, in degrees.
-    float Aim(Vec3 target) {
-        Vec3 to = target - kitten()->transform.position();
-        Vec3 view = GameManager::Instance->MainCamera->object().transform.forward();
-        float turn = WrapDegrees(Degrees(std::atan2(to.x, to.z)) - Degrees(std::atan2(view.x, view.z)));
-        // 250 degrees a unit times 0.02 a frame: one unit of "Mouse X" turns the view 5 degrees.
-        w->input().SetAxis("Mouse X", std::clamp(turn / 5.0f, -1.0f, 1.0f));
-        return turn;
+    // Turns the view toward the target; the frame's steering (the turn still to go, in degrees).
+    SteerStep Aim(Vec3 target) {
+        SteerStep step = KittenSteering::Toward(kitten()->transform.position(),
+                                                GameManager::Instance->MainCamera->object().transform.forward(), target);
+        w->input().SetAxis("Mouse X", step.lookX);
+        return step;
     }
     bool Strayed() {
         Object* k = kitten();

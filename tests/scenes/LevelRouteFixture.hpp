@@ -94,12 +94,9 @@ protected:
                 ok = true;
                 break;
             }
-            Vec3 to = target - at;
-            Vec3 view = camera.transform.forward();
-            float turn = WrapDegrees(Degrees(std::atan2(to.x, to.z)) - Degrees(std::atan2(view.x, view.z)));
-            // The camera turns 250 degrees a unit per 50 frames: one unit of "Mouse X" is 5 a frame.
-            in.SetAxis("Mouse X", std::clamp(turn / 5.0f, -1.0f, 1.0f));
-            in.SetAxis("Vertical", std::abs(turn) < 20 ? 1.0f : 0.0f);
+            SteerStep step = KittenSteering::Toward(at, camera.transform.forward(), target);
+            in.SetAxis("Mouse X", step.lookX);
+            in.SetAxis("Vertical", step.ahead);
             w.Frames(1);
         }
         in.SetAxis("Mouse X", 0);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/runtime/Math.hpp"
+#include "game/player/KittenSteering.hpp"
 
 namespace pt::test {
 
@@ -11,11 +12,5 @@ inline std::string Str(Vec3 v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 inline float Degrees(float radians) { return radians * kRadToDeg; }
-// An angle in degrees brought into -180 .. 180.
-inline float WrapDegrees(float a) {
-    while (a > 180) a -= 360;
-    while (a < -180) a += 360;
-    return a;
-}
 
 } // namespace pt::test
