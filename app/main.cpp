@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
         pt::PrintComponentTables(pt::ComponentRegistry::Default());
         return 0;
     }
+    if (cl->checkContent) return pt::CheckContent(*cl);
     return pt::RunApp(*cl);
 }

@@ -37,6 +37,8 @@ std::string UsageText() {
            "  --set KEY=VALUE         store an integer before the first scene starts (repeatable)\n"
            "  --dump-store            print every stored key and value as JSON when the run ends\n"
            "  --list-components       print every component type with its content fields and operations\n"
+           "  --check-content         read every scene and template of the content folder, print every\n"
+           "                          error (exit 3 if there is one)\n"
            "  --screenshot FILE.png   render offscreen and write a picture after --seconds\n"
            "  --size WxH              window or screenshot size (default 1280x720)\n"
            "  --record FILE           write this run's input to FILE\n"
@@ -59,6 +61,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         if (a == "--headless") cl.headless = true;
         else if (a == "--dump-store") cl.dumpStore = true;
         else if (a == "--list-components") cl.listComponents = true;
+        else if (a == "--check-content" || a == "--check") cl.checkContent = true;
         else if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;

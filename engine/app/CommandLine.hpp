@@ -17,6 +17,7 @@ struct CommandLine {
     std::vector<std::pair<std::string, int32_t>> sets;  // --set KEY=VALUE, in order
     bool dumpStore = false;
     bool listComponents = false;
+    bool checkContent = false;
     bool help = false;
     float frameTime = 1.0f / 60.0f;  // headless frame time
     // Flags that later services read (screenshot, record, replay, size ...), kept by name.

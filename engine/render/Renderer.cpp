@@ -1,6 +1,5 @@
 #include "engine/render/Renderer.hpp"
 
-#include "engine/content/ContentLibrary.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/GlRenderer.hpp"
 #include "engine/render/SceneLook.hpp"
@@ -27,8 +26,7 @@ SceneLook* Renderer::ActiveLook() const {
 }
 
 bool Renderer::StartDrawing(std::string& error) {
-    auto content = scene().options().contentFolder;
-    gl_ = GlRenderer::Create(content.empty() ? ContentLibrary::DefaultFolder() : content, error);
+    gl_ = GlRenderer::Create(scene().options().contentFolder, error);
     return gl_ != nullptr;
 }
 

@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/store/IntStore.hpp"
+#include <stdexcept>
 
 namespace pt {
+
+IntStore& Scene::store() {
+    // A programming slip of the world's builder, not something content or a player can cause.
+    if (!store_) throw std::logic_error("this world was built without a store (Scene::SetStore)");
+    return *store_;
+}
 
 namespace {
 // Game time is a sum of frame times, so a wait of exactly 5 s at 1/60 s per frame can land a

@@ -86,8 +86,7 @@ public:
 
 struct SceneOptions {
     bool headless = true;                // no window, no audio device, scripted input
-    std::filesystem::path dataFolder;    // store folder; empty: an in-memory store
-    std::filesystem::path contentFolder; // empty: the source tree's content/
+    std::filesystem::path contentFolder; // where assets are read; empty: a world without content
     bool echoLog = false;
 };
 
@@ -153,7 +152,9 @@ public:
 
     // ---- services
     Log& log() { return log_; }
+    // The persistent store, handed in by whoever builds the world (the executable, a test fixture).
     IntStore& store();
+    void SetStore(std::shared_ptr<IntStore> store) { store_ = std::move(store); }
     Input& input();
     Audio& audio();
     Physics& physics();
@@ -245,7 +246,7 @@ private:
 
     std::vector<std::unique_ptr<Service>> services_;
     std::unordered_map<std::type_index, Service*> serviceByType_;
-    std::unique_ptr<IntStore> store_;
+    std::shared_ptr<IntStore> store_;  // shared: the runtime never needs the store's definition
 };
 
 template <class T>

@@ -64,7 +64,7 @@ void PlayerAnimationC::OnUpdate() {
     if (animator) animator->SetBool("run", false);
     else clips->CrossFade(run.name);
 
-    moveVertical = scene().input().GetAxis("Vertical");
+    moveVertical = scene().input().GetAxis(InputAxis::Vertical);
     float V = moveVertical;
 
     CharacterMover* mover = player ? player->Get<CharacterMover>() : nullptr;

@@ -21,7 +21,7 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
 }
 
 void PlayerController::OnUpdate() {
-    if (scene().input().GetButtonDown("Eating")) Eating();
+    if (scene().input().GetButtonDown(InputButton::Eating)) Eating();
 }
 
 void PlayerController::Eating() {

@@ -28,13 +28,13 @@ void PlayerInputControllerC::OnStart() { controller = RequireSibling<CharacterMo
 
 void PlayerInputControllerC::OnUpdate() {
     Input& input = scene().input();
-    auto V = [&] { return input.GetAxis("Vertical"); };
+    auto V = [&] { return input.GetAxis(InputAxis::Vertical); };
 
     if (sprint) {
-        if (input.GetButtonUp("Sprint")) EndSprint();
-        else if (V() < kStickReleased || input.GetButtonDown("Fire1") || input.GetKeyUp(Key::LeftShift)) EndSprint();
+        if (input.GetButtonUp(InputButton::Sprint)) EndSprint();
+        else if (V() < kStickReleased || input.GetButtonDown(InputButton::Fire1) || input.GetKeyUp(Key::LeftShift)) EndSprint();
     }
-    if (input.GetButtonDown("Fire1")) {
+    if (input.GetButtonDown(InputButton::Fire1)) {
         sprint = false;
         SetSpeed(0);
     }
@@ -43,7 +43,7 @@ void PlayerInputControllerC::OnUpdate() {
 
     if (sprint) {
         SetSpeed(sprintSpeed);
-    } else if (input.GetButtonDown("Sprint") && V() > kSprintStart && controller &&
+    } else if (input.GetButtonDown(InputButton::Sprint) && V() > kSprintStart && controller &&
                (controller->collisionFlags() & CollisionBelow)) {
         // The sprint speed follows in the next frame, from the branch above.
         sprint = true;

@@ -27,10 +27,10 @@ void PlayerMove::OnUpdate() {
     Input& input = scene().input();
     if (controller->isGrounded()) {
         // Not normalised: a full diagonal is √2 times the speed, as the stick gives it.
-        moveDirection = transform().TransformDirection({input.GetAxis("Horizontal"), 0, input.GetAxis("Vertical")});
+        moveDirection = transform().TransformDirection({input.GetAxis(InputAxis::Horizontal), 0, input.GetAxis(InputAxis::Vertical)});
         moveDirection *= speed;
         // The held state, not the press: a held button launches again in every grounded frame.
-        if (input.GetButton("Jump")) {
+        if (input.GetButton(InputButton::Jump)) {
             moveDirection.y = jumpSpeed;
             PlayJumpClip();
         }

@@ -2,6 +2,10 @@
 // A small headless world for tests: a scene with the game's component types, a store in a
 // temporary folder, the captured log, and content either from the game's content/ folder or from
 // files the test writes.
+//
+// A world that has loaded a scene fails its test at the end when an error was logged, whether or
+// not the test looked: a scenario that logs an error is broken even when its checks pass. A test
+// that provokes errors on purpose says so with ExpectErrors() and reads them itself.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -10,6 +14,7 @@
 
 #include "engine/content/ContentLibrary.hpp"
 #include "engine/runtime/Scene.hpp"
+#include "engine/store/IntStore.hpp"
 #include "game/GameComponents.hpp"
 #include "support/TempFolder.hpp"
 
@@ -22,11 +27,24 @@ public:
         RegisterGameComponents();
         SceneOptions o;
         o.headless = true;
-        o.dataFolder = data_.path();
         o.contentFolder = content.empty() ? ContentLibrary::DefaultFolder() : content;
         scene_ = std::make_unique<Scene>(o);
+        scene_->SetStore(IntStore::Open(data_.path(), scene_->log()));
         scene_->SetSource(std::make_unique<ContentLibrary>(o.contentFolder));
     }
+
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World() {
+        if (expectErrors_ || (!loaded_ && scene_->name().empty())) return;
+        if (checkLogAtEnd) checkLogAtEnd(*scene_);
+    }
+    // Fails the running test for each error on the scene's log; set by the test program
+    // (support/CleanLog.cpp), left empty in the benchmarks, which share this world.
+    static inline void (*checkLogAtEnd)(Scene& scene) = nullptr;
+
+    // This test makes errors on purpose and checks them itself.
+    void ExpectErrors() { expectErrors_ = true; }
 
     Scene& scene() { return *scene_; }
     Scene* operator->() { return scene_.get(); }
@@ -40,12 +58,15 @@ public:
     // Loads a scene now and fails the test with the content error when it cannot.
     void Load(const std::string& name) {
         std::string error;
+        loaded_ = true;
         ASSERT_TRUE(scene_->LoadNow(name, &error)) << error;
     }
 
 private:
     TempFolder data_{"pawtrail-world"};
     std::unique_ptr<Scene> scene_;
+    bool loaded_ = false;
+    bool expectErrors_ = false;
 };
 
 // A content folder the test fills with files.
@@ -59,6 +80,12 @@ public:
         auto p = dir_.path() / relative;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p) << text;
+    }
+    // Copies an asset of the game's own content (a scene names only what its folder holds).
+    void CopyFromGame(const std::string& relative) {
+        auto p = dir_.path() / relative;
+        std::filesystem::create_directories(p.parent_path());
+        std::filesystem::copy_file(ContentLibrary::DefaultFolder() / relative, p, std::filesystem::copy_options::overwrite_existing);
     }
     const std::filesystem::path& path() const { return dir_.path(); }
 
