@@ -277,6 +277,18 @@ const Clip* ClipLibrary::FindClip(std::string_view name) {
     return it == clips_.end() ? nullptr : it->second.get();
 }
 
+bool ClipLibrary::AddClip(std::unique_ptr<Clip> clip) {
+    EnsureLoaded();
+    if (clips_.count(clip->name)) return false;
+    const Clip* added = clip.get();
+    clips_.emplace(clip->name, std::move(clip));
+    // A set-up may play a model's clip: its state finds the clip when the model is read.
+    for (auto& [name, a] : controllers_)
+        for (AnimatorState& s : a->states)
+            if (!s.clip && (s.clipName.empty() ? s.name : s.clipName) == added->name) s.clip = added;
+    return true;
+}
+
 const AnimatorController* ClipLibrary::FindController(std::string_view name) {
     EnsureLoaded();
     auto it = controllers_.find(name);

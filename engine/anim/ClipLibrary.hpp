@@ -53,6 +53,8 @@ public:
     // nullptr when there is no clip of that name.
     const Clip* FindClip(std::string_view name);
     const AnimatorController* FindController(std::string_view name);
+    // Adds a clip read from elsewhere (a model file's own clips); false when the name is taken.
+    bool AddClip(std::unique_ptr<Clip> clip);
     // Problems met while reading the folder, one line each (also on the log).
     const std::vector<std::string>& errors();
 

@@ -64,6 +64,7 @@ const char* AssetKindName(AssetKind kind) {
     case AssetKind::Material: return MaterialKind::kName;
     case AssetKind::Sprite: return SpriteKind::kName;
     case AssetKind::Mesh: return MeshKind::kName;
+    case AssetKind::Model: return ModelKind::kName;
     case AssetKind::Template: return TemplateKind::kName;
     case AssetKind::AnimatorSetup: return AnimatorSetupKind::kName;
     case AssetKind::InputAxis: return InputAxisKind::kName;
@@ -113,6 +114,7 @@ const std::vector<std::string>& AssetCatalogue::Names(AssetKind kind) {
     case AssetKind::Material:
     case AssetKind::Sprite: names = Stems(folder_ / "materials"); break;  // a sprite is a material's picture
     case AssetKind::Template: names = Stems(folder_ / "templates"); break;
+    case AssetKind::Model: names = Stems(folder_ / "models"); break;
     case AssetKind::Mesh:
         names = Stems(folder_ / "meshes");
         for (const char* p : {"box", "sphere", "capsule", "cylinder", "cone", "plane"})

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "engine/render/MaterialLibrary.hpp"
 #include "engine/render/MeshLibrary.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ModelLibrary.hpp"
+#include "engine/render/ModelRenderer.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SceneLook.hpp"
 #include "engine/fx/ParticleEffect.hpp"
@@ -42,17 +45,27 @@ layout(location = 5) in vec4 iM1;
 layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 aJoints;
+layout(location = 10) in vec4 aWeights;
 uniform mat4 uViewProj;
+// A skinned model's joints: world matrix times inverse bind. With uSkinned on, the skin takes the
+// place of the instance matrix.
+uniform mat4 uJoints[48];
+uniform float uSkinned;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
+    if (uSkinned > 0.5) {
+        m = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+            aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+    }
     vec4 w = m * vec4(aPos, 1.0);
     // Rotation times inverse scale: the inverse transpose of rotation times scale, without an
     // inverse per vertex.
-    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
     vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
     vWorld = w.xyz;
     vUv = aUv;
@@ -228,6 +241,22 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// The size of the shader's joint array (uJoints): 48 matrices fit the 256 vectors every GL ES 3
+// vertex stage has, with room for the other uniforms.
+constexpr size_t kMaxJoints = 48;
+
+// One primitive of a glTF model on the GPU.
+struct GpuModelPart {
+    GLuint vao = 0, vbo = 0, skinVbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    GLuint texture = 0;  // 0: the white texture
+};
+
+struct SkinVertex {
+    uint8_t joints[4];
+    float weights[4];
+};
+
 struct Instance {
     float m[16];
     Color color;
@@ -293,6 +322,14 @@ public:
             }
         for (auto& [name, m] : gpuMaterials_)
             if (m.texture) glDeleteTextures(1, &m.texture);
+        for (auto& [asset, parts] : gpuModels_)
+            for (auto& p : parts) {
+                glDeleteVertexArrays(1, &p.vao);
+                GLuint b[] = {p.vbo, p.skinVbo, p.ibo};
+                glDeleteBuffers(3, b);
+            }
+        for (GLuint t : modelTextures_)
+            if (t) glDeleteTextures(1, &t);
         if (atlas_) glDeleteTextures(1, &atlas_);
         GLuint buffers[] = {instanceVbo_, shadowQuadVbo_, shadowInstanceVbo_, uiVbo_, particleVbo_};
         glDeleteBuffers(5, buffers);
@@ -485,6 +522,7 @@ private:
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // our triangles wind outward in a left-handed world
         glDisable(GL_BLEND);
+        DrawModels(scene, stats);
         bool blending = false;
         for (size_t i = 0; i < order_.size(); ++i) {
             const Batch& b = *order_[i];
@@ -512,6 +550,110 @@ private:
         DrawShadows(scene, frustum, vp, camPos, look, stats);
         DrawParticles(scene, cam, vp, stats);
         glBindVertexArray(0);
+    }
+
+    // Models one draw per primitive: a skinned one with its joints in uJoints, an unskinned one at
+    // its node's matrix (given as the instance attributes' constant value).
+    void DrawModels(Scene& scene, RenderStats& stats) {
+        GLint skinned = glGetUniformLocation(lit_, "uSkinned");
+        GLint joints = glGetUniformLocation(lit_, "uJoints");
+        GLint matColor = glGetUniformLocation(lit_, "uMatColor");
+        GLint surface = glGetUniformLocation(lit_, "uSurface");
+        for (ModelRenderer* mr : scene.FindAll<ModelRenderer>()) {
+            if (!mr->drawn()) continue;
+            const ModelAsset& asset = *mr->asset();
+            const ModelData& d = asset.data;
+            if (d.joints.size() > kMaxJoints) {
+                if (tooManyJoints_.insert(&asset).second)
+                    scene.log().Error("renderer: model '" + asset.name + "' has " + std::to_string(d.joints.size()) +
+                                      " joints; at most " + std::to_string(kMaxJoints) + " are drawn");
+                continue;
+            }
+            std::vector<GpuModelPart>& parts = GpuModelFor(asset);
+            mr->NodeMatrices(nodeMats_);
+            mr->JointMatrices(jointMats_);
+            for (size_t i = 0; i < d.parts.size(); ++i) {
+                const ModelPart& part = d.parts[i];
+                const GpuModelPart& g = parts[i];
+                Color c = mr->RegionColorOf(part.material, part.baseColor);
+                GLuint texture = g.texture;
+                float gloss = 0;
+                if (mr->coat && part.material == mr->coatRegion) {
+                    // The coat's own colour and texture, as on a mesh renderer's material.
+                    const GpuMaterial* coat = MaterialFor(scene, mr->coat.name);
+                    const Material& m = *coat->material;
+                    c = {m.color.r * mr->color.r, m.color.g * mr->color.g, m.color.b * mr->color.b, m.color.a * mr->color.a};
+                    texture = coat->texture;
+                    gloss = m.gloss;
+                }
+                glUniform4f(matColor, c.r, c.g, c.b, c.a);
+                glUniform2f(surface, gloss, 0);
+                glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+                const Mat4& m = part.skinned || part.node < 0 ? Mat4::Identity() : nodeMats_[static_cast<size_t>(part.node)];
+                for (GLuint col = 0; col < 4; ++col)
+                    glVertexAttrib4f(4 + col, m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2], m.m[col * 4 + 3]);
+                glVertexAttrib4f(8, 1, 1, 1, 1);
+                glUniform1f(skinned, part.skinned ? 1.0f : 0.0f);
+                if (part.skinned && !jointMats_.empty())
+                    glUniformMatrix4fv(joints, static_cast<GLsizei>(jointMats_.size()), GL_FALSE, jointMats_[0].m);
+                glBindVertexArray(g.vao);
+                glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+                ++stats.drawCalls;
+                stats.triangles += g.indexCount / 3;
+            }
+            ++stats.meshesDrawn;
+        }
+        glUniform1f(skinned, 0);
+    }
+
+    std::vector<GpuModelPart>& GpuModelFor(const ModelAsset& asset) {
+        auto it = gpuModels_.find(&asset);
+        if (it != gpuModels_.end()) return it->second;
+        std::vector<GpuModelPart> parts;
+        std::vector<GLuint> textures;
+        for (const ModelTexture& t : asset.data.textures)
+            textures.push_back(t.rgba.empty() ? 0 : MakeTexture(t.width, t.height, t.rgba.data(), true));
+        for (const ModelPart& p : asset.data.parts) {
+            GpuModelPart g;
+            glGenVertexArrays(1, &g.vao);
+            glBindVertexArray(g.vao);
+            glGenBuffers(1, &g.vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            const MeshData& d = p.mesh;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, color)));
+            if (p.skinned) {
+                std::vector<SkinVertex> skin(d.vertices.size());
+                for (size_t v = 0; v < skin.size(); ++v)
+                    for (size_t k = 0; k < 4; ++k) {
+                        skin[v].joints[k] = p.joints[v][k];
+                        skin[v].weights[k] = p.weights[v][k];
+                    }
+                glGenBuffers(1, &g.skinVbo);
+                glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinVertex)), skin.data(), GL_STATIC_DRAW);
+                glEnableVertexAttribArray(9);
+                glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex), Offset(offsetof(SkinVertex, joints)));
+                glEnableVertexAttribArray(10);
+                glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), Offset(offsetof(SkinVertex, weights)));
+            }
+            glGenBuffers(1, &g.ibo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+            glBindVertexArray(0);
+            g.indexCount = static_cast<GLsizei>(d.indices.size());
+            if (p.texture >= 0) g.texture = textures[static_cast<size_t>(p.texture)];
+            parts.push_back(g);
+        }
+        modelTextures_.insert(modelTextures_.end(), textures.begin(), textures.end());
+        return gpuModels_[&asset] = std::move(parts);
     }
 
     // Additive sparks and blended ones, each kind in one instanced draw, over the opaque world
@@ -852,6 +994,10 @@ private:
     MaterialLibrary materials_;
     std::unordered_map<std::string, GpuMesh> gpuMeshes_, coarseMeshes_;
     std::unordered_map<std::string, GpuMaterial> gpuMaterials_;
+    std::unordered_map<const ModelAsset*, std::vector<GpuModelPart>> gpuModels_;
+    std::vector<GLuint> modelTextures_;
+    std::set<const ModelAsset*> tooManyJoints_;
+    std::vector<Mat4> nodeMats_, jointMats_;
     std::map<std::pair<const GpuMesh*, const GpuMaterial*>, Batch> batches_;
     std::vector<Batch*> order_;
     std::vector<Instance> instanceData_;

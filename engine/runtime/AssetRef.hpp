@@ -17,13 +17,14 @@ struct AssetRef {
     bool operator==(const AssetRef&) const = default;
 };
 
-enum class AssetKind { Sound, Clip, Material, Sprite, Mesh, Template, AnimatorSetup, InputAxis, InputButton };
+enum class AssetKind { Sound, Clip, Material, Sprite, Mesh, Model, Template, AnimatorSetup, InputAxis, InputButton };
 
 struct SoundKind { static constexpr const char* kName = "sound"; static constexpr AssetKind kKind = AssetKind::Sound; };
 struct ClipKind { static constexpr const char* kName = "animation clip"; static constexpr AssetKind kKind = AssetKind::Clip; };
 struct MaterialKind { static constexpr const char* kName = "material"; static constexpr AssetKind kKind = AssetKind::Material; };
 struct SpriteKind { static constexpr const char* kName = "sprite"; static constexpr AssetKind kKind = AssetKind::Sprite; };
 struct MeshKind { static constexpr const char* kName = "mesh"; static constexpr AssetKind kKind = AssetKind::Mesh; };
+struct ModelKind { static constexpr const char* kName = "model"; static constexpr AssetKind kKind = AssetKind::Model; };
 struct TemplateKind { static constexpr const char* kName = "template"; static constexpr AssetKind kKind = AssetKind::Template; };
 struct AnimatorSetupKind { static constexpr const char* kName = "animator set-up"; static constexpr AssetKind kKind = AssetKind::AnimatorSetup; };
 
@@ -33,6 +34,7 @@ using MaterialRef = AssetRef<MaterialKind>;
 using SpriteRef = AssetRef<SpriteKind>;
 using MeshRef = AssetRef<MeshKind>;
 using TemplateRef = AssetRef<TemplateKind>;
+using ModelRef = AssetRef<ModelKind>;
 using AnimatorSetupRef = AssetRef<AnimatorSetupKind>;
 // The input's named axes and buttons are a fixed set, checked like assets.
 struct InputAxisKind { static constexpr const char* kName = "input axis"; static constexpr AssetKind kKind = AssetKind::InputAxis; };

@@ -22,6 +22,8 @@ void WatchVideo::Describe(TypeBuilder<WatchVideo>& t) {
     t.Field("WatchVideoPopup", &WatchVideo::WatchVideoPopup);
     t.Field("MainCanvas", &WatchVideo::MainCanvas);
     t.Field("updatecoins", &WatchVideo::updatecoins);
+    t.Field("coins", &WatchVideo::coins);
+    t.Field("Watched", &WatchVideo::Watched);
     t.Op("watchvideo", &WatchVideo::watchvideo);
     t.Op("ShowRewardedAd", &WatchVideo::ShowRewardedAd);
     t.Op("OffTarget", &WatchVideo::OffTarget);
@@ -118,12 +120,13 @@ void WatchVideo::HandleRewardBasedVideoClosed() {
 
 void WatchVideo::ifvideowatched() {
     ProgressStore store(scene().store());
-    store.WriteInt(StoreKeys::TotalMoney, store.ReadInt(StoreKeys::TotalMoney) + kReward);
+    if (coins != 0) store.WriteInt(StoreKeys::TotalMoney, store.ReadInt(StoreKeys::TotalMoney) + coins);
     if (CoinsText) CoinsText->text = std::to_string(store.ReadInt(StoreKeys::TotalMoney));
     if (WatchVideoPopup) {
         WatchVideoPopup->object().Hide();
         if (MainCanvas) MainCanvas->interactable = true;
     }
+    for (const OpBinding& then : Watched) then.Invoke();
 }
 
 void WatchVideo::ifvideonotwatched() {

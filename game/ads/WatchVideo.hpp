@@ -6,9 +6,14 @@
 // It listens to the rewarded video's two events from its start until it is removed, so a screen
 // that was left (each visit to the shop brings a new one) never credits a later video. Every
 // reference may be left empty in the content and is tested before use.
+//
+// A screen that offers something other than coins for the video (the level's skip dialog) sets
+// `coins` to 0 and binds what the video buys in `Watched`.
 #include <string>
+#include <vector>
 
 #include "engine/device/RewardedVideo.hpp"
+#include "engine/runtime/Binding.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
 
@@ -33,6 +38,8 @@ public:
     Ref<Image> WatchVideoPopup;   // offers the video
     Ref<CanvasGroup> MainCanvas;  // the screen's interface, blocked while a popup is open
     bool updatecoins = false;     // not used
+    int coins = kReward;          // added for a video watched to the end
+    std::vector<OpBinding> Watched;  // run after a video watched to the end
 
     static void Describe(TypeBuilder<WatchVideo>& t);
 

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/nav/NavAgent.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
@@ -23,6 +24,7 @@
 #include "game/menus/CLProgress.hpp"
 #include "game/objectives/TriggerScript.hpp"
 #include "game/player/Patrol.hpp"
+#include "game/player/PlayerHealthBehaviour.hpp"
 #include "game/player/PlayerActive.hpp"
 
 namespace pt {
@@ -79,6 +81,41 @@ std::string FormatWhole(float v) {
 
 void SetAnimatorBool(const ObjectHandle& o, std::string_view flag, bool on) {
     o->Get<Animator>()->SetBool(flag, on);
+}
+
+// The success shot: the camera's own placement beside the kitten, turned about the kitten (the
+// nearest turn first) until a sphere as wide as the lens's room passes from the kitten to it
+// without touching anything solid. Where every side is walled in, the side with the most room,
+// pulled in to where the sweep stopped. Either way the camera looks at the kitten.
+void FrameKitten(Physics& physics, Object& camera, Object& kitten) {
+    constexpr float kLensRoom = 0.2f;      // m kept clear round the camera
+    constexpr float kKittenMiddle = 0.4f;  // m above the kitten's feet
+    constexpr float kTurns[] = {0, 45, -45, 90, -90, 135, -135, 180};
+    const Transform& k = kitten.transform;
+    const Vec3 middle = k.position() + Vec3::Up() * kKittenMiddle;
+    const Vec3 offset = camera.transform.localPosition;
+    QueryOptions options;
+    options.ignore = kitten.handle();
+
+    Vec3 best = middle;
+    float bestRoom = -1;
+    for (float turn : kTurns) {
+        const Vec3 spot = k.position() + k.rotation() * (Quat::Euler(0, turn, 0) * offset);
+        const Vec3 way = spot - middle;
+        const float length = way.Length();
+        if (length <= 0) continue;
+        auto hit = physics.SphereCast(middle, kLensRoom, way, length, options);
+        if (!hit) {
+            best = spot;
+            break;
+        }
+        if (hit->distance > bestRoom) {
+            bestRoom = hit->distance;
+            best = middle + way * (hit->distance / length);
+        }
+    }
+    camera.transform.SetPosition(best);
+    camera.transform.LookAt(middle);
 }
 
 void SetWatcherMoving(Object& watcher, bool on) {
@@ -197,6 +234,7 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
     t.Op("TimeStopWait", &GameManager::TimeStopWait);
     t.Op("TimeStartWait", &GameManager::TimeStartWait);
     t.Op("OnSpecialUiAfterInfo", &GameManager::OnSpecialUiAfterInfo);
+    t.Op("SkipLevel", &GameManager::SkipLevel);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -205,6 +243,9 @@ void GameManager::OnCreate() { Instance = this; }
 
 void GameManager::OnRemove() {
     if (Instance == this) Instance = nullptr;
+    // Leaving the scene from the pause dialog (Restart, Home) must not take the stopped clock
+    // along: the time scale belongs to the world, and the menus count game time too.
+    if (paused_) scene().SetTimeScale(timeScaleBeforePause_);
 }
 
 void GameManager::OnStart() {
@@ -213,6 +254,15 @@ void GameManager::OnStart() {
     scene().SetTimeScale(1);
     ID = store.ReadInt(key);
     for (auto& level : Levels) Hide(level);
+    // No such level (a restart after the last one was won, or a damaged store): the player picks
+    // one on the selector, and the stored id is left for the selector's own reading. Every level
+    // table below is indexed by ID without a test, which this makes safe.
+    if (ID < 0 || static_cast<size_t>(ID) >= kLevelTable.size()) {
+        log().Info("Level " + std::to_string(ID) + " does not exist; opening the level selector");
+        HideCanvas();
+        scene().Load("LevelSelector");
+        return;
+    }
     T_Score = store.ReadInt(StoreKeys::TotalMoney);
     CoinsText->text = std::to_string(T_Score);
     LoadLevel();
@@ -223,11 +273,9 @@ void GameManager::OnStart() {
 
 void GameManager::OnUpdate() {
     Input& input = scene().input();
-    // Held, not pressed: the pause box is shown again every frame the key is down.
-    if (input.GetKey(Key::Back)) {
-        Show(PauseBox);
-        Show(BackPoppImage);
-    }
+    // Only a press that went down in this scene: the Back that left the previous one may still be
+    // held in the first frames here.
+    if (input.GetKeyDown(Key::Back)) SetPaused(true);
     if (input.GetKey(Key::N)) scene().Load("LevelSelector");
 
     if (StartScene) {
@@ -242,7 +290,13 @@ void GameManager::OnUpdate() {
         if (TimeCount <= 0) {
             TimeBool = false;
             Player->tag = "Untagged";
-            object().Get<TriggerScript>()->StayinParking();
+            // A level already won or lost keeps its outcome; the clock only stops.
+            if (!Over()) {
+                if (timeOutFails_)
+                    ShowFailedBox();
+                else
+                    object().Get<TriggerScript>()->StayinParking();
+            }
             if (ID == 4) StopWatcher();
         }
         TimeCount -= deltaTime();
@@ -275,10 +329,7 @@ void GameManager::LoadLevel() {
 }
 
 void GameManager::PlayerPosiTion() {
-    // A level id past the last level (14 after the last win) has no spawn point: the kitten stays.
-    size_t slot = static_cast<size_t>(SlotOf(ID));
-    if (ID < 0 || slot >= PlayerSpawnPosition.size()) return;
-    const Transform& spawn = PlayerSpawnPosition[slot]->transform;
+    const Transform& spawn = PlayerSpawnPosition[static_cast<size_t>(SlotOf(ID))]->transform;
     Player->transform.SetPosition(spawn.position());
     Player->transform.SetRotation(spawn.rotation());
 }
@@ -291,6 +342,9 @@ void GameManager::HideCanvas() {
 }
 
 void GameManager::ShowCanvas() {
+    // A dead kitten (gone, or going) gets no controls back, from a dialog or the pause box alike.
+    if (!Player) return;
+    if (auto* health = Player->Get<PlayerHealthBehaviour>(); health && health->dead()) return;
     Show(ButonsCanvas);
     if (!Player->activeInHierarchy()) return;
     Show(Joystick);
@@ -312,6 +366,59 @@ void GameManager::AddCoins(int CoinsAdd) {
     CoinsText->text = std::to_string(balance);
 }
 
+bool GameManager::ClaimWin() {
+    if (Over()) return false;
+    outcome_ = Outcome::Won;
+    return true;
+}
+
+const GameManager* GameManager::Of(const Scene& scene) {
+    return Instance && &Instance->scene() == &scene ? Instance : nullptr;
+}
+
+// A test yard may carry a controller without the level's controls: there the kitten is free.
+bool GameManager::KittenMoves(const Scene& scene) {
+    const GameManager* level = Of(scene);
+    return !level || (level->PlayOn() && (!level->Joystick || level->Joystick->activeInHierarchy()));
+}
+
+bool GameManager::KittenActs(const Scene& scene) {
+    const GameManager* level = Of(scene);
+    return !level || (level->PlayOn() && (!level->ButonsCanvas || level->ButonsCanvas->object().activeInHierarchy()));
+}
+
+void GameManager::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) {
+        beforePause_.clear();
+        auto keep = [&](const ObjectHandle& o) {
+            if (o) beforePause_.push_back({o, o->activeSelf()});
+        };
+        keep(BackPoppImage->object());
+        keep(ButonsCanvas->object());
+        keep(Joystick);
+        keep(TrackPad);
+        for (const ObjectHandle& button : CfppButtons) keep(button);
+        timeScaleBeforePause_ = scene().timeScale();
+        scene().SetTimeScale(0);
+        Show(BackPoppImage);
+        Show(PauseBox);
+        HideCanvas();
+    } else {
+        Hide(PauseBox);
+        for (const Held& h : beforePause_)
+            if (h.object) h.object->SetActive(h.shown);
+        beforePause_.clear();
+        scene().SetTimeScale(timeScaleBeforePause_);
+    }
+}
+
+void GameManager::SkipLevel() {
+    LevelUP();
+    scene().Load("LevelSelector");
+}
+
 void GameManager::LevelComplete() { LevelUP(); }
 
 void GameManager::LevelUP() { object().Get<CLProgress>()->UpdateLevel(key, ID); }
@@ -322,7 +429,6 @@ Routine GameManager::f_LongStartScene() {
     Hide(MainCamera);
     co_await NextFrame();
 
-    if (ID < 0 || static_cast<size_t>(ID) >= LongScene.size()) co_return;
     const LongCutScene& LS = LongScene[static_cast<size_t>(ID)];
     const auto& T = LS.Targets;
     const auto& C = LS.SceneCamera;
@@ -411,9 +517,6 @@ Routine GameManager::f_LongStartScene() {
 }
 
 void GameManager::f_StartCutScene() {
-    // A level id past the last level (restarted after the last win) has no pan; the content hooks
-    // and the tutorial can still ask for one.
-    if (ID < 0 || static_cast<size_t>(ID) >= CutSceneNo.size()) return;
     const StartCutScene& r = CutSceneNo[static_cast<size_t>(ID)];
     Hide(MainCamera);
     Show(CutSceneCam);
@@ -480,7 +583,11 @@ void GameManager::InfoOK() {
     ShowCanvas();
     if (ID == 3) Invoke("ShowRateUs", 6);
     if (ID == 8) Start(TimeChallangeLevel());
-    if (ID == 5 || ID == 9 || ID == 13) Show(CfppButtons[1]);
+    // The fights offer the bite and the pounce; a level with nothing to fight keeps both hidden.
+    if (ID == 5 || ID == 9 || ID == 13) {
+        Show(CfppButtons[1]);
+        if (CfppButtons.size() > 3 && CfppButtons[3]) Show(CfppButtons[3]);
+    }
 }
 
 void GameManager::Home() {
@@ -490,17 +597,13 @@ void GameManager::Home() {
 
 void GameManager::Pause() {
     ButtonClickSound();
-    Show(BackPoppImage);
-    Show(PauseBox);
-    HideCanvas();
+    SetPaused(true);
 }
 
 void GameManager::Resume() {
-    scene().SetTimeScale(1);
     ButtonClickSound();
-    Hide(BackPoppImage);
-    Hide(PauseBox);
-    ShowCanvas();
+    SetPaused(false);
+    // The game runs at scale 1 once resumed, whatever stopped it (TimeStopWait too).
     scene().SetTimeScale(1);
 }
 
@@ -561,7 +664,10 @@ Object* GameManager::SuccessCamera() const {
 }
 
 void GameManager::OnSuccessCam() {
-    SuccessCamera()->Show();
+    Object* camera = SuccessCamera();
+    // Placed from where the kitten stands now: a fixed spot can land inside the level's solids.
+    if (Object* kitten = camera->parent()) FrameKitten(scene().physics(), *camera, *kitten);
+    camera->Show();
     Hide(MainCamera);
     HideCanvas();
 }
@@ -572,7 +678,9 @@ void GameManager::ShowSuccessBox() {
     Show(SuccessBox);
     HideCanvas();
     // From the balance read at level start, so the award stays one 200 however often it opens.
+    // The counter behind the dialog shows the balance the dialog announces.
     ProgressStore(scene().store()).WriteInt(StoreKeys::TotalMoney, T_Score + 200);
+    CoinsText->text = std::to_string(T_Score + 200);
 }
 
 void GameManager::OffSuccessCam() {
@@ -581,6 +689,9 @@ void GameManager::OffSuccessCam() {
 }
 
 void GameManager::ShowFailedBox() {
+    // A won level is not lost afterwards, by a bite behind the success dialog or a late countdown.
+    if (outcome_ == Outcome::Won) return;
+    outcome_ = Outcome::Failed;
     Speaker().PlayOneShot(FailSound, 1);
     Invoke("FailedBox1", 3);
 }
@@ -602,6 +713,7 @@ Routine GameManager::TimeChallangeLevel() {
     Show(RunText, "Get 150 points within 90 seconds");
     Hide(Joystick);
     TimeCount = 90;
+    timeOutFails_ = true;  // the points, not the time, win this one
     Show(TimerText, FormatPlain(TimeCount));
     co_await Seconds(4);
     Hide(RunText);
@@ -611,11 +723,17 @@ Routine GameManager::TimeChallangeLevel() {
 }
 
 Routine GameManager::NaughtyCat() {
+    // Caught during the announcement: the chase never starts, so no countdown can win the level.
     co_await Seconds(2);
+    if (Over()) co_return;
     Show(RunText);  // with the text the content gave it
     Show(TimerText, FormatPlain(TimeCount));
     Speaker().PlayOneShot(ManAngrySound, 1);
     co_await Seconds(3);
+    if (Over()) {
+        Hide(RunText);
+        co_return;
+    }
     TimeBool = true;
     Start(PlaySoundEvery(1, 30));
     const ObjectHandle& watcher = LongScene[static_cast<size_t>(ID)].Targets[1];

@@ -34,6 +34,7 @@ class Text;
 class Button;
 class Canvas;
 class AudioSource;
+class Scene;
 
 class GameManager : public Component {
 public:
@@ -107,6 +108,10 @@ private:
 public:
     std::vector<LongCutScene> LongScene;  // by level id
 
+    // How the running level stands. It is played until it is won or failed, and then it stays
+    // so: a countdown, a zone or a delayed call left over from before cannot turn it round.
+    enum class Outcome { Playing, Won, Failed };
+
     static void Describe(TypeBuilder<GameManager>& t);
 
     void OnCreate() override;
@@ -169,6 +174,30 @@ public:
     Routine TimeStartWait();
     Routine OnSpecialUiAfterInfo();
 
+    // ---- the end of the level
+    Outcome outcome() const { return outcome_; }
+    bool Over() const { return outcome_ != Outcome::Playing; }
+    // Claims the win: true only for the first claim of a level still being played, so the
+    // success sequence runs once and never after a failure.
+    bool ClaimWin();
+
+    // ---- pausing: one operation, for the pause dialog and anything else that must hold the game
+    // Paused: game time stands still (countdowns, creatures, routines, delayed calls, physics),
+    // the pause dialog is shown over its backdrop and the controls are hidden. Unpaused: the time
+    // scale, the backdrop and every control come back exactly as they were when it paused.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+
+    // ---- what the kitten may take from the player, whatever the device
+    // Movement (stick or keys, jump, sprint) only while the joystick is shown; bites, the special
+    // attack and eating only while the control buttons are; neither once the level is over or
+    // while it is paused. A scene without a level controller (the test yards) leaves it free.
+    static bool KittenMoves(const Scene& scene);
+    static bool KittenActs(const Scene& scene);
+
+    // ---- the skip dialog's reward: the next level is unlocked and the selector opens
+    void SkipLevel();
+
     // The level slot of a level id: the id itself, but 6 and 8, and 9 and 11, trade places.
     static int SlotOf(int levelId);
     // The controller's own audio source, which plays all its sounds.
@@ -177,6 +206,21 @@ public:
 private:
     Object* SuccessCamera() const;
     void StopWatcher();
+    static const GameManager* Of(const Scene& scene);
+    bool PlayOn() const { return !Over() && !paused_; }
+
+    Outcome outcome_ = Outcome::Playing;
+    // The running countdown ends the level in failure when it runs out (the time challenge: the
+    // points were not reached in time) rather than in success (the chase: the kitten got away).
+    bool timeOutFails_ = false;
+
+    bool paused_ = false;
+    struct Held {
+        ObjectHandle object;
+        bool shown;
+    };
+    std::vector<Held> beforePause_;  // the controls and the backdrop as they were
+    float timeScaleBeforePause_ = 1;
 };
 
 } // namespace pt

@@ -56,8 +56,9 @@ void CLManager::OnStart() {
 }
 
 void CLManager::OnUpdate() {
-    // Held, not just pressed: the menu is loaded at the end of the frame either way.
-    if (scene().input().GetKey(Key::Back)) scene().Load("MainMenu");
+    // A press that went down on this screen: the main menu must not see the same key still held
+    // and take it for its own.
+    if (scene().input().GetKeyDown(Key::Back)) scene().Load("MainMenu");
 }
 
 void CLManager::LevelSelect(int selectedLevel) {

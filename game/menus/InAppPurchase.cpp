@@ -13,6 +13,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
+#include "game/player/PlayerLookups.hpp"
 
 namespace pt {
 
@@ -89,10 +90,9 @@ void InAppPurchase::OnCreate() {
                     " slots; it needs 3 (texture, hat, socks)");
         SelectedObject.resize(3, 0);
     }
-    Object* body = MainPlayer ? MainPlayer->child(kBodyChild) : nullptr;
     if (!MainPlayer) log().Error(Where() + "MainPlayer is not set");
-    else if (!body || !body->Get<MeshRenderer>())
-        log().Error(Where() + "the preview '" + MainPlayer->Path() + "' has no mesh renderer on child " +
+    else if (!HasKittenCoat(*MainPlayer))
+        log().Error(Where() + "the preview '" + MainPlayer->Path() + "' has no model renderer and no mesh renderer on child " +
                     std::to_string(kBodyChild) + " (the body)");
 }
 
@@ -275,9 +275,7 @@ bool InAppPurchase::Owns(ObjectType type, int index) const {
 
 void InAppPurchase::SetPreviewBody(int index) {
     if (!MainPlayer || !InRange(index, PlayerMaterial.size())) return;
-    Object* body = MainPlayer->child(kBodyChild);
-    if (MeshRenderer* renderer = body ? body->Get<MeshRenderer>() : nullptr)
-        renderer->SetMaterial(PlayerMaterial[static_cast<size_t>(index)]);
+    SetKittenCoat(*MainPlayer, PlayerMaterial[static_cast<size_t>(index)]);
 }
 
 void InAppPurchase::ShowItem(ObjectType type, int index, bool shown) {

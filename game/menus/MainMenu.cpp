@@ -74,8 +74,9 @@ void MainMenu::OnStart() {
 }
 
 void MainMenu::OnUpdate() {
-    // Held, not pressed; the shown dialog is what keeps a long press from opening it again.
-    if (scene().input().GetKey(Key::Back) && ExitCanvas && !ExitCanvas->object().activeSelf()) ShowExitCanvas();
+    // A press that went down on this screen, not the Back that left the one before and is still
+    // held; the shown dialog keeps a second press from opening it again.
+    if (scene().input().GetKeyDown(Key::Back) && ExitCanvas && !ExitCanvas->object().activeSelf()) ShowExitCanvas();
 }
 
 void MainMenu::OnRemove() {

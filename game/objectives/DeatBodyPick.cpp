@@ -6,6 +6,8 @@
 #include "engine/runtime/TypeBuilder.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/level/GameManager.hpp"
+#include "game/objectives/ActionButtonLabel.hpp"
+#include "game/player/PlayerAnimationC.hpp"
 #include "game/player/PlayerInputControllerC.hpp"
 
 namespace pt {
@@ -25,6 +27,7 @@ void ShowEntry(const std::vector<ObjectHandle>& list, size_t i) {
 void DeatBodyPick::Describe(TypeBuilder<DeatBodyPick>& t) {
     t.Field("Player", &DeatBodyPick::Player);
     t.Field("mainModel", &DeatBodyPick::mainModel);
+    t.Field("Carcass", &DeatBodyPick::Carcass);
     t.Op("CheckPointTask", &DeatBodyPick::CheckPointTask);
 }
 
@@ -36,6 +39,7 @@ void DeatBodyPick::OnZoneEnter(const ZoneEvent& e) {
     GameManager* gm = GameManager::Instance;
     if (!gm || !gm->ActionButton) return;
     button_ = gm->ActionButton;
+    SetActionLabel(*button_, "Pick up");
     button_->object().Show();
     taskHandler_ = button_->AddClickHandler(*this, kTask);
 }
@@ -60,9 +64,14 @@ void DeatBodyPick::CheckPointTask() {
     if (!gm) return;
     ShowEntry(gm->DeathBodyObject, 0);
     ShowEntry(gm->DeathBodyObject, 1);
-    if (gm->EnemyDeathBody) gm->EnemyDeathBody->Hide();
+    // The controller's carcass is only the latest one: a rat killed after the chicken would be
+    // hidden in the chicken's place.
+    if (const ObjectHandle& carcass = Carcass ? Carcass : gm->EnemyDeathBody) carcass->Hide();
     if (gm->ActionButton) gm->ActionButton->object().Hide();
-    if (mainModel) {
+    // In the kitten's own mode: a legacy kitten's animator is off while its clip player runs.
+    if (auto* anim = Player ? Player->Get<PlayerAnimationC>() : nullptr) {
+        anim->PlayGesture(gm->PlayerEatAnim.name);
+    } else if (mainModel) {
         if (auto* animator = mainModel->Get<Animator>()) animator->Play(gm->PlayerEatAnim.name);
     }
     scene().Remove(&object());

@@ -1,8 +1,9 @@
 #pragma once
 // The carcass pickup: a zone around the carcass a killed creature leaves behind. While the kitten
-// stands in it the level controller's action button is offered; pressing it shows the controller's
-// two carcass objects (the carcass carried home), hides the carcass on the ground, plays the
-// kitten's eating state and removes the zone.
+// stands in it the level controller's action button is offered ("Pick up"); pressing it shows the
+// controller's two carcass objects (the carcass carried home), hides the carcass the zone lies
+// around (not whatever died last), plays the kitten's eating gesture in the kitten's own animation
+// mode and removes the zone.
 //
 // The button outlives the zone: leaving the zone, and removing it, take its handler away again, so
 // a zone that is gone never answers a later press.
@@ -21,6 +22,7 @@ class DeatBodyPick : public Component {
 public:
     ObjectHandle Player;     // the kitten, taken on entry
     ObjectHandle mainModel;  // the kitten's model, from its input controller, taken on entry
+    ObjectHandle Carcass;    // the carcass this zone lies around; unset, the controller's latest one
 
     static void Describe(TypeBuilder<DeatBodyPick>& t);
 

@@ -11,8 +11,10 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/level/GameManager.hpp"
+#include "game/objectives/ActionButtonLabel.hpp"
 #include "game/objectives/QuestGame.hpp"
 #include "game/objectives/TriggerScript.hpp"
+#include "game/player/PlayerAnimationC.hpp"
 #include "game/player/PlayerInputControllerC.hpp"
 
 namespace pt {
@@ -43,6 +45,7 @@ void DirectionCheckpoint::Describe(TypeBuilder<DirectionCheckpoint>& t) {
     t.Field("ActionButton", &DirectionCheckpoint::ActionButton);
     t.Field("PlayerCanvas", &DirectionCheckpoint::PlayerCanvas);
     t.Field("EatSound", &DirectionCheckpoint::EatSound);
+    t.Field("ActionText", &DirectionCheckpoint::ActionText);
     t.Op("CheckPointTask", &DirectionCheckpoint::CheckPointTask);
     t.Op("ItemChange", &DirectionCheckpoint::ItemChange);
     t.Op("WaitForSuccess", &DirectionCheckpoint::WaitForSuccess);
@@ -57,6 +60,7 @@ void DirectionCheckpoint::OnZoneEnter(const ZoneEvent& e) {
         CheckPointTask();
         return;
     }
+    SetActionLabel(*ActionButton, !ActionText.empty() ? ActionText : Drinking ? "Drink" : Eating ? "Eat" : "Pick up");
     ActionButton->object().Show();
     taskHandler_ = ActionButton->AddClickHandler(*this, kTask);
 }
@@ -104,7 +108,11 @@ void DirectionCheckpoint::CheckPointTask() {
             canvas.Show();
             Object* bar = canvas.child(0);
             Object* fill = bar ? bar->child(0) : nullptr;
-            if (Image* image = fill ? fill->Get<Image>() : nullptr) image->color = Color::Blue();
+            // Filled afresh at every drink: the controller's reset 3 s after the last one emptied it.
+            if (Image* image = fill ? fill->Get<Image>() : nullptr) {
+                image->color = Color::Blue();
+                Start(FillDrinkBar(image));
+            }
             GM->Invoke("OffPlayerCanvas", 3);
         }
         quest->RemaningWater();
@@ -145,6 +153,18 @@ Routine DirectionCheckpoint::WaitForSuccess() {
     scene().Remove(&object(), 1);
 }
 
+Routine DirectionCheckpoint::FillDrinkBar(Ref<Image> bar) {
+    // Full well inside the second the last stop lives on after its drink.
+    constexpr double kFillTime = 0.8;
+    const double from = scene().time().time;
+    while (bar) {
+        const double t = (scene().time().time - from) / kFillTime;
+        bar->SetFillAmount(static_cast<float>(t));
+        if (t >= 1) co_return;
+        co_await NextFrame();
+    }
+}
+
 void DirectionCheckpoint::PlayOnKitten(const SoundRef& sound) {
     if (!sound || !Player) return;
     if (auto* speaker = Player->Get<AudioSource>()) speaker->PlayOneShot(sound, 1);
@@ -153,6 +173,12 @@ void DirectionCheckpoint::PlayOnKitten(const SoundRef& sound) {
 void DirectionCheckpoint::PlayActionAnim() {
     if (!mainModel) {
         log().Warning("DirectionCheckpoint '" + object().Path() + "': the kitten has no model to play '" + ActionAnim.name + "' on");
+        return;
+    }
+    // The kitten plays it in its own mode; b_Animator only speaks for a kitten without its
+    // animation component.
+    if (auto* anim = Player ? Player->Get<PlayerAnimationC>() : nullptr) {
+        anim->PlayGesture(ActionAnim.name);
         return;
     }
     if (b_Animator) {

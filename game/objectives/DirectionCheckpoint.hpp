@@ -7,13 +7,15 @@
 //
 // Timelines from the action at 0 s (game time):
 //   eating    counts one food item, controls back at 4 s, item change at 3 s (if still here)
-//   drinking  counts one drink, controls back at 2 s, item change at 0.6 s, overhead canvas
+//   drinking  counts one drink, controls back at 2 s, item change at 0.6 s, overhead bar filling
+//             over 0.8 s and gone at 3 s
 //   plain     counts nothing, controls back at 2 s, item change at once
 // With a next stage the checkpoint is removed at 2 s (never in level 4, where it stays and can
 // run again); the last one completes the level and is removed at 1 s. What is scheduled on the
 // checkpoint (item change, the level-4 chase) goes with it; what is scheduled on the controller
 // (controls, overhead canvas) always runs.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/runtime/AssetRef.hpp"
@@ -28,12 +30,13 @@ class TypeBuilder;
 class GameManager;
 class Button;
 class Canvas;
+class Image;
 
 class DirectionCheckpoint : public Component {
 private:
     bool Eating = false;      // counts one food item
     bool Drinking = false;    // counts one drink; shows the kitten's overhead canvas in blue
-    bool b_Animator = false;  // the kitten's model plays states (set) or clips (clear)
+    bool b_Animator = false;  // for a kitten without PlayerAnimationC: states (set) or clips (clear)
 
 public:
     bool RunCat = false;              // the action starts the controller's chase (level 4)
@@ -48,6 +51,7 @@ public:
     Ref<Button> ActionButton;         // without it the action runs on entry
     Ref<Canvas> PlayerCanvas;         // the kitten's overhead canvas (drinking)
     SoundRef EatSound;
+    std::string ActionText;           // the action button's word here; unset, "Drink", "Eat" or "Pick up" by kind
 
     static void Describe(TypeBuilder<DirectionCheckpoint>& t);
 
@@ -69,6 +73,8 @@ public:
 private:
     // The delayed finale: level content starts it by name.
     Routine WaitForSuccess();
+    // The overhead bar rising from empty to full as the kitten drinks.
+    Routine FillDrinkBar(Ref<Image> bar);
     void PlayOnKitten(const SoundRef& sound);
     void PlayActionAnim();
     void Disarm();

@@ -60,9 +60,11 @@ void QuestGame::Describe(TypeBuilder<QuestGame>& t) {
 
 void QuestGame::OnStart() {
     // The controller sits before this component on the object, so its start has read the level.
-    LevelID = object().Get<GameManager>()->ID;
-    if (LevelID < 0 || LevelID >= static_cast<int>(QID.size())) {
-        // After the last level "Level" holds 14, which has no level to play.
+    const GameManager* level = object().Get<GameManager>();
+    LevelID = level->ID;
+    // No such level (14 after the last one is won): the controller leaves for the level selector.
+    if (LevelID < 0 || LevelID >= static_cast<int>(level->Levels.size())) return;
+    if (LevelID >= static_cast<int>(QID.size())) {
         log().Warning("QuestGame on '" + object().Path() + "': no objective record for level " + std::to_string(LevelID));
         return;
     }

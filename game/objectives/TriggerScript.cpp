@@ -19,6 +19,8 @@ void TriggerScript::OnStart() { GM = scene().FindFirst<GameManager>(); }
 void TriggerScript::StayinParking() {
     // A countdown or a report can arrive before this component's own start in its first frame.
     if (!GM) GM = scene().FindFirst<GameManager>();
+    // Once per level, and never for a level already lost.
+    if (!GM->ClaimWin()) return;
     GM->Speaker().PlayOneShot(GM->SuccessSound, 1);
     GM->OnSuccessCam();
     GM->Invoke("OffSuccessCam", 4);
@@ -28,6 +30,8 @@ void TriggerScript::StayinParking() {
 
 void TriggerScript::OnZoneEnter(const ZoneEvent& e) {
     if (!e.other || e.other->tag != "Player") return;
+    if (!GM) GM = scene().FindFirst<GameManager>();
+    if (GM->Over()) return;
     StayinParking();
     GM->HideGameGUI();
     // The zone stays where it is and keeps working; only its marker stops.

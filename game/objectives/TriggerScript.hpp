@@ -3,7 +3,8 @@
 //
 // One TriggerScript sits on the level controller's object and is the success sequence of the whole
 // level (the quest tracker, the checkpoint route and the countdown call its StayinParking there).
-// Further ones sit on goal zones: the kitten entering one wins the level.
+// Further ones sit on goal zones: the kitten entering one wins the level. The controller lets a
+// level be won once, and never after it was lost; later calls do nothing.
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
 

@@ -8,11 +8,13 @@
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
+#include "engine/ui/Image.hpp"
 #include "game/creatures/HealthBehaviour.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/player/PlayerAnimationC.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerHealthBehaviour.hpp"
+#include "game/player/PlayerInputControllerC.hpp"
 #include "game/player/PlayerLookups.hpp"
 
 namespace pt {
@@ -45,7 +47,12 @@ void AttackBehaviour::Describe(TypeBuilder<AttackBehaviour>& t) {
 }
 
 void AttackBehaviour::OnUpdate() {
+    if (rechargeFill_) rechargeFill_->SetFillAmount(static_cast<float>(scene().time().time - rechargeSince_) / kSpecialRecharge);
+    // Only the kitten the player steers answers the buttons: the shop's and the yard's show
+    // kittens stand with their input controller switched off.
+    if (auto* steering = object().Get<PlayerInputControllerC>(); steering && !steering->enabled()) return;
     Input& input = scene().input();
+    if (!GameManager::KittenActs(scene())) return;
     if (input.GetButtonDown(InputButton::Fire1) && !attack) {
         StartClip(false);
         PlaySound(Attacksound);
@@ -117,19 +124,36 @@ void AttackBehaviour::PlaySound(const SoundRef& sound) {
 }
 
 void AttackBehaviour::SwapControls(GameManager* level, bool recharging) {
-    if (!level) return;
+    // A controller with no control buttons at all (the kitten's yard) has nothing to swap.
+    if (!level || level->CfppButtons.empty()) return;
     if (level->CfppButtons.size() <= kRechargeControl || !level->CfppButtons[kSpecialControl] ||
         !level->CfppButtons[kRechargeControl]) {
         ReportOnce(log(), "AttackBehaviour: the level controller's CfppButtons 3 and 4 (the special-attack controls) are not set");
         return;
     }
-    level->CfppButtons[kSpecialControl]->SetActive(!recharging);
-    level->CfppButtons[kRechargeControl]->SetActive(recharging);
+    Object& special = *level->CfppButtons[kSpecialControl];
+    Object& wait = *level->CfppButtons[kRechargeControl];
+    if (recharging) {
+        // A level with nothing to pounce keeps the control hidden, through the recharge too.
+        specialShown_ = special.activeSelf();
+        Object* fill = wait.Find("Fill");
+        rechargeFill_ = fill ? fill->Get<Image>() : nullptr;
+        rechargeSince_ = scene().time().time;
+        if (rechargeFill_) rechargeFill_->SetFillAmount(0);
+    } else {
+        rechargeFill_ = {};
+    }
+    special.SetActive(recharging ? false : specialShown_);
+    wait.SetActive(recharging && specialShown_);
 }
 
 GameManager* AttackBehaviour::LevelThroughHealth() {
     auto* health = RequireSibling<PlayerHealthBehaviour>(*this, "AttackBehaviour");
     if (health && health->GM) return health->GM.Get();
+    // A kitten with no fight to lose (the yard's) may know its controller only by the other link.
+    auto* controller = object().Get<PlayerController>();
+    if (controller && controller->GameManage)
+        if (auto* level = controller->GameManage->Get<GameManager>()) return level;
     ReportOnce(log(), "AttackBehaviour on '" + object().Path() + "': no level controller through PlayerHealthBehaviour.GM");
     return nullptr;
 }

@@ -7,11 +7,13 @@
 // absorbs it).
 // The special attack ("Fire2"): the special clip at once and the special-attack control swapped for
 // its recharge stand-in; 1.2 s later the special sound and the special-attack object, spawned 0.4
-// units above the kitten and turned its way; the control comes back 7 s after the press.
+// units above the kitten and turned its way; the control comes back 7 s after the press. The
+// stand-in's "Fill" child fills up over those 7 s.
 //
 // `attack` is the only lock: either press sets it, and it clears `attackwait` s later. The hit and
 // the spawn follow at their fixed delays whatever happens meanwhile, as long as the kitten exists.
 // Bite and special attack in one frame: the bite wins, having set the lock first.
+// A kitten whose input controller (PlayerInputControllerC) is switched off takes no presses.
 #include <optional>
 
 #include "engine/physics/Physics.hpp"
@@ -23,6 +25,7 @@ namespace pt {
 template <class T>
 class TypeBuilder;
 class GameManager;
+class Image;
 
 class AttackBehaviour : public Component {
 public:
@@ -53,6 +56,10 @@ private:
     void SwapControls(GameManager* level, bool recharging);
     GameManager* LevelThroughHealth();
     GameManager* LevelThroughController();
+
+    bool specialShown_ = true;  // the special-attack control was shown when the recharge began
+    Ref<Image> rechargeFill_;   // the recharge stand-in's fill, while it recharges
+    double rechargeSince_ = 0;  // game time of the press
 };
 
 } // namespace pt

@@ -55,13 +55,11 @@ void PlayerActive::OnStart() {
     if (!model) log().Error("PlayerActive on '" + object().Path() + "': PlayerModel[0] names no object");
 
     if (model) {
-        Object* body = model->child(kBodyChild);
-        MeshRenderer* renderer = body ? body->Get<MeshRenderer>() : nullptr;
-        if (!renderer) {
+        if (!HasKittenCoat(*model)) {
             log().Error("PlayerActive on '" + object().Path() + "': the model '" + model->Path() +
-                        "' has no mesh renderer on child " + std::to_string(kBodyChild) + " (the body)");
+                        "' has no model renderer and no mesh renderer on child " + std::to_string(kBodyChild) + " (the body)");
         } else if (MaterialRef* material = Pick(PlayerMaterial, ID, "PlayerMaterial", *this)) {
-            renderer->SetMaterial(*material);
+            SetKittenCoat(*model, *material);
         }
     }
     if (PlayerSockObject* socks = Pick(playersock, SockNo, "playersock", *this))

@@ -1,6 +1,6 @@
 #pragma once
-// Dresses the kitten when the level starts, from the looks chosen in the shop: the body texture
-// on the body renderer (child 6 of the model), the chosen hat and the pieces of the chosen sock
+// Dresses the kitten when the level starts, from the looks chosen in the shop: the coat on the
+// model (its model renderer's coat region, or a built kitten's body, child 6), the chosen hat and the pieces of the chosen sock
 // set. Then it shows the kitten and points its input and animation components at the model.
 // The scene keeps every hat and sock piece hidden; only the chosen ones are shown here.
 //
@@ -10,6 +10,7 @@
 #include "engine/runtime/AssetRef.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
+#include "game/player/PlayerLookups.hpp"
 #include "game/player/PlayerSockObject.hpp"
 
 namespace pt {
@@ -20,7 +21,7 @@ class TypeBuilder;
 class PlayerActive : public Component {
 public:
     // The body renderer's place among the model's children.
-    static constexpr size_t kBodyChild = 6;
+    static constexpr size_t kBodyChild = kKittenBodyChild;
 
     ObjectHandle Player;                      // the kitten's root
     ObjectHandle activeplayer;                // the model in use, set at start

@@ -9,8 +9,13 @@
 #include "engine/runtime/TypeBuilder.hpp"
 #include "game/player/PlayerInputControllerC.hpp"
 #include "game/player/PlayerLookups.hpp"
+#include "game/level/GameManager.hpp"
 
 namespace pt {
+
+namespace {
+constexpr int kGestureLayer = 2;  // over layer 0's walk and layer 1's attacks and jump
+}  // namespace
 
 void PlayerAnimationC::Describe(TypeBuilder<PlayerAnimationC>& t) {
     t.Field("b_Animator", &PlayerAnimationC::b_Animator);
@@ -49,6 +54,21 @@ void PlayerAnimationC::AnimPlay() {
     if (auto* clips = ModelPart<ClipPlayer>(*mainModel, "PlayerAnimationC", log())) clips->Play(die.name);
 }
 
+void PlayerAnimationC::PlayGesture(std::string_view clip) {
+    if (clip.empty()) return;
+    // Before the first frame the model is still this object's default.
+    Object* model = mainModel ? mainModel.Get() : &object();
+    if (b_Animator) {
+        if (auto* animator = ModelPart<Animator>(*model, "PlayerAnimationC", log())) animator->Play(clip);
+        return;
+    }
+    if (auto* clips = ModelPart<ClipPlayer>(*model, "PlayerAnimationC", log())) {
+        // Layer first: played on layer 0 it would stop the walk clip there for good.
+        clips->SetLayer(clip, kGestureLayer);
+        clips->Play(clip);
+    }
+}
+
 void PlayerAnimationC::OnUpdate() {
     // A paused game keeps whatever pose and parameters it had.
     if (scene().timeScale() == 0) return;
@@ -64,7 +84,7 @@ void PlayerAnimationC::OnUpdate() {
     if (animator) animator->SetBool("run", false);
     else clips->CrossFade(run.name);
 
-    moveVertical = scene().input().GetAxis(InputAxis::Vertical);
+    moveVertical = GameManager::KittenMoves(scene()) ? scene().input().GetAxis(InputAxis::Vertical) : 0.0f;
     float V = moveVertical;
 
     CharacterMover* mover = player ? player->Get<CharacterMover>() : nullptr;

@@ -6,7 +6,10 @@
 // (jump, attacks) that others put on layer 1.
 //
 // `mainModel` carries the animator or clip player; the jump, the eating gesture and the attacks
-// play their clips on it through this component.
+// play their clips on it through this component. Others ask for a gesture (eating, drinking)
+// through PlayGesture, which plays it in the kitten's own mode: the kitten decides, not the caller.
+#include <string_view>
+
 #include "engine/runtime/AssetRef.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
@@ -33,6 +36,9 @@ public:
     void AnimationSpeedSet();
     // The death clip on the clip player, whatever the mode (for content: events, controls).
     void AnimPlay();
+    // A one-shot gesture over the locomotion: the animator's state of that name, or the clip on
+    // the clip player's gesture layer (above the walk and the attacks).
+    void PlayGesture(std::string_view clip);
 };
 
 } // namespace pt

@@ -12,7 +12,9 @@
 namespace pt {
 
 namespace {
-constexpr float kHurtFlash = 1;       // seconds the hurt image shows after a hit
+// Seconds the hurt image shows after a hit: a blink, so a fight of many bites still shows the
+// kitten and its surroundings between them.
+constexpr float kHurtFlash = 0.25f;
 constexpr float kRemovedAfter = 0.2f;  // seconds the dead kitten's object lives on
 }  // namespace
 
@@ -73,6 +75,8 @@ void PlayerHealthBehaviour::Die() {
     else
         ReportOnce(log(), "PlayerHealthBehaviour on '" + object().Path() + "': DeathBody names no template");
     if (GM) {
+        // A dead kitten takes no steering: its controls go now, not with the failure dialog.
+        if (GM->Player.Get() == &object()) GM->HideCanvas();
         if (GM->MainCamera) GM->MainCamera->object().Hide();
         GM->ShowFailedBox();
     } else {

@@ -1,14 +1,14 @@
 #pragma once
 // The health of the kitten, and of every ally that creatures bite like the kitten. Each hit shows
-// the hurt image for a second and the health on the level's bar (over `PlayerHealthBack`); at
-// zero the object leaves its dead body where it stood, hides the level's main camera, asks the
-// level controller for the failure dialog (the fail sound now, the dialog 3 s later) and is
-// removed 0.2 s later.
+// the hurt image for a quarter of a second and the health on the level's bar (over
+// `PlayerHealthBack`); at zero the object leaves its dead body where it stood, hides the level's
+// main camera (and, for the kitten, its controls), asks the level controller for the failure
+// dialog (the fail sound now, the dialog 3 s later) and is removed 0.2 s later.
 //
 // Also the kitten's link to the level controller (`GM`), which the attack uses to swap its
 // controls.
 //
-// The killing hit's flash still ends a second later, though the object is gone by then.
+// The killing hit's flash still ends on time, though the object is gone by then.
 // It dies once: a bite that lands during the last 0.2 s (a creature biting every frame) neither
 // leaves a second body nor asks for the failure dialog again.
 #include "engine/runtime/AssetRef.hpp"

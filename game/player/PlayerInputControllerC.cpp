@@ -7,6 +7,7 @@
 #include "engine/runtime/TypeBuilder.hpp"
 #include "game/player/PlayerLookups.hpp"
 #include "game/player/PlayerMove.hpp"
+#include "game/level/GameManager.hpp"
 
 namespace pt {
 
@@ -28,13 +29,15 @@ void PlayerInputControllerC::OnStart() { controller = RequireSibling<CharacterMo
 
 void PlayerInputControllerC::OnUpdate() {
     Input& input = scene().input();
-    auto V = [&] { return input.GetAxis(InputAxis::Vertical); };
+    const bool steered = GameManager::KittenMoves(scene());
+    const bool acts = GameManager::KittenActs(scene());
+    auto V = [&] { return steered ? input.GetAxis(InputAxis::Vertical) : 0.0f; };
 
     if (sprint) {
         if (input.GetButtonUp(InputButton::Sprint)) EndSprint();
         else if (V() < kStickReleased || input.GetButtonDown(InputButton::Fire1) || input.GetKeyUp(Key::LeftShift)) EndSprint();
     }
-    if (input.GetButtonDown(InputButton::Fire1)) {
+    if (acts && input.GetButtonDown(InputButton::Fire1)) {
         sprint = false;
         SetSpeed(0);
     }
@@ -43,7 +46,7 @@ void PlayerInputControllerC::OnUpdate() {
 
     if (sprint) {
         SetSpeed(sprintSpeed);
-    } else if (input.GetButtonDown(InputButton::Sprint) && V() > kSprintStart && controller &&
+    } else if (steered && input.GetButtonDown(InputButton::Sprint) && V() > kSprintStart && controller &&
                (controller->collisionFlags() & CollisionBelow)) {
         // The sprint speed follows in the next frame, from the branch above.
         sprint = true;

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "engine/anim/ClipPlayer.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ModelRenderer.hpp"
 #include "engine/runtime/Log.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
@@ -15,6 +17,31 @@ namespace pt {
 
 inline void ReportOnce(Log& log, std::string message) {
     if (!log.Has(message)) log.Error(std::move(message));
+}
+
+// The kitten's coat: the coat region of a model kitten's ModelRenderer, or a built kitten's body
+// renderer (its model's child kBodyChild). Both the level and the shop's turntable dress it so.
+constexpr size_t kKittenBodyChild = 6;
+
+inline bool HasKittenCoat(const Object& model) {
+    if (model.Get<ModelRenderer>()) return true;
+    const Object* body = model.child(kKittenBodyChild);
+    return body && body->Get<MeshRenderer>();
+}
+
+inline void SetKittenCoat(Object& model, const MaterialRef& coat) {
+    if (auto* mr = model.Get<ModelRenderer>()) {
+        mr->SetCoat(coat);
+    } else if (Object* body = model.child(kKittenBodyChild)) {
+        if (auto* renderer = body->Get<MeshRenderer>()) renderer->SetMaterial(coat);
+    }
+}
+
+inline std::string KittenCoatOf(const Object& model) {
+    if (auto* mr = model.Get<ModelRenderer>()) return mr->coat.name;
+    const Object* body = model.child(kKittenBodyChild);
+    const MeshRenderer* renderer = body ? body->Get<MeshRenderer>() : nullptr;
+    return renderer ? renderer->material().name : std::string();
 }
 
 template <class T>

@@ -9,6 +9,7 @@
 #include "engine/runtime/TypeBuilder.hpp"
 #include "game/player/PlayerAnimationC.hpp"
 #include "game/player/PlayerLookups.hpp"
+#include "game/level/GameManager.hpp"
 
 namespace pt {
 
@@ -25,12 +26,15 @@ void PlayerMove::OnStart() { controller = RequireSibling<CharacterMover>(*this, 
 void PlayerMove::OnUpdate() {
     if (!controller) return;
     Input& input = scene().input();
+    // With its controls hidden the kitten stands, whichever device the player reaches for.
+    const bool steered = GameManager::KittenMoves(scene());
     if (controller->isGrounded()) {
         // Not normalised: a full diagonal is √2 times the speed, as the stick gives it.
-        moveDirection = transform().TransformDirection({input.GetAxis(InputAxis::Horizontal), 0, input.GetAxis(InputAxis::Vertical)});
+        moveDirection = steered ? transform().TransformDirection({input.GetAxis(InputAxis::Horizontal), 0, input.GetAxis(InputAxis::Vertical)})
+                                : Vec3{};
         moveDirection *= speed;
         // The held state, not the press: a held button launches again in every grounded frame.
-        if (input.GetButton(InputButton::Jump)) {
+        if (steered && input.GetButton(InputButton::Jump)) {
             moveDirection.y = jumpSpeed;
             PlayJumpClip();
         }

@@ -7,6 +7,7 @@
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
+#include "game/level/GameManager.hpp"
 
 namespace pt {
 
@@ -45,7 +46,8 @@ void RPGCamera::OnLateUpdate() {
     transform().SetRotation(rotation);
 
     Transform& kitten = target->transform;
-    if (input.GetAxis(InputAxis::Horizontal) != 0 || input.GetAxis(InputAxis::Vertical) != 0) kitten.SetRotation(Quat::Euler(0, x, 0));
+    if ((input.GetAxis(InputAxis::Horizontal) != 0 || input.GetAxis(InputAxis::Vertical) != 0) && GameManager::KittenMoves(scene()))
+        kitten.SetRotation(Quat::Euler(0, x, 0));
 
     Vec3 position = kitten.position() + Vec3(0, targetHeight, 0) - rotation * Vec3(targetSide, 0, 1) * distance;
     transform().SetPosition(position);

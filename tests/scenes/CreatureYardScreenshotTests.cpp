@@ -53,7 +53,7 @@ TEST(CreatureYardPicture, TheRatsBarHangsOverItsHeadUntilItDies) {
     Keep(alive, "alive");
     Object* rat = world->Find("PenRat");
     Vec2 bar = world->ui().ScreenRect(*world->Find("PenRat/HealthCanvas/Bar/Fill")->Get<RectTransform>()).center();
-    Vec3 head = world->renderer().ActiveCamera()->WorldToScreen(rat->Find("Model/Head")->transform.position(), kWidth, kHeight);
+    Vec3 head = world->renderer().ActiveCamera()->WorldToScreen(rat->Find("Model/RootNode/RatArmature/root/Body/Shoulders/Neck/Head")->transform.position(), kWidth, kHeight);
     ASSERT_GT(head.z, 0);
     EXPECT_LT(bar.y, head.y) << "above the head on the screen";
     EXPECT_NEAR(bar.x, head.x, 25);

@@ -26,6 +26,7 @@
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/MusicOn.hpp"
 #include "game/player/PlayerActive.hpp"
+#include "game/player/PlayerLookups.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -78,7 +79,7 @@ protected:
     void Back() { Press("ShopCanvas/Back"); }
 
     bool Shown(const std::string& path) { return At(path)->activeInHierarchy(); }
-    std::string Body() { return At(kModel + "/Body")->Get<MeshRenderer>()->material().name; }
+    std::string Body() { return KittenCoatOf(*At(kModel)); }
     std::vector<int> HatsShown() {
         std::vector<int> shown;
         for (size_t i = 0; i < kHats.size(); ++i)

@@ -21,6 +21,7 @@
 #include "engine/ui/Ui.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/player/AttackBehaviour.hpp"
+#include "game/player/PlayerMove.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -69,8 +70,10 @@ public:
 
     // Chases the creature at `path` and bites it until it is gone: the bite goes in only once the
     // kitten faces it from within reach, with the stick let go for that frame so the press does
-    // not halt the kitten, and never while the last attack still holds the lock.
-    bool Hunt(const std::string& path, double limit = 30) {
+    // not halt the kitten, and never while the last attack still holds the lock. With
+    // `holdForward` the stick stays forward through the bite, as a player running after a fleeing
+    // chicken holds it, and is let go for a frame only once the bite is over, to end its halt.
+    bool Hunt(const std::string& path, double limit = 30, bool holdForward = false) {
         Begin();
         AttackBehaviour* attack = kitten()->Get<AttackBehaviour>();
         Input& in = w->input();
@@ -85,9 +88,14 @@ public:
             float facing = TurnDegrees(kitten()->transform.forward(), to);
             if (d < kBiteFrom && std::abs(facing) < 15 && !attack->attack) {
                 in.SetButton("Fire1", true);
-                in.SetAxis("Vertical", 0);
+                in.SetAxis("Vertical", holdForward ? 1.0f : 0.0f);
                 in.SetAxis("Mouse X", 0);
                 ++bites;
+                return false;
+            }
+            if (holdForward) {
+                const bool halted = kitten()->Get<PlayerMove>()->speed == 0;
+                in.SetAxis("Vertical", attack->attack || !halted ? 1.0f : 0.0f);
                 return false;
             }
             // Close in at a walk and keep pace once near (a chicken backs away at 2 m/s), but never
@@ -119,8 +127,9 @@ public:
     int bites = 0;  // bites pressed by Hunt
 
 private:
-    // From the kitten's centre to a creature's: a bite cast of reach 1 from a sphere of the
-    // kitten's radius 0.3 finds a rat or chicken well within this.
+    // From the kitten's centre to a creature's: a bite cast of reach 2 from a sphere of the
+    // kitten's radius 0.3 finds a rat or chicken within this even when it backs away at 2 m/s for
+    // the 0.6 s until the bite lands (1.15 + 1.2 < 2 + 0.3 + a chicken's 0.16).
     static constexpr float kBiteFrom = 1.15f;
     static constexpr float kDt = 1.0f / 60.0f;
     // A frame of the walk at 6 m/s, with half as much again to spare.

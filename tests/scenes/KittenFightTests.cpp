@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/Log.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/creatures/HealthBehaviour.hpp"
 #include "game/player/PlayerHealthBehaviour.hpp"
 #include "tests/scenes/KittenDriver.hpp"
@@ -41,11 +43,11 @@ TEST_F(KittenFight, TheRatsBiteTheKittenDownAndTheFailureDialogOpensThreeSeconds
     EXPECT_FLOAT_EQ(health->HealthBar->fillAmount, 0.95f);
     EXPECT_TRUE(shown(health->HealthImage)) << "the hurt flash";
     double firstBite = FirstPlay("hurt");
-    RunUntil(firstBite + 1.05);
-    // The first bite's flash ends a second later whatever bites came meanwhile; only a bite after
-    // that shows it again.
+    RunUntil(firstBite + 0.3);
+    // The first bite's flash ends a quarter second later whatever bites came meanwhile; only a
+    // bite after that shows it again.
     bool biteSince = false;
-    for (const PlayRecord& p : w->audio().PlaysOf("hurt")) biteSince = biteSince || p.time > firstBite + 1.0 + 1e-6;
+    for (const PlayRecord& p : w->audio().PlaysOf("hurt")) biteSince = biteSince || p.time > firstBite + 0.25 + 1e-6;
     EXPECT_EQ(shown(health->HealthImage), biteSince);
 
     Vec3 fell = drive.kitten()->transform.position();
@@ -57,6 +59,14 @@ TEST_F(KittenFight, TheRatsBiteTheKittenDownAndTheFailureDialogOpensThreeSeconds
     EXPECT_LT(Distance(body->transform.position(), fell), 1.5f) << "where it fell";
     EXPECT_FALSE(shown(gm->MainCamera));
     EXPECT_FALSE(health->HealthBar->object().activeSelf()) << "the bar empties and goes";
+    // Nothing to steer over the body while the failure dialog is on its way.
+    EXPECT_FALSE(shown(gm->Joystick));
+    EXPECT_FALSE(shown(gm->ButonsCanvas));
+    EXPECT_FALSE(shown(gm->CfppButtons[1])) << "no bite button over the body";
+    Click("ControlsCanvas/PauseButton");
+    Click("GameCanvas/PauseBox/Resume");
+    EXPECT_FALSE(shown(gm->ButonsCanvas)) << "nor after a pause";
+    EXPECT_FALSE(shown(gm->Joystick));
     w.Seconds(0.25);
     EXPECT_EQ(w->Find("Kitten"), nullptr) << "the kitten is removed 0.2 s after its death";
 
@@ -73,6 +83,7 @@ TEST_F(KittenFight, TheRatsBiteTheKittenDownAndTheFailureDialogOpensThreeSeconds
 
 TEST_F(KittenFight, ThePounceSwapsItsControlForSevenSecondsAndItsBoltHurtsTheRat) {
     PlayToControls(5);
+    EXPECT_TRUE(shown(gm->CfppButtons[3])) << "a level with rats offers the pounce";
     Object* rat = &find("Levels/Level05/Rat1");
     auto* ratHealth = rat->Get<HealthBehaviour>();
     WalkUpToTheRat(5);
@@ -86,13 +97,26 @@ TEST_F(KittenFight, ThePounceSwapsItsControlForSevenSecondsAndItsBoltHurtsTheRat
     EXPECT_TRUE(shown(gm->CfppButtons[4])) << "for its recharge stand-in";
     EXPECT_EQ(Plays("pop"), 0);
 
+    // The stand-in is the same round button, named the same, filling up from empty over the 7 s.
+    Object& wait = *gm->CfppButtons[4];
+    Object& special = *gm->CfppButtons[3];
+    EXPECT_EQ(wait.Get<Image>()->sprite.name, special.Get<Image>()->sprite.name);
+    EXPECT_EQ(wait.Find("Label")->Get<Text>()->text, "Pounce");
+    Image& fill = *wait.Find("Fill")->Get<Image>();
+    EXPECT_EQ(fill.sprite.name, special.Get<Image>()->sprite.name);
+    EXPECT_EQ(fill.fillMethod, FillMethod::Vertical);
+    EXPECT_LT(fill.fillAmount, 0.02f);
+
     RunUntil(pressed + 1.25);
     EXPECT_EQ(Plays("pop"), 1);
     EXPECT_NE(w->Find("Pounce"), nullptr) << "the bolt is out";
     ASSERT_TRUE(drive.StepUntil([&] { return ratHealth->health < 100; }, 1.5)) << "the bolt meets the rat";
     EXPECT_EQ(ratHealth->health, 50);
 
+    RunUntil(pressed + 3.5);
+    EXPECT_NEAR(fill.fillAmount, 0.5f, 0.02f) << "half full half way";
     RunUntil(pressed + 6.9);
+    EXPECT_GT(fill.fillAmount, 0.97f);
     EXPECT_FALSE(shown(gm->CfppButtons[3]));
     RunUntil(pressed + 7.05);
     EXPECT_TRUE(shown(gm->CfppButtons[3])) << "back 7 s after the press";

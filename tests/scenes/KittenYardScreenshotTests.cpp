@@ -52,8 +52,8 @@ protected:
             picture = world->renderer().Capture();
             Camera* camera = world->renderer().ActiveCamera();
             EXPECT_EQ(camera, world->Find("MainCamera")->Get<Camera>());
-            // The body's lower right flank, which the camera (behind and to the right) sees past the tail.
-            Vec3 flank = world->Find("Kitten/Model/Body")->transform.TransformPoint({0.3f, 0.2f, 0.2f});
+            // The coat on the rump, which the camera behind the kitten sees beside the tail.
+            Vec3 flank = world->Find("Kitten/Model")->transform.TransformPoint({0.03f, 0.36f, -0.2f});
             bodyOnScreen = camera->WorldToScreen(flank, kWidth, kHeight);
             std::filesystem::path dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
             std::filesystem::create_directories(dir);

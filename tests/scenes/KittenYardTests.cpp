@@ -25,6 +25,7 @@
 #include "game/player/PlayerMove.hpp"
 #include "game/player/RPGCamera.hpp"
 #include "support/TempFolder.hpp"
+#include "game/player/PlayerLookups.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -64,7 +65,7 @@ TEST_F(KittenYard, FreshStoreDressesAndShowsTheKitten) {
     Object* model = kitten->Find("Model");
     EXPECT_EQ(kitten->Get<PlayerInputControllerC>()->mainModel.Get(), model);
     EXPECT_EQ(kitten->Get<PlayerAnimationC>()->mainModel.Get(), model);
-    EXPECT_EQ(model->child(PlayerActive::kBodyChild)->Get<MeshRenderer>()->material().name, "kitten_ginger");
+    EXPECT_EQ(KittenCoatOf(*model), "kitten_ginger");
     EXPECT_FALSE(w->Find("Kitten/Model/Head/Hats/PartyHat")->activeSelf());
     EXPECT_FALSE(w->Find("Kitten/Model/LegFL/Sock1")->activeSelf());
     EXPECT_NEAR(camera->y, 12, 1e-3f) << "the camera's pitch from its placement";
@@ -78,7 +79,7 @@ TEST_F(KittenYard, StoredLooksDressTheKitten) {
     store.WriteInt(StoreKeys::SelectedObject(1), 6);
     store.WriteInt(StoreKeys::SelectedObject(2), 4);
     Start();
-    EXPECT_EQ(w->Find("Kitten/Model/Body")->Get<MeshRenderer>()->material().name, "kitten_galaxy");
+    EXPECT_EQ(KittenCoatOf(*w->Find("Kitten/Model")), "kitten_galaxy");
     EXPECT_TRUE(w->Find("Kitten/Model/Head/Hats/Bow")->activeSelf());
     for (const char* leg : {"LegFL", "LegFR", "LegBL", "LegBR"})
         EXPECT_TRUE(w->Find(std::string("Kitten/Model/") + leg + "/Sock4")->activeSelf()) << leg;

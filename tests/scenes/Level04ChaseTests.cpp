@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "engine/anim/Animator.hpp"
+#include "engine/anim/ClipPlayer.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/nav/NavAgent.hpp"
 #include "engine/nav/NavMeshSurface.hpp"
 #include "engine/physics/Collider.hpp"
@@ -39,9 +41,12 @@ protected:
         EXPECT_TRUE(Steer([&] { return biscuit->transform().position(); }, [&] { return biscuit->armed(); }, 15))
             << "the kitten reaches the biscuit";
         EXPECT_TRUE(shown(gm->ActionButton));
+        // The briefing says "Eat biscuit": so does the button, and the kitten is seen eating.
+        EXPECT_EQ(gm->ActionButton->object().GetInChildren<Text>()->text, "Eat");
         double t = now();
         gm->ActionButton->Click();
         EXPECT_TRUE(w.log().Has("fwe")) << "the marked checkpoint's action ran";
+        EXPECT_TRUE(kitten().Find("Model")->Get<ClipPlayer>()->IsPlaying(biscuit->ActionAnim.name));
         return t;
     }
     bool watcherStopped() {
@@ -104,6 +109,55 @@ TEST_F(Level4Chase, StandingStillTheKittenIsCaughtAndTheLevelFails) {
     ExpectQuietLog();
 }
 
+// Caught in the 5 s between the biscuit and the chase, the level fails and stays failed: the
+// chase never starts, so no countdown runs out behind the failure dialog to win it.
+TEST_F(Level4Chase, CaughtDuringTheAnnouncementTheLevelStaysFailed) {
+    const double ate = EatTheBiscuit();
+    ASSERT_TRUE(Steer([&] { return watcher->transform.position(); }, [&] { return Plays(gm->FailSound.name) > 0; }, 4))
+        << "the kitten walks into the watcher's sight";
+    EXPECT_LT(now(), ate + 5) << "before the chase began";
+    EXPECT_EQ(gm->outcome(), GameManager::Outcome::Failed);
+    w.Seconds(60);
+    EXPECT_FALSE(gm->TimeBool) << "the countdown never started";
+    EXPECT_EQ(Plays("beep"), 0);
+    EXPECT_TRUE(watcherStopped());
+    EXPECT_FALSE(shown(gm->RunText));
+    EXPECT_EQ(Plays(gm->SuccessSound.name), 0);
+    EXPECT_TRUE(shown(gm->FailedBox));
+    EXPECT_FALSE(shown(gm->SuccessBox));
+    EXPECT_EQ(store().ReadInt("Level"), 4);
+    EXPECT_EQ(store().ReadInt("TotalMoney"), 0);
+    ExpectQuietLog();
+}
+
+// A kitten that stands still within the watcher's reach is caught, wherever round him it stands:
+// ahead of him at once, beside or behind him as soon as he sets off and walks onto it.
+class WatcherReach : public Level4Chase, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WatcherReach, AKittenStandingStillThereIsCaught) {
+    const double ate = EatTheBiscuit();
+    const Transform& him = watcher->transform;
+    const float turn = static_cast<float>(GetParam()) * kPi / 180;
+    const Vec3 spot = him.position() + (him.forward() * std::cos(turn) + him.right() * std::sin(turn)) * 0.9f;
+    kitten().transform.SetPosition({spot.x, at().y, spot.z});
+    double caught = -1;
+    while (now() < ate + 15 && caught < 0) {
+        w.Frames(1);
+        if (Plays(gm->FailSound.name) > 0) caught = now();
+    }
+    ASSERT_GE(caught, 0) << "the kitten " << GetParam() << " degrees round him was never caught";
+    EXPECT_LT(caught, ate + 5 + 2) << "within moments of his setting off";
+    EXPECT_EQ(gm->outcome(), GameManager::Outcome::Failed);
+    w.Seconds(50);
+    EXPECT_EQ(Plays(gm->SuccessSound.name), 0);
+    EXPECT_TRUE(shown(gm->FailedBox));
+    EXPECT_EQ(store().ReadInt("Level"), 4);
+    ExpectQuietLog();
+}
+
+// In degrees from the way he faces, toward his right.
+INSTANTIATE_TEST_SUITE_P(RoundHim, WatcherReach, ::testing::Values(0, 45, 90, 135, 180, 225, 270, 315));
+
 TEST_F(Level4Chase, RunningRoundTheShedOutlastsTheCountdownAndThenTheSightIsBlind) {
     const double ate = EatTheBiscuit();
     // Round the shed in the middle of the yard, 5.5 m out, always the shorter way toward the side
@@ -157,11 +211,15 @@ TEST_F(Level4Chase, RunningRoundTheShedOutlastsTheCountdownAndThenTheSightIsBlin
     EXPECT_EQ(store().ReadInt("Level"), 5);
     ExpectQuietLog();
 
+    // Seen again with its old tag, the kitten still cannot lose the level it has won.
     kitten().transform.SetPosition(outside);
     w.Frames(3);
     kitten().tag = "Player";
     putIntoSight();
-    EXPECT_EQ(Plays(gm->FailSound.name), 1) << "only the cleared tag kept it unseen";
+    w.Seconds(4);
+    EXPECT_EQ(Plays(gm->FailSound.name), 0);
+    EXPECT_FALSE(shown(gm->FailedBox));
+    EXPECT_EQ(gm->outcome(), GameManager::Outcome::Won);
 }
 
 } // namespace

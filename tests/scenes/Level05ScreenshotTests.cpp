@@ -1,49 +1,34 @@
-// A picture of a fight in level 5 through the offscreen GL surface: the kitten among the rats in
-// the barnyard, just bitten, with the red hurt wash over the view and its health bar at the top
-// left. Written to <build>/screenshots/MainScene_level5_fight.png to be looked at.
+// Pictures of a fight in level 5 through the offscreen GL surface: the kitten among the rats in
+// the barnyard, just bitten, with the red hurt wash over the view beneath the controls and its
+// health bar at the top left under the kill counter; and the pounce recharging. Written to
+// <build>/screenshots/ to be looked at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
+#include <string>
 
-#include "engine/render/Bitmap.hpp"
-#include "engine/render/RenderSurface.hpp"
-#include "engine/render/Renderer.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
 #include "game/player/PlayerHealthBehaviour.hpp"
 #include "tests/scenes/KittenDriver.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
+#include "tests/scenes/ScenePicture.hpp"
 
 namespace pt::test {
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = ScenePicture::kWidth;
 
 class Level05Picture : public MainSceneTest {
 protected:
-    std::unique_ptr<RenderSurface> surface;
+    ScenePicture picture{w};
     KittenDriver drive{w};
 
     void SetUp() override {
         std::string error;
-        surface = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-        if (!surface) GTEST_SKIP() << "no offscreen GL here: " << error;
-        Renderer& r = w->renderer();
-        r.SetScreenSize(kWidth, kHeight);
-        r.SetDrawEveryFrame(false);
-        ASSERT_TRUE(r.StartDrawing(error)) << error;
+        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
     }
 
-    Bitmap Picture(const std::string& name) {
-        w->renderer().DrawFrame();
-        Bitmap b = w->renderer().Capture();
-        auto dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(WritePng(dir / (name + ".png"), b, error)) << error;
-        return b;
-    }
+    Bitmap Picture(const std::string& name) { return picture.Take(name); }
     // Inside the rectangle of the image at `path`, a little in from its left end.
     Color PixelIn(const Bitmap& b, const std::string& path) {
         UiRect r = w->ui().ScreenRect(*find(path).Get<RectTransform>());
@@ -64,7 +49,7 @@ TEST_F(Level05Picture, AFightInTheBarnyardShowsTheHurtWashAndTheHealthBar) {
     w.Frames(1);
     w->input().SetButton("Fire1", false);
     w.Frames(10);
-    ASSERT_TRUE(shown("GameCanvas/Hurt"));
+    ASSERT_TRUE(shown("HurtCanvas/Hurt"));
     Bitmap fight = Picture("MainScene_level5_fight");
 
     Color bar = PixelIn(fight, "GameCanvas/HealthBack/HealthBar");
@@ -74,6 +59,54 @@ TEST_F(Level05Picture, AFightInTheBarnyardShowsTheHurtWashAndTheHealthBar) {
     // The wash tints the whole view red: a corner of the sky is redder than it was.
     Color sky = fight.At(kWidth / 2, 20), calmSky = calm.At(kWidth / 2, 20);
     EXPECT_GT(sky.r - sky.b, calmSky.r - calmSky.b + 0.05f);
+
+    // Beneath the controls: the same frame without the wash changes the open sky more than the
+    // middle of a button, which is drawn over it.
+    find("HurtCanvas/Hurt").Hide();
+    Bitmap unwashed = Picture("MainScene_level5_fight_unwashed");
+    auto change = [&](int x, int y) {
+        Color a = fight.At(x, y), b = unwashed.At(x, y);
+        return Distance(Vec3{a.r, a.g, a.b}, Vec3{b.r, b.g, b.b});
+    };
+    UiRect jump = w->ui().ScreenRect(*find("ControlsCanvas/Jump").Get<RectTransform>());
+    const float skyChange = change(kWidth / 2, 20);
+    EXPECT_GT(skyChange, 0.05f);
+    EXPECT_LT(change(static_cast<int>(jump.center().x), static_cast<int>(jump.center().y) + 25), 0.7f * skyChange)
+        << "the wash is not over the buttons";
+
+    // The health bar stands clear of the kill counter above it.
+    UiRect healthBar = w->ui().ScreenRect(*find("GameCanvas/HealthBack").Get<RectTransform>());
+    int counters = 0;
+    for (Object* panel : find("GameCanvas/ObjectivePanels").children()) {
+        if (!panel->activeInHierarchy()) continue;
+        ++counters;
+        for (Object* part : {panel, panel->Find("Plate")}) {
+            UiRect r = w->ui().ScreenRect(*part->Get<RectTransform>());
+            EXPECT_TRUE(r.yMax() < healthBar.y || r.y > healthBar.yMax() || r.xMax() < healthBar.x || r.x > healthBar.xMax())
+                << part->Path() << " overlaps the health bar";
+        }
+    }
+    EXPECT_GE(counters, 1) << "the kill counter is shown";
+}
+
+// The pounce recharging: the same round button in its place, filling up from the bottom.
+TEST_F(Level05Picture, ThePounceRechargesAsTheSameRoundButtonFillingUp) {
+    PlayToControls(5);
+    UiRect place = w->ui().ScreenRect(*find("ControlsCanvas/Special").Get<RectTransform>());
+    w->input().SetButton("Fire2", true);
+    w.Frames(1);
+    w->input().SetButton("Fire2", false);
+    w.Seconds(3.5);
+    ASSERT_TRUE(shown("ControlsCanvas/SpecialWait"));
+    EXPECT_EQ(w->ui().ScreenRect(*find("ControlsCanvas/SpecialWait").Get<RectTransform>()), place);
+    Bitmap half = Picture("MainScene_level5_pounce_recharging");
+    // Below the middle the button is filled (brighter) than above it, beside the label.
+    auto luma = [&](int y) {
+        Color c = half.At(static_cast<int>(place.x + place.width * 0.25f), y);
+        return c.r + c.g + c.b;
+    };
+    EXPECT_GT(luma(static_cast<int>(place.y + place.height * 0.75f)), luma(static_cast<int>(place.y + place.height * 0.25f)) + 0.1f)
+        << "filled from the bottom";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/runtime/Log.hpp"
 #include "game/objectives/QuestGame.hpp"
+#include "game/player/PlayerHealthBehaviour.hpp"
 #include "tests/scenes/KittenDriver.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
 
@@ -42,6 +43,25 @@ TEST_F(Level05, TheKittenBitesBothRatsToDeathAndWinsTheLevel) {
     EXPECT_EQ(store().ReadInt("Level"), 6);
     EXPECT_EQ(store().ReadInt("SavedLevel"), 6);
     EXPECT_FALSE(shown(gm->FailedBox));
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << "on the log: " << e.text;
+}
+
+// The rats come and bite; with the pause dialog up they stand where they are and bite no more,
+// and once resumed the fight goes on.
+TEST_F(Level05, PausedTheRatsNeitherMoveNorBite) {
+    PlayToControls(5);
+    auto& health = *gm->Player->Get<PlayerHealthBehaviour>();
+    Object& rat = find("Levels/Level05/Rat1");
+    ASSERT_TRUE(drive.Steer(rat.transform.position(), [&] { return health.health < health.MaxHealth; }, 20))
+        << "a rat bites the kitten";
+    Click("ControlsCanvas/PauseButton");
+    const float hurt = health.health;
+    const Vec3 ratAt = rat.transform.position();
+    w.Seconds(20);
+    EXPECT_EQ(health.health, hurt);
+    EXPECT_EQ(rat.transform.position(), ratAt);
+    Click("GameCanvas/PauseBox/Resume");
+    EXPECT_TRUE(drive.StepUntil([&] { return health.health < hurt; }, 5)) << "the fight goes on";
     for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << "on the log: " << e.text;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/fx/ParticleEffect.hpp"
+#include "engine/runtime/Log.hpp"
 #include "tests/scenes/LevelRouteFixture.hpp"
 
 namespace pt::test {
@@ -76,8 +77,39 @@ TEST_F(Level6Home, GatheringTheHomeAndWalkingInWinsTheLevel) {
     ASSERT_TRUE(Reach(zone().transform.position(), [&] { return Plays(gm->SuccessSound.name) > 0; })) << "the kitten walks home";
     EXPECT_FALSE(gm->Joystick->activeInHierarchy()) << "entering the home hides the controls";
     EXPECT_FALSE(zone().Get<ParticleEffect>()->isEmitting()) << "the home's sparks stop";
-    ExpectWon(kLevel);  // the kitten stays inside all along: one entry, one win
+    // The kitten stays inside all along: one entry, one win; facing the home's box, the success
+    // shot is taken from where there is room.
+    ExpectWon(kLevel);
     EXPECT_TRUE(zone().activeInHierarchy()) << "the zone itself stays";
+}
+
+// Wherever the kitten stands when it wins, nose to a box, back to a wall or in a corner, the
+// success camera finds a place with a clear view of it.
+TEST_F(Level6Home, TheSuccessShotFramesTheKittenWhereverItStands) {
+    PlayToControls(kLevel);
+    find(kRoot + "/Home/HomeBox").Show();  // the furnished home, as at the win
+    const Vec3 level = find(kRoot).transform.position();
+    struct Spot {
+        Vec3 at;
+        float yaw;
+        const char* where;
+    };
+    const Spot spots[] = {
+        {{5, 0, 10.6f}, 0, "at the home's door, facing in"},
+        {{5, 0, 11.3f}, 180, "with its back to the home's box"},
+        {{0, 0, 13.7f}, 0, "nose to the back wall"},
+        {{10.9f, 0, 2}, 90, "nose to the cafe"},
+        {{0, 0, -8}, 0, "at the spawn point"},
+    };
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.where);
+        gm->OffSuccessCam();
+        kitten().transform.SetPosition(level + spot.at);
+        kitten().transform.SetEulerAngles({0, spot.yaw, 0});
+        gm->OnSuccessCam();
+        ExpectSuccessShotOfTheKitten();
+    }
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << "on the log: " << e.text;
 }
 
 } // namespace

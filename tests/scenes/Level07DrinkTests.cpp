@@ -74,6 +74,11 @@ TEST_F(Level7Drinks, DrinkingAtAllFiveWinsTheLevel) {
         EXPECT_EQ(drinksShown(), std::to_string(i + 1));
         EXPECT_TRUE(overhead().activeSelf()) << "the drink shows the overhead bar";
         EXPECT_EQ(overheadFill().color, Color::Blue());
+        // Every drink fills the bar afresh, the first as the fifth.
+        EXPECT_LT(overheadFill().fillAmount, 0.2f) << "it starts empty";
+        w.Seconds(0.85);
+        EXPECT_EQ(overheadFill().fillAmount, 1.0f) << "and is full as the kitten laps";
+        EXPECT_TRUE(overhead().activeSelf());
         if (i + 1 < stages.size()) {
             EXPECT_EQ(Plays(gm->SuccessSound.name), 0) << "not done before the fifth";
             WaitForControls();

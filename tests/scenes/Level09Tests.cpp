@@ -3,7 +3,9 @@
 // opens the goal at its den, and walking home wins. The kill alone never completes the level.
 #include <gtest/gtest.h>
 
+#include "engine/anim/ClipPlayer.hpp"
 #include "engine/runtime/Log.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/objectives/DeatBodyPick.hpp"
 #include "game/objectives/QuestGame.hpp"
 #include "tests/scenes/KittenDriver.hpp"
@@ -47,11 +49,52 @@ TEST_F(Level09, TheHuntedChickenIsCarriedHomeToWin) {
     Object& home = find("Levels/Level09/HomeDen/Goal");
     ASSERT_TRUE(drive.Steer(home.transform.position(), [&] { return Plays("chime") > 0; }, 30)) << "the kitten walks home";
     EXPECT_EQ(Plays("chime"), 1);
+    w.Frames(1);
+    ExpectSuccessShotOfTheKitten();  // at the den's mouth
     ASSERT_TRUE(drive.StepUntil([&] { return shown(gm->SuccessBox); }, 3.1));
     EXPECT_EQ(store().ReadInt("TotalMoney"), 200);
     w.Seconds(1.1);
     EXPECT_EQ(store().ReadInt("Level"), 10);
     EXPECT_FALSE(shown(gm->FailedBox));
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << "on the log: " << e.text;
+}
+
+// A player runs after the fleeing chicken with the stick held forward and bites on the way: the
+// bite halts the kitten, and still lands on the chicken backing away from it. Two bites of 40 kill
+// a chicken of 80; none may go astray.
+TEST_F(Level09, BitingWhileHoldingForwardLandsOnTheFleeingChicken) {
+    PlayToControls(9);
+    Object* chicken = w->Find("Levels/Level09/Chicken");
+    ASSERT_NE(chicken, nullptr);
+    ASSERT_TRUE(drive.Hunt("Levels/Level09/Chicken", 30, true));
+    EXPECT_EQ(drive.bites, 2) << "every bite landed";
+    EXPECT_TRUE(gm->EnemyDeathBody) << "the chicken was killed";
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << "on the log: " << e.text;
+}
+
+// The rat by the coop dies after the chicken: the latest carcass is the rat's, but the pickup at
+// the chicken takes the chicken off the ground, the one the kitten is then seen eating and carrying.
+TEST_F(Level09, ThePickupHidesTheCarcassItLiesAroundWhateverDiedSince) {
+    PlayToControls(9);
+    ASSERT_TRUE(drive.Hunt("Levels/Level09/Chicken"));
+    ObjectHandle chicken = gm->EnemyDeathBody;
+    ASSERT_TRUE(chicken);
+    ASSERT_TRUE(drive.Hunt("Levels/Level09/Rat"));
+    ObjectHandle rat = gm->EnemyDeathBody;
+    ASSERT_TRUE(rat);
+    ASSERT_NE(rat.Get(), chicken.Get()) << "the rat left its own carcass";
+    ASSERT_TRUE(chicken);
+
+    auto* pickup = chicken->GetInChildren<DeatBodyPick>();
+    ASSERT_NE(pickup, nullptr);
+    ASSERT_TRUE(drive.Steer(chicken->transform.position(), [&] { return pickup->armed(); }, 20)) << "back to the chicken";
+    EXPECT_EQ(gm->ActionButton->object().GetInChildren<Text>()->text, "Pick up");
+    drive.TapButton("GameCanvas/ActionButton");
+    EXPECT_FALSE(chicken->activeInHierarchy()) << "the chicken is off the ground";
+    EXPECT_TRUE(rat->activeInHierarchy()) << "the rat lies where it fell";
+    EXPECT_TRUE(shown("Kitten/Model/Head/Prey")) << "the chicken is in the kitten's mouth";
+    auto* clips = drive.kitten()->Find("Model")->Get<ClipPlayer>();
+    EXPECT_TRUE(clips->IsPlaying(gm->PlayerEatAnim.name)) << "the kitten is seen eating";
     for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << "on the log: " << e.text;
 }
 

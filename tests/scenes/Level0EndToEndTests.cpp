@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/ClipPlayer.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/Camera.hpp"
@@ -76,7 +77,14 @@ TEST_F(Level0Road, FromTheSelectorThroughTheRouteToLevelOneOpen) {
             << "the kitten reaches " << name;
         if (hasButton) {
             EXPECT_TRUE(gm->ActionButton->object().activeInHierarchy());
+            // The bins are where the kitten eats the fish: the button says so, the kitten is seen
+            // eating, and the fish is gone.
+            EXPECT_EQ(gm->ActionButton->object().GetInChildren<Text>()->text, "Eat");
+            EXPECT_TRUE(Shown("Levels/Level00/Route/Fish"));
             TapButton("GameCanvas/ActionButton");
+            auto* clips = drive.kitten()->Find("Model")->Get<ClipPlayer>();
+            EXPECT_TRUE(clips->IsPlaying("kitten_eat")) << "the kitten is seen eating";
+            EXPECT_FALSE(Shown("Levels/Level00/Route/Fish")) << "the eaten fish is gone";
         }
         ASSERT_TRUE(acted()) << name << " did its action";
         ++stages;
@@ -88,9 +96,11 @@ TEST_F(Level0Road, FromTheSelectorThroughTheRouteToLevelOneOpen) {
     }
     EXPECT_GE(stages, 5);
 
+    EXPECT_EQ(gm->CoinsText->text, "0") << "the balance of the level's start until the award";
     ASSERT_TRUE(StepUntil([&] { return Shown("GameCanvas/SuccessBox"); }, 4)) << "the success dialog";
     ProgressStore store(w->store());
     EXPECT_EQ(store.ReadInt("TotalMoney"), 200);
+    EXPECT_EQ(gm->CoinsText->text, "200") << "the counter behind the dialog shows the new balance";
     w.Seconds(1.2);  // LevelComplete comes a second after the dialog
     TapButton("GameCanvas/SuccessBox/Next");
     ASSERT_TRUE(StepUntil([&] { return w->name() == "LevelSelector"; }, 1));

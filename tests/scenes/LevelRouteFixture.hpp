@@ -142,13 +142,15 @@ protected:
         EXPECT_TRUE(gm->Joystick->activeInHierarchy()) << "the controls come back";
     }
 
-    // The level-success sequence of one win: the sound once, the success box 3 s in with the
-    // award, and a second later the next level recorded.
+    // The level-success sequence of one win: the sound once, the success camera on the kitten,
+    // the success box 3 s in with the award, and a second later the next level recorded.
     void ExpectWon(int level) {
         EXPECT_EQ(Plays(gm->SuccessSound.name), 1) << "the level is completed once";
+        ExpectSuccessShotOfTheKitten();
         w.Seconds(3.1);
         EXPECT_TRUE(shown(gm->SuccessBox));
         EXPECT_EQ(store().ReadInt("TotalMoney"), 200);
+        EXPECT_EQ(gm->CoinsText->text, "200") << "the counter behind the dialog shows the award";
         w.Seconds(1);
         EXPECT_EQ(store().ReadInt("Level"), level + 1);
         EXPECT_EQ(store().ReadInt("SavedLevel"), level + 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/input/Input.hpp"
+#include "engine/runtime/Log.hpp"
 #include "engine/store/IntStore.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
@@ -107,13 +108,26 @@ TEST_F(LevelSelectorScene, AnOpenPickWritesTheLevelAndGoesThroughLoading) {
     EXPECT_EQ(w->Find("Canvas/Levels"), nullptr) << "the selector is gone";
 }
 
-TEST_F(LevelSelectorScene, HoldingTheBackKeyLeavesForTheMainMenu) {
+// One Back press leaves the selector for the main menu, and only that: the key still held while the
+// menu comes up is not the menu's, so its exit dialog stays closed until Back goes down again.
+TEST_F(LevelSelectorScene, OneBackPressLeavesForTheMainMenuAndGoesNoFurther) {
     Open(0);
     w.Frames(30);
     EXPECT_EQ(w->name(), "LevelSelector");
     w->input().SetKey(Key::Back, true);
     w.Frames(1);
     EXPECT_EQ(w->name(), "MainMenu");
+    Object* exit = w->Find("DialogCanvas/ExitCanvas");
+    ASSERT_NE(exit, nullptr);
+    w.Frames(40);  // held all the while
+    EXPECT_EQ(w->name(), "MainMenu");
+    EXPECT_FALSE(exit->activeInHierarchy()) << "the press that left the selector opened the exit dialog";
+    w->input().SetKey(Key::Back, false);
+    w.Frames(2);
+    w->input().SetKey(Key::Back, true);
+    w.Frames(1);
+    EXPECT_TRUE(exit->activeInHierarchy()) << "a press of its own opens it";
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << e.text;
 }
 
 TEST_F(LevelSelectorScene, TheResetButtonWipesTheStoreAndReopensWithLevelZeroOnly) {

@@ -27,17 +27,20 @@ TEST_F(MainSceneTest, TheTimeChallengeAnnouncesThenCountsNinetySecondsWithABeepE
     EXPECT_TRUE(shown(gm->Joystick));
 
     RunUntil(ok + 4 + 89.5);
-    EXPECT_EQ(Plays("chime"), 0);
+    EXPECT_EQ(Plays("fail"), 0);
     RunUntil(ok + 4 + 91);
-    EXPECT_EQ(Plays("chime"), 1) << "running out ends the level in success, whatever the score";
+    EXPECT_EQ(Plays("fail"), 1) << "running out short of the 150 points is a failure";
+    EXPECT_EQ(Plays("chime"), 0);
+    EXPECT_EQ(gm->outcome(), GameManager::Outcome::Failed);
     EXPECT_EQ(find("Kitten").tag, "Untagged");
     auto beeps = w->audio().PlaysOf("beep");
     ASSERT_EQ(beeps.size(), 90u);
     for (size_t i = 1; i < beeps.size(); ++i) EXPECT_NEAR(beeps[i].time - beeps[i - 1].time, 1.0, 1e-3);
     EXPECT_EQ(beeps[0].sourcePath, "GameCanvas/TimerText");
     w.Seconds(5);
-    EXPECT_TRUE(shown(gm->SuccessBox));
-    EXPECT_EQ(store().ReadInt("Level"), 9);
+    EXPECT_TRUE(shown(gm->FailedBox));
+    EXPECT_FALSE(shown(gm->SuccessBox));
+    EXPECT_EQ(store().ReadInt("Level"), 8);
 }
 
 // The frame starting at or below 0 ends the level, once, and still counts and refreshes; later

@@ -2,6 +2,9 @@
 // the failure, skip, pause and rate-us dialogs, and the ways out of the scene.
 #include <gtest/gtest.h>
 
+#include "engine/device/Device.hpp"
+#include "engine/device/ScriptedVideoNetwork.hpp"
+#include "game/ads/WatchVideo.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
 
 namespace pt::test {
@@ -50,12 +53,13 @@ TEST_F(MainSceneTest, SuccessTimelineShowsTheCameraTheBoxThenRecordsTheLevel) {
     RunUntil(t + 3 - kDt);
     EXPECT_FALSE(shown(gm->SuccessBox));
     EXPECT_EQ(store().ReadInt("TotalMoney"), 300);
+    EXPECT_EQ(gm->CoinsText->text, "300");
     RunUntil(t + 3 + kDt);
     EXPECT_TRUE(shown(gm->SuccessBox));
     EXPECT_TRUE(shown(gm->BackPoppImage));
     EXPECT_TRUE(gm->successbool);
     EXPECT_EQ(store().ReadInt("TotalMoney"), 500);
-    EXPECT_EQ(gm->CoinsText->text, "300") << "the display is not refreshed";
+    EXPECT_EQ(gm->CoinsText->text, "500") << "the counter behind the dialog shows the balance it announces";
     EXPECT_TRUE(successCam.activeInHierarchy());
     EXPECT_EQ(store().ReadInt("Level"), 2);
 
@@ -66,17 +70,25 @@ TEST_F(MainSceneTest, SuccessTimelineShowsTheCameraTheBoxThenRecordsTheLevel) {
     EXPECT_EQ(store().ReadInt("SavedLevel"), 3);
 }
 
-TEST_F(MainSceneTest, TheSuccessAwardIsOneTwoHundredHoweverOftenItRuns) {
+// A level is won once: later reports (another bump, a countdown running out) leave the success
+// sequence alone, and a failure after the win does not undo it.
+TEST_F(MainSceneTest, TheSuccessSequenceRunsOnceAndAWonLevelStaysWon) {
     store().WriteInt("TotalMoney", 40);
     PlayToControls(1);
+    gm->AddCoins(25);  // coins that come in meanwhile are overwritten by the award
     for (int run = 0; run < 3; ++run) {
-        gm->AddCoins(25);  // coins that come in meanwhile are overwritten by the award
         gm->object().Get<TriggerScript>()->StayinParking();
-        w.Seconds(5);
-        EXPECT_EQ(store().ReadInt("TotalMoney"), 240) << "run " << run;
-        EXPECT_EQ(store().ReadInt("Level"), 2);
+        w.Seconds(1);
     }
-    EXPECT_EQ(Plays("chime"), 3);
+    EXPECT_EQ(Plays("chime"), 1);
+    EXPECT_EQ(gm->outcome(), GameManager::Outcome::Won);
+    gm->ShowFailedBox();  // a bite behind the success dialog
+    w.Seconds(5);
+    EXPECT_EQ(Plays("fail"), 0);
+    EXPECT_FALSE(shown(gm->FailedBox));
+    EXPECT_TRUE(shown(gm->SuccessBox));
+    EXPECT_EQ(store().ReadInt("TotalMoney"), 240);
+    EXPECT_EQ(store().ReadInt("Level"), 2);
 }
 
 TEST_F(MainSceneTest, SuccessRestartBetweenBoxAndRecordReplaysTheSameLevel) {
@@ -125,7 +137,88 @@ TEST_F(MainSceneTest, TheFailureDialogOpensThreeSecondsAfterEachFailureSound) {
     EXPECT_EQ(w->timeScale(), 1) << "nothing stops behind the dialog";
 }
 
-TEST_F(MainSceneTest, SkipYesOnlyClosesTheSkipBoxAndSkipNoBringsTheFailureBack) {
+// The skip dialog's Yes asks for a rewarded video: watched to the end, the next level is unlocked
+// and the selector opens; skipped, or with no video to show, the not-available popup, whose OK goes
+// back to the failure dialog with nothing stored.
+struct SkipCase {
+    const char* name;
+    bool ready;          // the video network has a video
+    ShowResult result;   // how the shown video ends
+    bool skipped;        // the level was skipped
+    friend void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SkipYes : public MainSceneTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SkipYes, WatchesAVideoToSkipTheLevel) {
+    const SkipCase& c = GetParam();
+    auto scripted = std::make_unique<ScriptedVideoNetwork>();
+    ScriptedVideoNetwork& network = *scripted;
+    w->device().SetVideoNetwork(std::move(scripted));
+    network.SetReady(WatchVideo::kPlacement, c.ready);
+    store().WriteInt("SavedLevel", 6);
+    store().WriteInt("TotalMoney", 50);
+    PlayToControls(6);
+    gm->ShowFailedBox();
+    w.Seconds(3.1);
+    Click("GameCanvas/FailedBox/Skip");
+    Click("GameCanvas/SkipBox/Yes");
+    EXPECT_FALSE(shown(gm->SkipBox));
+    if (c.ready) {
+        ASSERT_TRUE(network.showing());
+        w.Seconds(1);
+        network.Finish(c.result);
+    }
+    w.Frames(2);
+    if (c.skipped) {
+        EXPECT_EQ(w->name(), "LevelSelector");
+        EXPECT_EQ(store().ReadInt("Level"), 7);
+        EXPECT_EQ(store().ReadInt("SavedLevel"), 7) << "the next level is open";
+        EXPECT_EQ(store().ReadInt("TotalMoney"), 50) << "the skip is the reward";
+        return;
+    }
+    ASSERT_EQ(w->name(), "MainScene");
+    EXPECT_TRUE(shown(gm->VideoNotAvailPopup));
+    EXPECT_FALSE(shown(gm->FailedBox));
+    Click("GameCanvas/VideoNotAvailPopup/OK");
+    EXPECT_FALSE(shown(gm->VideoNotAvailPopup));
+    EXPECT_TRUE(shown(gm->FailedBox)) << "back to the failure dialog";
+    EXPECT_TRUE(shown(gm->BackPoppImage));
+    EXPECT_FALSE(shown(gm->ButonsCanvas));
+    Click("GameCanvas/FailedBox/Skip");
+    EXPECT_TRUE(shown(gm->SkipBox)) << "which can offer the skip again";
+    EXPECT_EQ(store().ReadInt("Level"), 6);
+    EXPECT_EQ(store().ReadInt("SavedLevel"), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Videos, SkipYes, ::testing::Values(
+    SkipCase{"Watched", true, ShowResult::Finished, true},
+    SkipCase{"Skipped", true, ShowResult::Skipped, false},
+    SkipCase{"NoVideo", false, ShowResult::Failed, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The game's own way there: the main menu starts the ad networks, and the desktop's stand-in plays
+// its video card to the end over the failed level; then the selector, with the next level open.
+TEST_F(MainSceneTest, SkipYesPlaysTheDesktopVideoToTheEndAndOpensTheNextLevel) {
+    w.Load("MainMenu");
+    w.Seconds(2);  // the stand-in is ready a moment after it starts
+    store().WriteInt("SavedLevel", 6);
+    PlayToControls(6);
+    gm->ShowFailedBox();
+    w.Seconds(3.1);
+    Click("GameCanvas/FailedBox/Skip");
+    Click("GameCanvas/SkipBox/Yes");
+    w.Frames(1);
+    ASSERT_TRUE(w->device().videoCard().open()) << "the video plays";
+    const double asked = now();
+    while (w->name() == "MainScene" && now() < asked + 6) w.Frames(1);
+    ASSERT_EQ(w->name(), "LevelSelector") << "played to the end, the level is skipped";
+    EXPECT_EQ(store().ReadInt("Level"), 7);
+    EXPECT_EQ(store().ReadInt("SavedLevel"), 7);
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << e.text;
+}
+
+TEST_F(MainSceneTest, SkipNoBringsTheFailureBack) {
     PlayToControls(6);
     gm->ShowFailedBox();
     w.Seconds(3.1);
@@ -134,13 +227,6 @@ TEST_F(MainSceneTest, SkipYesOnlyClosesTheSkipBoxAndSkipNoBringsTheFailureBack) 
     Click("GameCanvas/FailedBox/Skip");
     EXPECT_FALSE(shown(gm->FailedBox));
     EXPECT_TRUE(shown(gm->SkipBox));
-    Click("GameCanvas/SkipBox/Yes");
-    EXPECT_FALSE(shown(gm->SkipBox));
-    EXPECT_FALSE(shown(gm->FailedBox));
-    EXPECT_TRUE(shown(gm->BackPoppImage)) << "the backdrop and hidden controls stay as they were";
-    EXPECT_FALSE(shown(gm->ButonsCanvas));
-
-    gm->SkipWindow();
     int fails = Plays("fail");
     const double t = now();
     Click("GameCanvas/SkipBox/No");
@@ -152,33 +238,77 @@ TEST_F(MainSceneTest, SkipYesOnlyClosesTheSkipBoxAndSkipNoBringsTheFailureBack) 
     EXPECT_TRUE(shown(gm->FailedBox));
 }
 
-TEST_F(MainSceneTest, HoldingBackKeepsThePauseBoxOpenWithoutStoppingTime) {
-    PlayToControls(7);
-    w->input().SetKey(Key::Back, true);
-    w.Frames(1);
-    EXPECT_TRUE(shown(gm->PauseBox));
-    EXPECT_TRUE(shown(gm->BackPoppImage));
-    EXPECT_TRUE(shown(gm->ButonsCanvas)) << "the key leaves the controls as they are";
-    gm->PauseBox->object().Hide();
-    w.Frames(1);
-    EXPECT_TRUE(shown(gm->PauseBox)) << "shown again every frame the key is held";
-    w->input().SetKey(Key::Back, false);
-    w.Frames(3);
-    EXPECT_TRUE(shown(gm->PauseBox)) << "releasing the key does not close it";
-    EXPECT_EQ(w->timeScale(), 1);
+// The pause dialog, by its button or by Back, stops game time (delayed calls and routines with
+// it) and takes the controls away; Resume gives both back.
+TEST_F(MainSceneTest, ThePauseDialogStopsGameTimeUntilResume) {
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Back" : "pause button");
+        PlayToControls(3);  // the rate-us dialog is due 6 s after the briefing
+        const double ok = now();
+        w.Seconds(2);
+        if (byKey) {
+            w->input().SetKey(Key::Back, true);
+            w.Frames(1);
+        } else {
+            Click("ControlsCanvas/PauseButton");
+        }
+        EXPECT_TRUE(shown(gm->PauseBox));
+        EXPECT_TRUE(shown(gm->BackPoppImage));
+        EXPECT_FALSE(shown(gm->ButonsCanvas));
+        EXPECT_TRUE(gm->paused());
+        EXPECT_EQ(w->timeScale(), 0);
+        const double paused = now();
+        w.Frames(600);
+        w->input().SetKey(Key::Back, false);
+        w.Frames(3);
+        EXPECT_TRUE(shown(gm->PauseBox)) << "releasing the key does not close it";
+        EXPECT_DOUBLE_EQ(now(), paused) << "no game time passes behind the pause dialog";
+        EXPECT_FALSE(shown(gm->RateBox)) << "the delayed call waits too";
 
-    Click("GameCanvas/PauseBox/Resume");
-    EXPECT_FALSE(shown(gm->PauseBox));
-    EXPECT_FALSE(shown(gm->BackPoppImage));
-    EXPECT_TRUE(shown(gm->Joystick));
-
-    Click("ControlsCanvas/PauseButton");
-    EXPECT_TRUE(shown(gm->PauseBox));
-    EXPECT_FALSE(shown(gm->ButonsCanvas));
-    double t = now();
-    w.Seconds(1);
-    EXPECT_NEAR(now(), t + 1, 1e-6) << "pausing does not stop game time";
+        Click("GameCanvas/PauseBox/Resume");
+        EXPECT_FALSE(shown(gm->PauseBox));
+        EXPECT_FALSE(shown(gm->BackPoppImage));
+        EXPECT_TRUE(shown(gm->Joystick));
+        EXPECT_EQ(w->timeScale(), 1);
+        RunUntil(ok + 6 + kDt);
+        EXPECT_TRUE(shown(gm->RateBox)) << "6 s of play after the briefing, the pause not counted";
+    }
 }
+
+// Resume brings back exactly the controls the level showed: the bite button of the hunting levels,
+// the special attack's recharge swap, and nothing that was hidden.
+class ResumeControls : public MainSceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ResumeControls, AreTheOnesShownBeforeThePause) {
+    PlayToControls(GetParam());
+    auto controls = [&] {
+        std::vector<bool> v{shown(gm->ButonsCanvas), shown(gm->Joystick), shown(gm->TrackPad)};
+        for (auto& b : gm->CfppButtons) v.push_back(shown(b));
+        return v;
+    };
+    for (bool pounced : {false, true}) {
+        SCOPED_TRACE(pounced ? "recharging" : "ready");
+        if (pounced) {
+            w->input().SetButton("Fire2", true);
+            w.Frames(1);
+            w->input().SetButton("Fire2", false);
+            w.Frames(1);
+            EXPECT_FALSE(shown(gm->CfppButtons[3]));
+            EXPECT_TRUE(shown(gm->CfppButtons[4]));
+        }
+        const auto before = controls();
+        EXPECT_TRUE(shown(gm->CfppButtons[1])) << "the bite button";
+        Click("ControlsCanvas/PauseButton");
+        Click("GameCanvas/PauseBox/Resume");
+        EXPECT_EQ(controls(), before);
+    }
+    w.Seconds(7.1);
+    EXPECT_TRUE(shown(gm->CfppButtons[3])) << "the special attack comes back on time";
+    EXPECT_FALSE(shown(gm->CfppButtons[4]));
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << e.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(HuntingLevels, ResumeControls, ::testing::Values(5, 9, 13));
 
 TEST_F(MainSceneTest, TheBackKeyOpensThePauseBoxOverTheSuccessDialog) {
     PlayToControls(1);
@@ -188,6 +318,10 @@ TEST_F(MainSceneTest, TheBackKeyOpensThePauseBoxOverTheSuccessDialog) {
     w.Frames(1);
     EXPECT_TRUE(shown(gm->PauseBox));
     EXPECT_TRUE(shown(gm->SuccessBox));
+    Click("GameCanvas/PauseBox/Resume");
+    EXPECT_TRUE(shown(gm->SuccessBox));
+    EXPECT_TRUE(shown(gm->BackPoppImage)) << "the success dialog keeps its backdrop";
+    EXPECT_FALSE(shown(gm->ButonsCanvas)) << "and the controls stay away";
 }
 
 TEST_F(MainSceneTest, RateUsAndNoRateReturnToPlay) {
@@ -211,7 +345,7 @@ TEST_F(MainSceneTest, NotAvailableOffClosesThePopupWithoutAClick) {
     gm->VideoNotAvailPopup->object().Show();
     gm->BackPoppImage->object().Show();
     int clicks = Plays("click");
-    Click("GameCanvas/VideoNotAvailPopup/OK");
+    gm->NotAvilableOff();  // the popup's OK then goes back to the failure dialog (see SkipYes)
     EXPECT_FALSE(shown(gm->VideoNotAvailPopup));
     EXPECT_FALSE(shown(gm->BackPoppImage));
     EXPECT_EQ(Plays("click"), clicks);
@@ -248,15 +382,20 @@ INSTANTIATE_TEST_SUITE_P(Buttons, SceneExit, ::testing::Values(
     ExitCase{"GameCanvas/PauseBox/Restart", "MainScene", 4},
     ExitCase{"GameCanvas/PauseBox/Home", "MainMenu", 4}));
 
-TEST_F(MainSceneTest, RestartAfterTheLastLevelWasWonBuildsNoLevel) {
+TEST_F(MainSceneTest, RestartAfterTheLastLevelWasWonOpensTheLevelSelector) {
     PlayToControls(13);
     gm->LevelComplete();
     EXPECT_EQ(store().ReadInt("Level"), 14);
-    gm->Restart();
-    w.Frames(2);
-    gm = GameManager::Instance;
-    EXPECT_EQ(gm->ID, 14);
-    for (auto& level : gm->Levels) EXPECT_FALSE(shown(level));
+    EXPECT_EQ(store().ReadInt("SavedLevel"), 14);
+    Click("ControlsCanvas/PauseButton");
+    Click("GameCanvas/PauseBox/Restart");
+    w.Frames(1);
+    EXPECT_EQ(w->name(), "MainScene");
+    w.Frames(1);
+    EXPECT_EQ(w->name(), "LevelSelector");
+    EXPECT_EQ(w->timeScale(), 1) << "the pause did not come along";
+    EXPECT_EQ(store().ReadInt("Level"), 14) << "the store is left as it was";
+    EXPECT_EQ(store().ReadInt("SavedLevel"), 14);
 }
 
 TEST_F(MainSceneTest, TheNKeyLeavesForTheLevelSelector) {

@@ -7,6 +7,7 @@
 
 #include "engine/audio/Audio.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/ui/Button.hpp"
@@ -75,6 +76,28 @@ protected:
     void Click(const std::string& path) { find(path).Get<Button>()->Click(); }
 
     int Plays(std::string_view sound) { return static_cast<int>(w->audio().PlaysOf(sound).size()); }
+
+    // The success camera is on and shows the kitten: it looks at the kitten's middle from a
+    // couple of metres, and nothing solid stands between them, cast both ways (a cast does not
+    // see the inside of a collider it starts in, so the camera cannot sit inside one either).
+    void ExpectSuccessShotOfTheKitten() {
+        Object& kitten = *gm->Player;
+        Object& camera = *kitten.child(0);
+        ASSERT_TRUE(camera.activeInHierarchy()) << "the success camera is on";
+        const Vec3 middle = kitten.transform.position() + Vec3::Up() * 0.4f;
+        const Vec3 lens = camera.transform.position();
+        QueryOptions options;
+        options.ignore = kitten.handle();
+        auto out = w->physics().Linecast(middle, lens, options);
+        auto in = w->physics().Linecast(lens, middle, options);
+        EXPECT_FALSE(out) << "from the kitten the way to the camera meets " << out->object->Path();
+        EXPECT_FALSE(in) << "from the camera the way to the kitten meets " << in->object->Path();
+        const Vec3 to = (middle - lens).Normalized();
+        EXPECT_GT(Dot(camera.transform.forward(), to), 0.99f) << "the camera looks at the kitten";
+        const float d = Distance(lens, middle);
+        EXPECT_GT(d, 0.8f);
+        EXPECT_LT(d, 3.0f);
+    }
 
     double levelStart = 0;
 };

@@ -41,7 +41,8 @@ TEST_F(GoalZone, TheKittenEnteringStartsTheSuccessSequenceAndHidesTheJoystick) {
     zone = again->Add<TriggerScript>();
     w.Frames(1);
     Enter(find("Kitten"));
-    EXPECT_EQ(Plays("chime"), 2) << "entering again wins again";
+    EXPECT_EQ(Plays("chime"), 1) << "the level is won once";
+    EXPECT_TRUE(gm->MainCamera->renders()) << "no second cut to the success camera";
 }
 
 TEST_F(GoalZone, OtherBodiesChangeNothing) {

@@ -71,26 +71,23 @@ TEST_F(MainSceneTest, LevelStartReadsTheBalanceAndHidesTheControls) {
     for (size_t i : {0u, 1u, 2u}) EXPECT_FALSE(shown(gm->CfppButtons[i]));
 }
 
-TEST_F(MainSceneTest, LevelPastTheLastShowsNothingAndStopsWithTheMainCameraOff) {
-    Play(14);  // "Level" after the last level is won
-    for (auto& level : gm->Levels) EXPECT_FALSE(shown(level));
-    EXPECT_EQ(gm->InfoText->text, "");
-    EXPECT_EQ(gm->InfoString, "");
-    w.Frames(1);
-    EXPECT_FALSE(gm->MainCamera->renders());
-    w.Seconds(30);
-    EXPECT_FALSE(gm->StartScene);
-    EXPECT_FALSE(gm->CutSceneCam->renders());
-    EXPECT_FALSE(gm->MainCamera->renders());
-    EXPECT_FALSE(shown(gm->InfoBox));
+// A level id with no level (after the last one is won, or a damaged store) opens the level
+// selector, and the store keeps what it held.
+class NoSuchLevel : public MainSceneTest, public ::testing::WithParamInterface<int> {};
 
-    store().WriteInt("Tutorial", 1);
-    gm->AfterFirstCamera();  // a content hook asking for the pan of a level that has none
-    w.Seconds(5);
-    EXPECT_FALSE(gm->StartScene);
-    EXPECT_FALSE(shown(gm->InfoBox));
-    EXPECT_TRUE(gm->MainCamera->renders());
+TEST_P(NoSuchLevel, OpensTheLevelSelectorAndLeavesTheStoreAlone) {
+    store().WriteInt("SavedLevel", 5);
+    store().WriteInt("Level", GetParam());
+    Play(-1);  // as stored
+    EXPECT_EQ(w->name(), "LevelSelector");
+    EXPECT_EQ(store().ReadInt("Level"), GetParam());
+    EXPECT_EQ(store().ReadInt("SavedLevel"), 5);
+    w.Frames(5);
+    EXPECT_EQ(w->name(), "LevelSelector");
+    for (const LogEntry& e : w.log().Entries()) EXPECT_EQ(e.level, LogLevel::Info) << e.text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Ids, NoSuchLevel, ::testing::Values(14, -1, 99));
 
 TEST_F(MainSceneTest, AddCoinsChangesTheStoreAndDisplayButNotTheLevelStartBalance) {
     store().WriteInt("TotalMoney", 100);
@@ -137,7 +134,7 @@ namespace pt::test {
 namespace {
 
 TEST_F(MainSceneTest, TimeStopWaitStopsTimeAndTimeStartWaitCannotUndoIt) {
-    Play(14);
+    Play(9);
     ASSERT_TRUE(gm->Call("TimeStopWait", {2.0f}));
     w.Seconds(1.9);
     EXPECT_EQ(w->timeScale(), 1);
@@ -151,8 +148,8 @@ TEST_F(MainSceneTest, TimeStopWaitStopsTimeAndTimeStartWaitCannotUndoIt) {
 }
 
 TEST_F(MainSceneTest, TheRoutinesThatDoNothingEndOnTime) {
-    Play(14);
-    w.Frames(2);  // the opening routine of this level has ended
+    Play(9);
+    w.Frames(2);  // level 9 has no opening scene: its routine has ended
     const size_t before = w->RunningRoutines();
     ASSERT_TRUE(gm->Call("StartOk"));
     ASSERT_TRUE(gm->Call("OnSpecialUiAfterInfo"));

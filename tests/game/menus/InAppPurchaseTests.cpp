@@ -76,7 +76,7 @@ TEST_F(InAppPurchaseContent, ASelectionListWithoutThreeSlotsIsNamedAndGivenThem)
 
 TEST_F(InAppPurchaseContent, APreviewWithoutItsBodyIsNamed) {
     Open(R"(, "HatPrice": [0, 5, 5])", "Model/C0");
-    EXPECT_TRUE(w().log().Has("InAppPurchase on 'Shop': the preview 'Model/C0' has no mesh renderer on child 6 (the body)"));
+    EXPECT_TRUE(w().log().Has("InAppPurchase on 'Shop': the preview 'Model/C0' has no model renderer and no mesh renderer on child 6 (the body)"));
     shop().NextButton();
     EXPECT_EQ(shop().CurrentObject, 1) << "browsing goes on without a body to dress";
 }

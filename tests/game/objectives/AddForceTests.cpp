@@ -178,7 +178,7 @@ TEST_F(TargetTest, CappedPointsRunTheCompletionTestOnEveryHit) {
     }
     ASSERT_EQ(Hits(), 2);
     EXPECT_EQ(quest->scoreCollected(), 150) << "capped at the goal";
-    EXPECT_EQ(Successes(), 2) << "the completion test ran again";
+    EXPECT_EQ(Successes(), 1) << "the completion test ran again, but a level is won once";
     EXPECT_EQ(Verdicts(), (std::vector<std::string>{"Task Completed", "Task Completed"}));
 }
 

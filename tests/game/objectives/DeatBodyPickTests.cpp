@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.hpp"
+#include "engine/anim/ClipPlayer.hpp"
+#include "game/player/PlayerAnimationC.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "game/objectives/DeatBodyPick.hpp"
 #include "tests/game/objectives/ObjectivesFixture.hpp"
@@ -84,6 +86,42 @@ TEST_F(PickupTest, ThePickupCarriesTheCarcassEatsAndTakesTheZoneAway) {
     EXPECT_FALSE(carried0->activeSelf());
     EXPECT_TRUE(carcass->activeSelf());
 }
+
+TEST_F(PickupTest, TheCarcassTheZoneLiesAroundIsHiddenNotTheLatestOne) {
+    Object* chicken = w->CreateObject("ChickenCarcass");
+    pick->Carcass = chicken;
+    // A rat killed since: the controller's latest carcass is the rat's.
+    Object* rat = w->CreateObject("RatCarcass");
+    gm->EnemyDeathBody = rat;
+    Enter(kitten());
+    button().Click();
+    EXPECT_FALSE(chicken->activeSelf()) << "the zone's own carcass is picked up";
+    EXPECT_TRUE(rat->activeSelf()) << "the rat stays where it fell";
+    EXPECT_TRUE(carried0->activeSelf() && carried1->activeSelf());
+}
+
+// The kitten plays its gesture in its own animation mode, the animator or the clip player,
+// whichever its animation component runs.
+class PickupGesture : public PickupTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PickupGesture, ShowsInTheKittensOwnMode) {
+    const bool animatorMode = GetParam();
+    Object* model = w->CreateObject("Model");
+    auto* animator = model->Add<Animator>();
+    auto* clips = model->Add<ClipPlayer>();
+    Object& cat = testKitten(model);
+    auto* anim = cat.Add<PlayerAnimationC>();
+    anim->b_Animator = animatorMode;
+    anim->mainModel = model;
+    anim->SetEnabled(false);  // its locomotion is not under test
+    Enter(cat);
+    button().Click();
+    EXPECT_EQ(animator->currentState() == gm->PlayerEatAnim.name, animatorMode);
+    EXPECT_EQ(clips->IsPlaying(gm->PlayerEatAnim.name), !animatorMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PickupGesture, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Animator" : "ClipPlayer"; });
 
 TEST_F(PickupTest, AZoneRemovedWhileArmedNeverAnswersALaterPress) {
     Enter(kitten());

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/anim/ClipPlayer.hpp"
 #include "engine/audio/Audio.hpp"
+#include "game/player/PlayerAnimationC.hpp"
 #include "tests/game/objectives/ObjectivesFixture.hpp"
 
 namespace pt::test {
@@ -155,7 +156,23 @@ TEST_F(ObjectivesTest, InLevelFourACheckpointWithANextStageStaysAndRunsAgain) {
     EXPECT_EQ(quest->foodStillNeeded(), 3) << "entering again eats again";
 }
 
-TEST_F(ObjectivesTest, TheLastCheckpointInLevelFourGoesAndTakesItsChaseWithIt) {
+TEST_F(ObjectivesTest, AMarkedCheckpointThatStaysKeepsItsChase) {
+    Begin(4, PlentyToDo);
+    DirectionCheckpoint* stays = MakeCheckpoint("Marked");
+    stays->RunCat = true;
+    stays->NextParticle = MakeStage("Next");
+    double t = now();
+    Enter(stays, kitten());
+    RunUntil(t + 2 + 0.05);
+    EXPECT_TRUE(shown(gm->TimerText)) << "the countdown shows 2 s after the action";
+    RunUntil(t + 5 + 0.05);
+    EXPECT_TRUE(gm->TimeBool);
+}
+
+// The last checkpoint completes even level 4, and goes, with the chase it started: and the level
+// being won, no chase started later is announced either, so no countdown runs behind the success
+// dialog.
+TEST_F(ObjectivesTest, TheLastCheckpointInLevelFourWinsItAndNoChaseFollows) {
     Begin(4, PlentyToDo);
     DirectionCheckpoint* stays = MakeCheckpoint("Marked");
     stays->RunCat = true;
@@ -168,13 +185,13 @@ TEST_F(ObjectivesTest, TheLastCheckpointInLevelFourGoesAndTakesItsChaseWithIt) {
     EXPECT_TRUE(w.log().Has("fwe"));
     EXPECT_EQ(Successes(), 1) << "the last checkpoint completes even level 4";
     RunUntil(t0 + 2.5);
-    EXPECT_FALSE(shown(gm->TimerText)) << "the chase ended with the checkpoint at 1 s";
+    EXPECT_FALSE(shown(gm->TimerText));
 
-    // A checkpoint that stays keeps its chase: the countdown shows 2 s after the action.
     double t1 = now();
     Enter(stays, kitten());
-    RunUntil(t1 + 2 + 0.05);
-    EXPECT_TRUE(shown(gm->TimerText));
+    RunUntil(t1 + 5 + 0.05);
+    EXPECT_FALSE(shown(gm->TimerText));
+    EXPECT_FALSE(gm->TimeBool);
 }
 
 TEST_F(ObjectivesTest, TheActionButtonIsArmedOnlyWhileTheKittenStandsInTheZone) {
@@ -281,6 +298,34 @@ TEST_F(ObjectivesTest, TheActionClipPlaysOnTheKittensModelInEitherMode) {
     EXPECT_EQ(animator->currentState(), "eat");
     EXPECT_FALSE(clips->IsPlaying("eat"));
 }
+
+// A kitten with its animation component plays the action in its own mode, whatever the
+// checkpoint's own switch says: the level kitten runs its clip player with its animator off.
+class CheckpointGesture : public ObjectivesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CheckpointGesture, ShowsInTheKittensOwnMode) {
+    const bool animatorMode = GetParam();
+    Begin(2, PlentyToDo);
+    Object* model = w->CreateObject("Model");
+    auto* clips = model->Add<ClipPlayer>();
+    auto* animator = model->Add<Animator>();
+    Object& cat = testKitten(model);
+    auto* anim = cat.Add<PlayerAnimationC>();
+    anim->b_Animator = animatorMode;
+    anim->mainModel = model;
+    anim->SetEnabled(false);  // its locomotion is not under test
+
+    DirectionCheckpoint* cp = MakeCheckpoint("Bowl");
+    cp->SetAnimatorMode(!animatorMode);
+    cp->SetKind(false, true);
+    cp->NextParticle = MakeStage("Next");
+    Enter(cp, cat);
+    EXPECT_EQ(animator->currentState() == "eat", animatorMode);
+    EXPECT_EQ(clips->IsPlaying("eat"), !animatorMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CheckpointGesture, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Animator" : "ClipPlayer"; });
 
 TEST_F(ObjectivesTest, TheDelayedFinaleHidesTheImageCompletesAndStopsTheSparks) {
     Begin(2, PlentyToDo);

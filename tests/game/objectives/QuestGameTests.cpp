@@ -116,7 +116,7 @@ TEST_F(ObjectivesTest, CountersBelowZeroCountAsDoneAndTheShownCountKeepsRising) 
     EXPECT_EQ(quest->drinksStillNeeded(), -1);
     EXPECT_EQ(quest->RplTxt.CountText[0]->text, "1");
     EXPECT_EQ(quest->RplTxt.CountText[1]->text, "1");
-    EXPECT_EQ(Successes(), 3);
+    EXPECT_EQ(Successes(), 1) << "the level is won once";
 }
 
 TEST_F(ObjectivesTest, EmptyListsAndNoPointsGoalDoNotCompleteAtStart) {
@@ -128,7 +128,9 @@ TEST_F(ObjectivesTest, EmptyListsAndNoPointsGoalDoNotCompleteAtStart) {
     EXPECT_EQ(store().ReadInt("Level"), 0);
 }
 
-TEST_F(ObjectivesTest, EveryReportAfterCompletionCompletesAgainWithOneAward) {
+// The level is won once: a further report after completion counts on the panel but does not run
+// the success sequence again.
+TEST_F(ObjectivesTest, AReportAfterCompletionCountsButDoesNotCompleteAgain) {
     store().WriteInt("TotalMoney", 500);
     Begin(7, [](QuestID& r) { r.Water = Items(2); });
     EXPECT_EQ(quest->RplTxt.TotalText[1]->text, "5") << "the fixed goal text";
@@ -139,9 +141,9 @@ TEST_F(ObjectivesTest, EveryReportAfterCompletionCompletesAgainWithOneAward) {
     double first = now();
     w.Seconds(1);
     quest->RemaningWater();
-    EXPECT_EQ(Successes(), 2);
+    EXPECT_EQ(Successes(), 1);
     EXPECT_EQ(quest->RplTxt.CountText[1]->text, "3");
-    RunUntil(first + 1 + 4 + 0.1);
+    RunUntil(first + 4 + 0.1);
     EXPECT_TRUE(shown(gm->SuccessBox));
     EXPECT_EQ(store().ReadInt("TotalMoney"), 700) << "the balance at level start plus one award";
     EXPECT_EQ(store().ReadInt("Level"), 8);

@@ -9,28 +9,28 @@ namespace {
 
 bool Shown(const Ref<Image>& i) { return i->object().activeSelf(); }
 
-TEST(PlayerHealthBehaviour, AHitOfTwentyFiveLeavesThreeQuartersAndFlashesForASecond) {
+TEST(PlayerHealthBehaviour, AHitOfTwentyFiveLeavesThreeQuartersAndFlashesForAQuarterSecond) {
     FightRig rig;
     rig.health->TakeDamage(25);
     EXPECT_EQ(rig.health->health, 75);
     EXPECT_FLOAT_EQ(rig.health->HealthBar->fillAmount, 0.75f);
     EXPECT_TRUE(Shown(rig.health->HealthImage));
     EXPECT_TRUE(Shown(rig.health->PlayerHealthBack));
-    rig.world.Seconds(0.98, kDt);
+    rig.world.Seconds(0.23, kDt);
     EXPECT_TRUE(Shown(rig.health->HealthImage));
     rig.world.Seconds(0.04, kDt);
     EXPECT_FALSE(Shown(rig.health->HealthImage));
     EXPECT_FALSE(rig.health->dead());
 }
 
-TEST(PlayerHealthBehaviour, ASecondHitHalfASecondLaterDoesNotLengthenTheFlash) {
+TEST(PlayerHealthBehaviour, ASecondHitDuringTheFlashDoesNotLengthenIt) {
     FightRig rig;
     rig.health->TakeDamage(10);
-    rig.world.Seconds(0.5, kDt);
+    rig.world.Seconds(0.15, kDt);
     rig.health->TakeDamage(10);
-    rig.world.Seconds(0.52, kDt);
-    EXPECT_FALSE(Shown(rig.health->HealthImage)) << "hidden a second after the first hit";
-    rig.world.Seconds(0.5, kDt);
+    rig.world.Seconds(0.12, kDt);
+    EXPECT_FALSE(Shown(rig.health->HealthImage)) << "hidden a quarter second after the first hit";
+    rig.world.Seconds(0.15, kDt);
     EXPECT_FALSE(Shown(rig.health->HealthImage));
     EXPECT_EQ(rig.health->health, 80);
 }
@@ -76,7 +76,7 @@ TEST(PlayerHealthBehaviour, DeathLeavesABodyAndOpensTheFailureDialogThreeSeconds
     EXPECT_FALSE(kitten);
 
     rig.world.Seconds(0.8, kDt);
-    EXPECT_FALSE(Shown(hurt)) << "the last flash ends a second after the hit, the kitten gone or not";
+    EXPECT_FALSE(Shown(hurt)) << "the last flash ends on time, the kitten gone or not";
     rig.world.Seconds(1.9, kDt);
     EXPECT_FALSE(Shown(rig.gm->FailedBox));
     rig.world.Seconds(0.1, kDt);

@@ -1,0 +1,142 @@
+#include "engine/render/ModelLibrary.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/anim/ClipLibrary.hpp"
+#include "engine/render/RecipeReader.hpp"
+
+namespace pt {
+
+void ModelClipName::Describe(TypeBuilder<ModelClipName>& t) {
+    t.Field("from", &ModelClipName::from);
+    t.Field("name", &ModelClipName::name);
+    t.Field("loop", &ModelClipName::loop);
+    t.Field("speed", &ModelClipName::speed);
+}
+
+void ModelRecipe::Describe(TypeBuilder<ModelRecipe>& t) {
+    t.Field("comment", &ModelRecipe::comment);
+    t.Field("file", &ModelRecipe::file);
+    t.Field("position", &ModelRecipe::position);
+    t.Field("rotation", &ModelRecipe::rotation);
+    t.Field("scale", &ModelRecipe::scale);
+    t.Field("uv", &ModelRecipe::uv);
+    t.Field("clips", &ModelRecipe::clips);
+}
+
+ModelLibrary::ModelLibrary(Scene& scene) : Service(scene) {}
+
+void ModelLibrary::ApplyRecipe(const ModelRecipe& r, ModelData& data) {
+    auto place = [&](Vec3& position, Quat& rotation, Vec3& scale) {
+        position = r.position + r.rotation * (position * r.scale);
+        rotation = (r.rotation * rotation).Normalized();
+        scale = scale * r.scale;
+    };
+    if (r.uv == "side") {
+        // One square over the whole model seen from its side: the file's length runs along the
+        // game's Z once the recipe has turned it, so project on the plane the turn brings there.
+        Vec3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
+        for (const auto& p : data.parts)
+            for (const auto& v : p.mesh.vertices) {
+                Vec3 q = r.rotation * v.position;
+                mn = {std::min(mn.x, q.x), std::min(mn.y, q.y), std::min(mn.z, q.z)};
+                mx = {std::max(mx.x, q.x), std::max(mx.y, q.y), std::max(mx.z, q.z)};
+            }
+        float size = std::max({mx.z - mn.z, mx.y - mn.y, 1e-6f});
+        for (auto& p : data.parts)
+            for (auto& v : p.mesh.vertices) {
+                Vec3 q = r.rotation * v.position;
+                v.uv = {(q.z - mn.z) / size, (q.y - mn.y) / size};
+            }
+    }
+    std::vector<bool> root(data.nodes.size(), false);
+    for (size_t i = 0; i < data.nodes.size(); ++i) {
+        auto& n = data.nodes[i];
+        if (n.parent >= 0) continue;
+        root[i] = true;
+        place(n.position, n.rotation, n.scale);
+    }
+    // A clip that moves a root node keys it in the file's frame: give its keys the same fix.
+    for (auto& clip : data.clips)
+        for (auto& track : clip.tracks) {
+            int node = data.FindNode(track.part);
+            if (node < 0 || !root[static_cast<size_t>(node)]) continue;
+            for (size_t k = 0; k < track.times.size(); ++k) {
+                Vec3 p{}, s{1, 1, 1};
+                Quat q{};
+                if (track.property == TrackProperty::Rotation) q = track.rotations[k];
+                else if (track.property == TrackProperty::Position) p = track.values[k];
+                else s = track.values[k];
+                place(p, q, s);
+                if (track.property == TrackProperty::Rotation) track.rotations[k] = q;
+                else if (track.property == TrackProperty::Position) track.values[k] = p;
+                else track.values[k] = s;
+            }
+        }
+}
+
+const ModelAsset* ModelLibrary::Get(const std::string& name, std::string& error) {
+    auto it = models_.find(name);
+    if (it == models_.end()) {
+        Entry e;
+        std::filesystem::path folder = scene().options().contentFolder;
+        folder /= "models";
+        auto file = folder / (name + ".json");
+        try {
+            if (scene().options().contentFolder.empty()) throw ContentError("model '" + name + "': this world has no content folder");
+            if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+                !std::filesystem::exists(file))
+                throw ContentError("model '" + name + "': no model description " + file.string());
+            auto asset = std::make_unique<ModelAsset>();
+            asset->name = name;
+            asset->recipe = ReadRecipe<ModelRecipe>(file);
+            const auto& r = asset->recipe;
+            // The model file must stay inside the models folder.
+            std::filesystem::path rel(r.file);
+            if (r.file.empty() || rel.is_absolute() || r.file.find("..") != std::string::npos)
+                throw ContentError(file.string() + ": field 'file': '" + r.file + "' is no file below content/models/");
+            if (!(r.scale > 0)) throw ContentError(file.string() + ": field 'scale': must be above 0");
+            std::string why;
+            if (!LoadGltf(folder / rel, asset->data, why)) throw ContentError(file.string() + ": field 'file': " + why);
+            if (!r.uv.empty() && r.uv != "side")
+                throw ContentError(file.string() + ": field 'uv': '" + r.uv + "' is no projection (side)");
+            ApplyRecipe(r, asset->data);
+            // The clips it offers, under their game names.
+            auto& clips = scene().GetService<ClipLibrary>();
+            for (size_t i = 0; i < r.clips.size(); ++i) {
+                const auto& c = r.clips[i];
+                std::string field = file.string() + ": field 'clips[" + std::to_string(i) + "]'";
+                const Clip* found = nullptr;
+                for (const auto& k : asset->data.clips)
+                    if (k.name == c.from) found = &k;
+                if (!found) {
+                    std::string known;
+                    for (const auto& k : asset->data.clips) known += (known.empty() ? "" : ", ") + k.name;
+                    throw ContentError(field + ": the model has no clip '" + c.from + "' (it has: " + known + ")");
+                }
+                auto clip = std::make_unique<Clip>(*found);
+                clip->name = c.name.empty() ? c.from : c.name;
+                clip->loop = c.loop;
+                if (!(c.speed > 0)) throw ContentError(field + ".speed: must be above 0");
+                if (c.speed != 1) {
+                    clip->length /= c.speed;
+                    for (auto& t : clip->tracks)
+                        for (float& k : t.times) k /= c.speed;
+                    for (auto& ev : clip->events) ev.time /= c.speed;
+                }
+                clip->file = file.string();
+                std::string name = clip->name;
+                if (!clips.AddClip(std::move(clip))) throw ContentError(field + ": a clip named '" + name + "' exists already");
+            }
+            e.asset = std::move(asset);
+        } catch (const ContentError& x) {
+            e.error = x.what();
+        }
+        it = models_.emplace(name, std::move(e)).first;
+    }
+    error = it->second.error;
+    return it->second.asset.get();
+}
+
+} // namespace pt
