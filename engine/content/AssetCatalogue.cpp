@@ -10,6 +10,7 @@
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/MeshData.hpp"
+#include "engine/runtime/ContentValue.hpp"
 
 namespace pt {
 
@@ -104,6 +105,23 @@ void AssetCatalogue::ReadClips() {
         for (auto& c : clips) clips_.push_back(std::move(c));
         for (auto& a : setups) setups_.push_back(std::move(a));
     }
+    // A model description names the clips of its file under the names players use.
+    for (const std::string& stem : Stems(folder_ / "models")) {
+        std::string label = "content/models/" + stem + ".json";
+        std::ifstream in(folder_ / "models" / (stem + ".json"), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            auto doc = ParseContent(text.str(), label);
+            ContentValue root = doc->root();
+            if (!root.Has("clips") || !root["clips"].IsList()) continue;
+            ContentValue list = root["clips"];
+            for (size_t i = 0; i < list.size(); ++i)
+                if (list[i].Has("name") && list[i]["name"].IsString()) modelClips_.push_back(list[i]["name"].AsString());
+        } catch (const ContentError&) {
+            continue;  // the model library reports a broken description where the model is used
+        }
+    }
 }
 
 const std::vector<std::string>& AssetCatalogue::Names(AssetKind kind) {
@@ -123,6 +141,11 @@ const std::vector<std::string>& AssetCatalogue::Names(AssetKind kind) {
     case AssetKind::Clip:
         ReadClips();
         for (auto& c : clips_) names.push_back(c->name);
+        for (auto& m : modelClips_) names.push_back(m);
+        // A creature's clip fields name the states of its animator when it has one.
+        for (auto& a : setups_)
+            for (auto& st : a->states)
+                if (std::find(names.begin(), names.end(), st.name) == names.end()) names.push_back(st.name);
         break;
     case AssetKind::AnimatorSetup:
         ReadClips();

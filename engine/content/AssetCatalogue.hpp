@@ -48,6 +48,7 @@ private:
     bool clipsRead_ = false;
     std::vector<std::unique_ptr<Clip>> clips_;
     std::vector<std::unique_ptr<AnimatorController>> setups_;
+    std::vector<std::string> modelClips_;  // clips of the glTF models, by the names content uses
     std::vector<std::string> clipErrors_;
 };
 

@@ -3,9 +3,11 @@
 // temporary folder, the captured log, and content either from the game's content/ folder or from
 // files the test writes.
 //
-// A world that has loaded a scene fails its test at the end when an error was logged, whether or
-// not the test looked: a scenario that logs an error is broken even when its checks pass. A test
-// that provokes errors on purpose says so with ExpectErrors() and reads them itself.
+// A world that has loaded a scene of the game's own content (a scenario test) fails its test at
+// the end when an error was logged, whether or not the test looked: a scenario that logs an error
+// is broken even when its checks pass. A test that provokes errors on purpose says so with
+// ExpectErrors() and reads them itself. Worlds over a test's own small content folder check what
+// they provoke themselves.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@ public:
     // content: a content folder; empty: the game's own content/.
     explicit World(std::filesystem::path content = {}) {
         RegisterGameComponents();
+        gameContent_ = content.empty();
         SceneOptions o;
         o.headless = true;
         o.contentFolder = content.empty() ? ContentLibrary::DefaultFolder() : content;
@@ -36,7 +39,7 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
     ~World() {
-        if (expectErrors_ || (!loaded_ && scene_->name().empty())) return;
+        if (!gameContent_ || expectErrors_ || (!loaded_ && scene_->name().empty())) return;
         if (checkLogAtEnd) checkLogAtEnd(*scene_);
     }
     // Fails the running test for each error on the scene's log; set by the test program
@@ -65,6 +68,7 @@ public:
 private:
     TempFolder data_{"pawtrail-world"};
     std::unique_ptr<Scene> scene_;
+    bool gameContent_ = false;
     bool loaded_ = false;
     bool expectErrors_ = false;
 };

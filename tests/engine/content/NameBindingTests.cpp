@@ -151,7 +151,11 @@ TEST(CheckContent, EveryMisspellingGetsOneMessageAndExitThree) {
     content.Write("templates/Noisy.json", R"({"name": "Noisy", "components": [{"type": "AudioSource", "clip": "chmie"}]})");
     RunResult r = RunGame("--check-content --content " + content.path().string());
     EXPECT_EQ(r.code, 3) << r.out;
+    // A state is looked up in its set-up and a parameter in its operation's target: with the
+    // set-up and the operation misspelt too, those two say it instead.
+    auto shadowed = [](const Misspelling& m) { return std::string(m.placeholder) == "@STATE@" || std::string(m.placeholder) == "@PARAM@"; };
     for (const Misspelling& m : kCases) {
+        if (shadowed(m)) continue;
         std::string line = "content/scenes/S.json: " + std::string(m.where);
         size_t first = r.out.find("'" + std::string(m.bad) + "'");
         EXPECT_NE(first, std::string::npos) << m.bad << "\n" << r.out;
@@ -160,11 +164,10 @@ TEST(CheckContent, EveryMisspellingGetsOneMessageAndExitThree) {
     EXPECT_NE(r.out.find("content/templates/Noisy.json: object 'Noisy': component AudioSource: field 'clip': no sound 'chmie' (nearest: chime)"),
               std::string::npos)
         << r.out;
-    // One line per misspelling (the operation and its parameter share a binding: the unknown
-    // operation hides its argument), plus the summary.
+    // One line per misspelling that is not shadowed, one for the template, and the summary.
     size_t lines = 0;
     for (char ch : r.out) lines += ch == '\n';
-    EXPECT_EQ(lines, std::size(kCases) - 1 + 1 + 1) << r.out;
+    EXPECT_EQ(lines, std::size(kCases) - 2 + 1 + 1) << r.out;
 }
 
 TEST(CheckContent, ABadFolderIsABadSetting) {
