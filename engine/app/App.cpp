@@ -4,6 +4,7 @@
 
 #include "engine/content/ContentLibrary.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/store/IntStore.hpp"
 
 namespace pt {
@@ -77,12 +78,19 @@ int RunApp(const CommandLine& cl) {
     if (cl.Extra("--screenshot")) return RunScreenshot(cl);
     if (!cl.headless) return RunWindowed(cl);
     bool headless = true;
+    int width = 1280, height = 720;
+    if (const std::string* size = cl.Extra("--size"); size && !ParseSize(*size, width, height)) {
+        std::fprintf(stderr, "pawtrail: --size %s: expected WIDTHxHEIGHT, for example 1280x720\n", size->c_str());
+        return 2;
+    }
     std::string error;
     auto scene = MakeWorld(cl, headless, error);
     if (!scene) {
         std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
         return 2;
     }
+    // Nothing is drawn, but the UI is laid out for that screen, so replayed taps land as on it.
+    scene->renderer().SetScreenSize(width, height);
     if (!scene->LoadNow(cl.scene, &error)) return 3;  // the log has said why
     double seconds = cl.seconds.value_or(10.0);
     long frames = static_cast<long>(seconds / cl.frameTime + 0.5);

@@ -17,6 +17,39 @@ bool ParseInt32(const std::string& s, int32_t& out) {
     return ec == std::errc() && p == e && !s.empty();
 }
 
+// Flags that only mean something for a run of the game.
+bool RunsTheGame(const std::string& flag) {
+    return flag.rfind("--", 0) == 0 && flag != "--list-components" && flag != "--help";
+}
+
+// A flag that the chosen mode would silently ignore is refused instead, so a run never looks as if
+// it did what was asked. --help wins over everything: it runs nothing and says how to.
+bool CheckModes(const CommandLine& cl, const std::vector<std::string>& args, std::string& error) {
+    if (cl.help) return true;
+    if (cl.listComponents)
+        for (const std::string& a : args)
+            if (RunsTheGame(a)) {
+                error = "--list-components prints the component tables and runs nothing; it cannot be combined with " + a;
+                return false;
+            }
+    if (cl.checkContent)
+        for (size_t i = 0; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (a == "--content") { ++i; continue; }
+            if (a.rfind("--", 0) == 0 && a != "--check-content" && a != "--check" && a != "--help") {
+                error = "--check-content reads the content folder (--content DIR) and runs nothing; it cannot be combined with " + a;
+                return false;
+            }
+        }
+    bool frameTimeGiven = false;
+    for (const std::string& a : args) frameTimeGiven |= a == "--frame-time";
+    if (frameTimeGiven && !cl.headless && !cl.Extra("--screenshot")) {
+        error = "--frame-time needs --headless or --screenshot (a window steps by the clock)";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const std::string* CommandLine::Extra(const std::string& flag) const {
@@ -30,17 +63,18 @@ std::string UsageText() {
            "  --headless              run without a window at a fixed frame time\n"
            "  --scene NAME            first scene (default MainMenu)\n"
            "  --seconds S             run S seconds of game time, then quit\n"
-           "  --frame-time S          headless frame time in seconds (default 1/60)\n"
+           "  --frame-time S          frame time of a headless or --screenshot run (default 1/60)\n"
            "  --data-dir DIR          folder of the saved progress (default: PAWTRAIL_DATA_DIR,\n"
            "                          else the XDG data folder)\n"
            "  --content DIR           content folder (default: the game's content/)\n"
            "  --set KEY=VALUE         store an integer before the first scene starts (repeatable)\n"
            "  --dump-store            print every stored key and value as JSON when the run ends\n"
+           "                          (headless, windowed or with --screenshot)\n"
            "  --list-components       print every component type with its content fields and operations\n"
            "  --check-content         read every scene and template of the content folder, print every\n"
            "                          error (exit 3 if there is one)\n"
            "  --screenshot FILE.png   render offscreen and write a picture after --seconds\n"
-           "  --size WxH              window or screenshot size (default 1280x720)\n"
+           "  --size WxH              window, screenshot or headless screen size (default 1280x720)\n"
            "  --record FILE           write this run's input to FILE\n"
            "  --replay FILE           play recorded input from FILE\n";
 }
@@ -101,6 +135,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
         }
     }
+    if (!CheckModes(cl, args, error)) return std::nullopt;
     return cl;
 }
 

@@ -43,6 +43,7 @@ int RunScreenshot(const CommandLine& cl) {
     renderer.DrawFrame();
     Bitmap picture = renderer.Capture();
     int drawCalls = renderer.stats().drawCalls;
+    std::string store = cl.dumpStore ? StoreJson(scene->store()) : std::string();
     scene.reset();  // before the surface: the renderer lets go of its GL objects
     if (!WritePng(file, picture, error)) {
         std::fprintf(stderr, "pawtrail: --screenshot: %s\n", error.c_str());
@@ -50,6 +51,7 @@ int RunScreenshot(const CommandLine& cl) {
     }
     std::printf("pawtrail: wrote %s (%dx%d, scene '%s' after %.2f s, %d draw calls)\n", file.c_str(), width, height,
                 cl.scene.c_str(), seconds, drawCalls);
+    if (cl.dumpStore) std::printf("%s\n", store.c_str());
     return 0;
 }
 

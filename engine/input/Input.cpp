@@ -174,10 +174,9 @@ void Input::ApplyReplay() {
         if (!f.keys.count(entry.first)) up.push_back(entry.first);
     for (Key k : up) FeedKey(InputSource::Replay, k, false);
     for (Key k : f.keys) FeedKey(InputSource::Replay, k, true);
-    // Taps were recorded in the recording's screen pixels; the layout scales with the screen, so
-    // the same point of the layout is the same fraction of the screen.
-    Vec2 now = scene().ui().screenSize(), then = replay_->screen();
-    for (Vec2 t : f.taps) pointers_.push_back({PointerEvent::Tap, Ui::kTapFinger, {t.x * now.x / then.x, t.y * now.y / then.y}});
+    // Taps were recorded in the recording's screen pixels; on another screen they land on the same
+    // spot of the same control.
+    for (Vec2 t : f.taps) pointers_.push_back({PointerEvent::Tap, Ui::kTapFinger, scene().ui().SamePlace(t, replay_->screen())});
 }
 
 void Input::RoutePointers() {

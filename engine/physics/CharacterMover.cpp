@@ -16,6 +16,7 @@ void CharacterMover::Describe(TypeBuilder<CharacterMover>& t) {
     t.Field("skinWidth", &CharacterMover::skinWidth);
     t.Field("stepOffset", &CharacterMover::stepOffset);
     t.Field("slopeLimit", &CharacterMover::slopeLimit);
+    t.Field("personalSpace", &CharacterMover::personalSpace);
 }
 
 ColliderShape CharacterMover::Shape() const {
@@ -44,6 +45,7 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
     const float r = radius * std::max(std::abs(scale.x), std::abs(scale.z));
     const float h = std::max(height * std::abs(scale.y), 2 * r);
     const float skin = std::max(skinWidth, 1e-3f);
+    const float space = std::max(personalSpace, 0.0f);
     const float minWalkableY = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDegToRad) - 1e-4f;
     const Vec3 start = transform().position();
     const Vec3 offset = Scale(scale, center);
@@ -59,6 +61,7 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
     uint8_t flags = CollisionNone;
     enum class Pass { Up, Side, Down };
     bool landed = false;  // the down pass stopped on walkable ground
+    bool metMover = false;  // the side pass ran into another character
     auto slide = [&](Vec3 motion, Pass pass) {
         for (int round = 0; round < 4; ++round) {
             float len = motion.Length();
@@ -66,6 +69,15 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
             Vec3 dir = motion / len;
             int entry = -1;
             auto hit = physics.SweepCapsule(c, c + dir * (len + skin), r, h, self, entry);
+            if (pass == Pass::Side && space > 0) {
+                // The wider capsule meets other characters only; the nearer of the two stops us.
+                int other = -1;
+                auto near = physics.SweepCapsule(c, c + dir * (len + skin), r + space, h + 2 * space, self, other, true);
+                if (near && (!hit || near->distance < hit->distance)) {
+                    hit = near;
+                    entry = other;
+                }
+            }
             if (!hit) {
                 c += motion;
                 return;
@@ -73,6 +85,7 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
             float travel = std::clamp(hit->distance - skin, 0.0f, len);
             c += dir * travel;
             physics.NoteMoverTouch(*this, entry, hit->point, hit->normal);
+            if (pass == Pass::Side && dynamic_cast<const CharacterMover*>(hit->collider)) metMover = true;
             Vec3 n = hit->normal;
             bool walkable = n.y >= minWalkableY;
             if (pass == Pass::Down && !walkable && n.y > 0 && hit->point.y <= highestStep) {
@@ -120,11 +133,21 @@ CollisionFlags CharacterMover::Move(Vec3 displacement) {
 
     const float before = c.y;
     if (up + step > 0) slide({0, up + step, 0}, Pass::Up);
-    const float stepTaken = std::clamp(c.y - before - up, 0.0f, step);
+    float stepTaken = std::clamp(c.y - before - up, 0.0f, step);
     if ((flags & CollisionAbove) && up == 0) flags &= ~CollisionAbove;  // only the step met a ceiling
 
-    const Vec3 beforeSide = c;
+    Vec3 beforeSide = c;
+    const uint8_t upFlags = flags;
     slide(horizontal, Pass::Side);
+    if (metMover && stepTaken > 0) {
+        // Another character is no step: raised by it, the rounded bottom would ride up the other's
+        // rounded back and over it. The two meet at the height the move began.
+        c = beforeSide - Vec3{0, stepTaken, 0};
+        beforeSide = c;
+        stepTaken = 0;
+        flags = upFlags;
+        slide(horizontal, Pass::Side);
+    }
     const uint8_t sideFlags = flags;
     if (down + stepTaken > 0) slide({0, -(down + stepTaken), 0}, Pass::Down);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The capsule character mover: an upright capsule moved only by Move(displacement). It slides along
 // what it touches, climbs steps up to `stepOffset`, treats slopes steeper than `slopeLimit` as
-// walls, and keeps `skinWidth` away from surfaces. Physics does not move it: callers apply their
+// walls, keeps `skinWidth` away from surfaces and `personalSpace` more from other characters,
+// and never steps up onto another character. Physics does not move it: callers apply their
 // own gravity. It takes part in the world like a kinematic body (zones see it, casts hit it,
 // dynamic bodies bump into it), and touching a dynamic body starts a contact on both. A mover whose
 // object is moved by setting its position simply follows.
@@ -26,6 +27,9 @@ public:
     float skinWidth = 0.08f;
     float stepOffset = 0.3f;
     float slopeLimit = 45.0f;  // degrees
+    // m kept clear of other characters beyond the capsule: a long body (a kitten's head reaches
+    // well ahead of its round capsule) then stops before it runs into another's.
+    float personalSpace = 0;
 
     static void Describe(TypeBuilder<CharacterMover>& t);
     ColliderShape Shape() const override;

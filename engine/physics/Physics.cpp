@@ -78,6 +78,7 @@ struct Physics::AcceptContext {
     const Physics* physics;
     const Object* ignore;
     bool triggers;
+    bool charactersOnly = false;  // only other character movers count
 };
 
 Physics::Physics(Scene& scene) : Service(scene), world_(std::make_unique<BulletWorld>(gravity_)) {}
@@ -643,6 +644,7 @@ bool Physics::Accept(const void* context, int user) {
     if (user < 0 || static_cast<size_t>(user) >= ctx.physics->entries_.size()) return false;
     const Entry& e = ctx.physics->entries_[static_cast<size_t>(user)];
     if (!e.collider || (e.trigger && !ctx.triggers)) return false;
+    if (ctx.charactersOnly && e.kind != Kind::Mover) return false;
     if (ctx.ignore)
         for (const Object* o = &e.collider->object(); o; o = o->parent())
             if (o == ctx.ignore) return false;
@@ -705,8 +707,9 @@ std::optional<RaycastHit> Physics::Linecast(Vec3 from, Vec3 to, const QueryOptio
 
 // ---- the character mover's queries
 
-std::optional<RaycastHit> Physics::SweepCapsule(Vec3 from, Vec3 to, float radius, float height, const Object& self, int& entry) {
-    AcceptContext ctx{this, &self, false};
+std::optional<RaycastHit> Physics::SweepCapsule(Vec3 from, Vec3 to, float radius, float height, const Object& self, int& entry,
+                                                bool charactersOnly) {
+    AcceptContext ctx{this, &self, false, charactersOnly};
     BulletWorld::Hit hit;
     entry = -1;
     if (!world_->CapsuleSweep(from, to, radius, height, &Accept, &ctx, hit) || hit.user < 0) return std::nullopt;

@@ -95,7 +95,8 @@ private:
     Vec3 BodyAngularVelocity(const Rigidbody& rb) const;
     void SetBodyVelocity(Rigidbody& rb, Vec3 v);
     // The character mover's queries: its own object is passed through, triggers are.
-    std::optional<RaycastHit> SweepCapsule(Vec3 from, Vec3 to, float radius, float height, const Object& self, int& entry);
+    std::optional<RaycastHit> SweepCapsule(Vec3 from, Vec3 to, float radius, float height, const Object& self, int& entry,
+                                           bool charactersOnly = false);
     Vec3 PushOutCapsule(Vec3 centre, float radius, float height, const Object& self);
     void PlaceMover(CharacterMover& m);
     void NoteMoverTouch(const CharacterMover& mover, int other, Vec3 point, Vec3 normal);

@@ -12,7 +12,8 @@ float Canvas::ScaleFor(Vec2 screen) const {
     float m = std::clamp(match, 0.0f, 1.0f);
     float lw = std::log2(screen.x / referenceResolution.x);
     float lh = std::log2(screen.y / referenceResolution.y);
-    return std::exp2(lw + (lh - lw) * m);
+    float scale = std::exp2(lw + (lh - lw) * m);
+    return fitWidth ? std::min(scale, screen.x / referenceResolution.x) : scale;
 }
 
 UiRect Canvas::RootRect(Vec2 screen) const {

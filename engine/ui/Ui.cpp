@@ -246,6 +246,23 @@ PointerTarget* Ui::HitTest(Vec2 screen) const {
     return t && Takes(*t) ? t : nullptr;
 }
 
+Vec2 Ui::SamePlace(Vec2 point, Vec2 from) {
+    const Vec2 now = screen_;
+    if (from.x <= 0 || from.y <= 0 || (from.x == now.x && from.y == now.y)) return point;
+    const Vec2 fraction{point.x * now.x / from.x, point.y * now.y / from.y};
+    // Anchors differ from control to control (a corner button, a centred dialog), so the control
+    // itself is the frame of reference; the layout is asked for that screen and then for this one.
+    screen_ = from;
+    PointerTarget* target = HitTest(point);
+    RectTransform* rect = target ? target->object().Get<RectTransform>() : nullptr;
+    UiRect before = rect ? ScreenRect(*rect) : UiRect{};
+    screen_ = now;
+    if (!rect || before.width <= 0 || before.height <= 0) return fraction;
+    UiRect after = ScreenRect(*rect);
+    return {after.x + (point.x - before.x) / before.width * after.width,
+            after.y + (point.y - before.y) / before.height * after.height};
+}
+
 PointerTarget* Ui::Tap(Vec2 screen) {
     ReleaseLostCaptures();
     PointerTarget* t = HitTest(screen);

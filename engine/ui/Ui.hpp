@@ -70,6 +70,10 @@ public:
     PointerTarget* CapturedBy(int finger) const;
     // Ends the presses of fingers whose target was hidden, disabled or removed meanwhile.
     void ReleaseLostCaptures();
+    // The point of this screen that is the same place of the layout as `point` was on a screen of
+    // size `from`: the same spot of the control under it there (as laid out for that screen), or,
+    // over no control, the same fraction of the screen. For taps recorded on another screen.
+    Vec2 SamePlace(Vec2 point, Vec2 from);
     // The finger number Tap presses with.
     static constexpr int kTapFinger = -2;
     // Called after a click that came from a press or tap (for recording); null to stop.

@@ -21,6 +21,7 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
     t.Field("referenceResolution", &Canvas::referenceResolution);
     t.Field("match", &Canvas::match);
+    t.Field("fitWidth", &Canvas::fitWidth);
     t.Field("sortOrder", &Canvas::sortOrder);
 }
 

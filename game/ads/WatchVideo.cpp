@@ -22,6 +22,9 @@ void WatchVideo::Describe(TypeBuilder<WatchVideo>& t) {
     t.Field("WatchVideoPopup", &WatchVideo::WatchVideoPopup);
     t.Field("MainCanvas", &WatchVideo::MainCanvas);
     t.Field("updatecoins", &WatchVideo::updatecoins);
+    t.Field("NotAvailText", &WatchVideo::NotAvailText);
+    t.Field("NoVideoMessage", &WatchVideo::NoVideoMessage);
+    t.Field("SkippedMessage", &WatchVideo::SkippedMessage);
     t.Field("coins", &WatchVideo::coins);
     t.Field("Watched", &WatchVideo::Watched);
     t.Op("watchvideo", &WatchVideo::watchvideo);
@@ -98,7 +101,7 @@ void WatchVideo::HandleShowResult(int result) {
         break;
     case ShowResult::Skipped:
         log().Info("The ad was skipped before reaching the end.");
-        ifvideonotwatched();
+        ShowNotWatched(SkippedMessage);
         break;
     case ShowResult::Failed:
         log().Error("The ad failed to be shown.");
@@ -129,9 +132,12 @@ void WatchVideo::ifvideowatched() {
     for (const OpBinding& then : Watched) then.Invoke();
 }
 
-void WatchVideo::ifvideonotwatched() {
+void WatchVideo::ifvideonotwatched() { ShowNotWatched(NoVideoMessage); }
+
+void WatchVideo::ShowNotWatched(const std::string& message) {
     if (WatchVideoPopup) WatchVideoPopup->object().Hide();
     if (MainCanvas) MainCanvas->interactable = false;
+    if (NotAvailText) NotAvailText->text = message;
     if (NotAvailPopup) NotAvailPopup->object().Show();
 }
 

@@ -38,6 +38,11 @@ public:
     Ref<Image> WatchVideoPopup;   // offers the video
     Ref<CanvasGroup> MainCanvas;  // the screen's interface, blocked while a popup is open
     bool updatecoins = false;     // not used
+    // The not-available popup's message, and what it says for each way to end there: a skipped
+    // video must not read as if none had been offered.
+    Ref<Text> NotAvailText;
+    std::string NoVideoMessage = "No video is available right now.";
+    std::string SkippedMessage = "You skipped the video, so no coins were earned.";
     int coins = kReward;          // added for a video watched to the end
     std::vector<OpBinding> Watched;  // run after a video watched to the end
 
@@ -63,6 +68,7 @@ public:
     bool listening() const { return video_ != nullptr; }
 
 private:
+    void ShowNotWatched(const std::string& message);
     // The registered ad manager, when it belongs to this component's world.
     AdManager* Manager() const;
     void Attach();

@@ -26,6 +26,7 @@
 #include "game/player/Patrol.hpp"
 #include "game/player/PlayerHealthBehaviour.hpp"
 #include "game/player/PlayerActive.hpp"
+#include "game/player/PlayerMove.hpp"
 
 namespace pt {
 
@@ -210,6 +211,7 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
     t.Op("Home", &GameManager::Home);
     t.Op("Pause", &GameManager::Pause);
     t.Op("Resume", &GameManager::Resume);
+    t.Op("HowToPlay", &GameManager::HowToPlay);
     t.Op("Restart", &GameManager::Restart);
     t.Op("SuccessNext", &GameManager::SuccessNext);
     t.Op("SuccessRestart", &GameManager::SuccessRestart);
@@ -286,8 +288,10 @@ void GameManager::OnUpdate() {
 
     if (TimeBool) {
         // Tested before it is decreased: the frame that begins at or below 0 ends the level, once,
-        // and still counts down and refreshes the display.
-        if (TimeCount <= 0) {
+        // and still counts down and refreshes the display. A kitten falling out of the level wins
+        // nothing: the end waits until it is put back.
+        const PlayerMove* legs = Player ? Player->Get<PlayerMove>() : nullptr;
+        if (TimeCount <= 0 && !(legs && legs->falling())) {
             TimeBool = false;
             Player->tag = "Untagged";
             // A level already won or lost keeps its outcome; the clock only stops.
@@ -455,7 +459,9 @@ Routine GameManager::f_LongStartScene() {
             co_await Seconds(1);
             SetAnimatorBool(T[0], "run", false);
             co_await Seconds(3);
-            f_StartCutScene();
+            // The first time level 0 is played the tutorial pages come before the briefing pan
+            // (its last page starts the pan); after that the pan starts here at once.
+            AfterFirstCamera();
             Hide(C[1]);
             Hide(T[0]);
             Hide(T[1]);
@@ -553,6 +559,12 @@ void GameManager::TutorialFun(int i) {
     if (i < n) {
         Show(TutorialPanel[static_cast<size_t>(i)]);
         Hide(TutorialPanel[static_cast<size_t>(i - 1)]);
+    } else if (i == n && tutorialFromPause_) {
+        // Read again from the pause dialog: back to it, with the level as it was.
+        tutorialFromPause_ = false;
+        Hide(TutorialPanel[static_cast<size_t>(n - 1)]);
+        Hide(TutorialCanvas);
+        Show(PauseBox);
     } else if (i == n) {
         Hide(TutorialPanel[static_cast<size_t>(n - 1)]);
         LoadLevel();
@@ -598,6 +610,15 @@ void GameManager::Home() {
 void GameManager::Pause() {
     ButtonClickSound();
     SetPaused(true);
+}
+
+void GameManager::HowToPlay() {
+    ButtonClickSound();
+    Hide(PauseBox);
+    tutorialFromPause_ = true;
+    for (size_t i = 0; i < TutorialPanel.size(); ++i)
+        if (i == 0) Show(TutorialPanel[i]); else Hide(TutorialPanel[i]);
+    Show(TutorialCanvas);
 }
 
 void GameManager::Resume() {

@@ -147,6 +147,9 @@ public:
     void Home();
     void Pause();
     void Resume();
+    // The pause dialog's "How to play": the tutorial pages from the first, back to the dialog
+    // after the last.
+    void HowToPlay();
     void Restart();
     void SuccessNext();
     void SuccessRestart();
@@ -204,6 +207,7 @@ public:
     AudioSource& Speaker() const;
 
 private:
+    bool tutorialFromPause_ = false;  // the pages were opened from the pause dialog
     Object* SuccessCamera() const;
     void StopWatcher();
     static const GameManager* Of(const Scene& scene);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/input/Input.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/runtime/Object.hpp"
@@ -49,6 +50,7 @@ void InAppPurchase::Describe(TypeBuilder<InAppPurchase>& t) {
     t.Op("f_UnlockButton", &InAppPurchase::f_UnlockButton);
     t.Op("f_SelectButton", &InAppPurchase::f_SelectButton);
     t.Op("f_PlayButton", &InAppPurchase::f_PlayButton);
+    t.Op("f_MenuButton", &InAppPurchase::f_MenuButton);
     t.Op("Reset", &InAppPurchase::Reset);
     t.Op("TexturePlayer", &InAppPurchase::TexturePlayer);
     t.Op("HatPlayer", &InAppPurchase::HatPlayer);
@@ -224,6 +226,12 @@ void InAppPurchase::f_SelectButton() {
     store.WriteInt(StoreKeys::SelectedObject(slot), CurrentObject);
     SetShown(SelectButton, false);
 }
+
+void InAppPurchase::OnUpdate() {
+    if (scene().input().GetKeyDown(Key::Back)) f_MenuButton();
+}
+
+void InAppPurchase::f_MenuButton() { scene().Load("MainMenu"); }
 
 void InAppPurchase::f_PlayButton() {
     ProgressStore store(scene().store());

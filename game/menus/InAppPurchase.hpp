@@ -69,6 +69,8 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void OnRemove() override;
+    // The device's back key leaves for the main menu, as the menu button does.
+    void OnUpdate() override;
 
     // Button handlers.
     void NextButton();
@@ -76,6 +78,8 @@ public:
     void f_UnlockButton();
     void f_SelectButton();
     void f_PlayButton();
+    // Back to the main menu, the way the player came.
+    void f_MenuButton();
     void Reset();
     // The tabs' refresh of the browsed item: its buttons and its price.
     void TexturePlayer();

@@ -6,6 +6,7 @@
 #include "game/objectives/DetectPlayer.hpp"
 #include "game/objectives/DirectionCheckpoint.hpp"
 #include "game/objectives/QuestGame.hpp"
+#include "game/objectives/RouteMap.hpp"
 
 namespace pt {
 
@@ -15,6 +16,7 @@ void RegisterQuestComponents(ComponentRegistry& registry) {
     Register<AddForce>(registry, "AddForce");
     Register<DeatBodyPick>(registry, "DeatBodyPick");
     Register<DetectPlayer>(registry, "DetectPlayer");
+    Register<RouteMap>(registry, "RouteMap");
 }
 
 } // namespace pt

@@ -1,8 +1,10 @@
 #include "game/player/RPGCamera.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/Input.hpp"
+#include "engine/physics/CharacterMover.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
@@ -13,7 +15,13 @@ namespace pt {
 
 namespace {
 constexpr float kPerFrame = 0.02f;
-constexpr float kWallGap = 0.1f;  // m in front of a wall, so the near plane does not cut into it
+// m: the camera taken as a sphere wider than its near plane, so the view never cuts into a wall.
+constexpr float kCameraRadius = 0.25f;
+// m above the kitten's position: its back, which the camera keeps in sight over low walls.
+constexpr float kBodyHeight = 0.5f;
+constexpr float kEaseOut = 0.3f;  // s: time constant of the way back out
+constexpr float kNearest = 0.05f;  // the least reach, so the camera never sits in the pivot
+constexpr float kBodyBelowView = 18;  // degrees: the lowest the kitten's back may sit in the view
 }  // namespace
 
 void RPGCamera::Describe(TypeBuilder<RPGCamera>& t) {
@@ -49,19 +57,62 @@ void RPGCamera::OnLateUpdate() {
     if ((input.GetAxis(InputAxis::Horizontal) != 0 || input.GetAxis(InputAxis::Vertical) != 0) && GameManager::KittenMoves(scene()))
         kitten.SetRotation(Quat::Euler(0, x, 0));
 
-    Vec3 position = kitten.position() + Vec3(0, targetHeight, 0) - rotation * Vec3(targetSide, 0, 1) * distance;
+    const Vec3 pivot = kitten.position() + Vec3(0, targetHeight, 0);
+    const Vec3 open = pivot - rotation * Vec3(targetSide, 0, 1) * distance;
+
+    // How far out along the orbit line the view is clear. Both lines end at the open place and
+    // start above the kitten, so a point a fraction of the way along one stands over the same
+    // ground as that fraction of the other: the camera keeps in front of what either meets.
+    float clear = 1;
+    hit.reset();
+    for (Vec3 from : {pivot, kitten.position() + Vec3(0, kBodyHeight, 0)}) {
+        const float length = Distance(from, open);
+        auto found = length > 1e-4f ? FirstSolid(from, open) : std::nullopt;
+        if (!found) continue;
+        const float fraction = found->distance / length;
+        if (fraction < clear) {
+            clear = fraction;
+            hit = found;
+        }
+    }
+    clear = std::max(clear, kNearest);
+    // In at once, so nothing ever stands in front of the kitten; out again gently, so the view
+    // does not jump back the moment the obstacle is behind.
+    if (clear < reach_) reach_ = clear;
+    else reach_ += (clear - reach_) * (1 - std::exp(-deltaTime() / kEaseOut));
+    const Vec3 position = pivot + (open - pivot) * reach_;
     transform().SetPosition(position);
 
-    // From the pivot on the opposite side (world axes), toward the camera. The kitten's own
-    // colliders are passed through: only what stands between it and the camera counts.
-    Vec3 from = kitten.position() + Vec3(-targetSide, targetHeight, 0);
+    // Close in, the pivot is above the kitten's head: the view tips down just enough that the
+    // kitten's back stays in the picture, never more than kBodyBelowView under its middle.
+    const Vec3 toBack = kitten.position() + Vec3(0, kBodyHeight, 0) - position;
+    const float flat = std::sqrt(toBack.x * toBack.x + toBack.z * toBack.z);
+    const float down = std::atan2(-toBack.y, flat) * kRadToDeg - kBodyBelowView;
+    if (down > y) transform().SetRotation(Quat::Euler(down, x, 0));
+}
+
+std::optional<RaycastHit> RPGCamera::FirstSolid(Vec3 from, Vec3 to) {
     QueryOptions options;
-    options.ignore = target;
-    hit = scene().physics().Linecast(from, position, options);
-    if (!hit) return;
-    // Kept past this frame: only through the object's handle, never the collider's address.
-    hit->collider = nullptr;
-    if (hit->object && hit->object->tag == "Wall") transform().SetPosition(hit->point + hit->normal * kWallGap);
+    options.ignore = target;  // the kitten's own colliders
+    const Vec3 way = to - from;
+    const float length = way.Length();
+    const Vec3 dir = way / length;
+    float travelled = 0;
+    for (int tries = 0; tries < 4 && travelled < length; ++tries) {
+        auto found = scene().physics().SphereCast(from + dir * travelled, kCameraRadius, dir, length - travelled, options);
+        if (!found) return std::nullopt;
+        const Rigidbody* body = found->collider ? found->collider->attachedBody() : nullptr;
+        const bool movesAbout = (body && !body->isKinematic) || dynamic_cast<CharacterMover*>(found->collider);
+        if (!movesAbout) {
+            found->distance += travelled;
+            // Kept past this frame: only through the object's handle, never the collider's address.
+            found->collider = nullptr;
+            return found;
+        }
+        // On from just inside it: a cast that starts inside a collider does not see that one.
+        travelled += found->distance + 0.05f;
+    }
+    return std::nullopt;
 }
 
 float RPGCamera::ClampAngle(float angle, float min, float max) {

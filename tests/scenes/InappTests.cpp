@@ -12,6 +12,7 @@
 #include "engine/device/Device.hpp"
 #include "engine/device/ScriptedRewardedVideoNetwork.hpp"
 #include "engine/device/ScriptedVideoNetwork.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -108,6 +109,9 @@ protected:
     const std::vector<bool> kOwned{false, true, true};
     const std::vector<bool> kForSale{true, false, false};
     bool Blocked() { return !At("ShopCanvas")->Get<CanvasGroup>()->interactable; }
+    void ExpectNoErrors() {
+        for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+    }
 
     test::World w;
     ScriptedVideoNetwork* video = nullptr;
@@ -469,6 +473,32 @@ TEST_F(InappScene, TheRoadFromTheMenuThroughTheShopToTheSelector) {
     EXPECT_EQ(Read(StoreKeys::TotalMoney), 200);
 }
 
+TEST_F(InappScene, TheMenuButtonLeadsBackToTheMainMenu) {
+    Open();
+    ASSERT_TRUE(Shown("ShopCanvas/Menu"));
+    EXPECT_EQ(TextOf("ShopCanvas/Menu/Label"), "< Menu");
+    Tap("ShopCanvas/Menu");
+    w.Frames(1);
+    EXPECT_EQ(w->name(), "MainMenu");
+    ExpectNoErrors();
+}
+
+TEST_F(InappScene, TheBackKeyLeadsToTheMainMenuWithoutAskingToQuit) {
+    Open();
+    // A press held over a few frames, as a finger on the device's back button is.
+    w->input().SetKey(Key::Back, true);
+    w.Frames(6);
+    w->input().SetKey(Key::Back, false);
+    w.Frames(2);
+    ASSERT_EQ(w->name(), "MainMenu");
+    EXPECT_FALSE(w->Find("DialogCanvas/ExitCanvas")->activeSelf()) << "the press that left the shop is not a quit";
+    // A new press on the menu still asks.
+    w->input().SetKey(Key::Back, true);
+    w.Frames(1);
+    EXPECT_TRUE(w->Find("DialogCanvas/ExitCanvas")->activeSelf());
+    ExpectNoErrors();
+}
+
 // ---- the video offer
 
 TEST_F(InappScene, AFinishedVideoPaysTwoHundredAndFreesTheShop) {
@@ -506,6 +536,29 @@ TEST_F(InappScene, NoVideoShowsTheNotAvailablePopupUntilItsOkButton) {
     EXPECT_FALSE(Shown("PopupCanvas/NotAvailPopup"));
     EXPECT_FALSE(Blocked());
     EXPECT_EQ(Read(StoreKeys::TotalMoney), 0);
+}
+
+TEST_F(InappScene, ASkippedVideoSaysSoAndThatNoCoinsWereEarned) {
+    Open();
+    Next();
+    Press("ShopCanvas/Unlock");
+    video->SetReady(WatchVideo::kPlacement, true);
+    Tap("PopupCanvas/WatchVideoPopup/Watch");
+    ASSERT_TRUE(video->showing());
+    video->Finish(ShowResult::Skipped);
+    w.Frames(1);
+    EXPECT_TRUE(Shown("PopupCanvas/NotAvailPopup"));
+    EXPECT_EQ(TextOf("PopupCanvas/NotAvailPopup/Message"), "You skipped the video, so no coins were earned.");
+    EXPECT_EQ(Read(StoreKeys::TotalMoney), 0);
+    EXPECT_EQ(Coins(), "0");
+    Tap("PopupCanvas/NotAvailPopup/OK");
+    // With no video at all the same popup says that instead, not the skip of before.
+    video->SetReady(WatchVideo::kPlacement, false);
+    Press("ShopCanvas/Unlock");
+    Tap("PopupCanvas/WatchVideoPopup/Watch");
+    EXPECT_TRUE(Shown("PopupCanvas/NotAvailPopup"));
+    EXPECT_EQ(TextOf("PopupCanvas/NotAvailPopup/Message"), "No video is available right now.");
+    ExpectNoErrors();
 }
 
 TEST_F(InappScene, NoThanksClosesTheOffer) {

@@ -187,7 +187,9 @@ TEST_F(KittenYard, TurningTheCameraSteersTheKittenAndAWallPullsTheCameraIn) {
     keys().SetAxis("Mouse X", 0);
     w.Frames(1, kDt);
     Vec3 cam = camera->transform().position();
-    EXPECT_NEAR(cam.z, 13.75f - 0.1f, 0.02f) << "pulled in before the wall";
+    // In front of the wall by about the camera's own size (a sphere of 0.25 m).
+    EXPECT_LT(cam.z, 13.75f - 0.2f) << "pulled in before the wall";
+    EXPECT_GT(cam.z, 13.75f - 0.35f) << "right before it";
 
     // Forward is now south: the kitten turns to the camera's yaw and walks away from the wall.
     Hold("Vertical", 1, 1.0);

@@ -16,6 +16,10 @@
 #include "game/objectives/DetectPlayer.hpp"
 #include "game/objectives/DirectionCheckpoint.hpp"
 #include "game/player/Patrol.hpp"
+#include "engine/ui/Font.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLayout.hpp"
+#include "engine/ui/Ui.hpp"
 #include "tests/scenes/PlayLevelFixture.hpp"
 
 namespace pt::test {
@@ -79,6 +83,32 @@ TEST_F(Level4Chase, TheLevelHasAWatcherWithSightPatrolAgentAndAMeshToWalkOn) {
     ASSERT_NE(biscuit, nullptr) << "the biscuit's checkpoint starts the chase";
     EXPECT_TRUE(biscuit->NextParticle) << "not the last checkpoint, which would win the level at once";
     EXPECT_FALSE(biscuit->eating()) << "level 4's record has no food: a count would complete the level";
+}
+
+TEST_F(Level4Chase, TheRunBannerAndTheCountdownReadOnBandsOfTheirOwn) {
+    const double ate = EatTheBiscuit();
+    RunUntil(ate + 3);  // the banner is up from 2 s to 5 s after the biscuit
+    ASSERT_TRUE(shown(gm->RunText));
+    EXPECT_EQ(gm->RunText->text, "<b>Run!</b> Don't get caught for 45 seconds");
+    ASSERT_TRUE(shown(gm->TimerText));
+    for (Object* o : {&gm->RunText->object(), &gm->TimerText->object()}) {
+        auto* band = o->Get<Image>();
+        ASSERT_NE(band, nullptr) << o->name << " has a backing";
+        EXPECT_TRUE(band->enabled());
+        EXPECT_GE(band->color.a, 0.75f) << o->name;
+        EXPECT_LT(band->color.r + band->color.g + band->color.b, 0.4f) << o->name << ": a dark band under light letters";
+    }
+    // The words fit on the band, on one line, at the narrowest screen the game is played on.
+    w->ui().SetScreenSize({800, 600});
+    UiRect band = gm->RunText->object().Get<RectTransform>()->screenRect();
+    float scale = band.height / gm->RunText->object().Get<RectTransform>()->canvasRect().height;
+    float words = MeasureLine(w->ui().font(), "Run! Don't get caught for 45 seconds", gm->RunText->fontSize * scale, true);
+    EXPECT_LT(words, band.width);
+    EXPECT_GE(band.x, 0);
+    EXPECT_LE(band.xMax(), 800);
+    UiRect timer = gm->TimerText->object().Get<RectTransform>()->screenRect();
+    EXPECT_LE(timer.yMax(), band.y) << "the countdown sits above the banner";
+    ExpectQuietLog();
 }
 
 TEST_F(Level4Chase, StandingStillTheKittenIsCaughtAndTheLevelFails) {

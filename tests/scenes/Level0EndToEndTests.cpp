@@ -54,7 +54,13 @@ TEST_F(Level0Road, FromTheSelectorThroughTheRouteToLevelOneOpen) {
     w.Frames(1);
     EXPECT_EQ(gm->ID, 0);
 
-    ASSERT_TRUE(StepUntil([&] { return gm->InfoBox->object().activeInHierarchy(); }, 60)) << "opening, pan, briefing";
+    // A first play: after the opening scene the tutorial pages, read to the last.
+    ASSERT_TRUE(StepUntil([&] { return Shown("TutorialCanvas/Page0"); }, 30)) << "opening, then the tutorial";
+    for (const char* page : {"TutorialCanvas/Page0/Next", "TutorialCanvas/Page1/Next", "TutorialCanvas/Page2/Next"}) {
+        ASSERT_TRUE(Shown(page)) << page;
+        TapButton(page);
+    }
+    ASSERT_TRUE(StepUntil([&] { return gm->InfoBox->object().activeInHierarchy(); }, 60)) << "pan, briefing";
     EXPECT_EQ(gm->InfoText->text, "Follow the map and reach at checkpoint.");
     TapButton("GameCanvas/InfoBox/OK");
     ASSERT_TRUE(gm->Joystick->activeInHierarchy()) << "the controls are back";

@@ -47,10 +47,33 @@ protected:
         while (now() < t - 1e-6) w.Frames(1);
     }
     // Steps until the briefing camera pan has started; its start time, or -1 after `limit` s.
+    // The tutorial of a first play of level 0 is read through on the way, as a player would.
     double RunUntilPan(double limit = 30) {
         double end = now() + limit;
-        while (!gm->StartScene && now() < end) w.Frames(1);
+        while (!gm->StartScene && now() < end) {
+            w.Frames(1);
+            TurnTutorialPages();
+        }
         return gm->StartScene ? now() : -1;
+    }
+    // Presses the next button of each tutorial page on show until none is; the pages turned.
+    int TurnTutorialPages() {
+        int turned = 0;
+        for (bool again = true; again && turned < 20;) {  // a page that never turns stops it
+            again = false;
+            for (const Ref<Image>& page : gm->TutorialPanel)
+                if (page->object().activeInHierarchy()) {
+                    page->object().Find("Next")->Get<Button>()->Click();
+                    ++turned;
+                    again = true;
+                    break;
+                }
+        }
+        return turned;
+    }
+    // Fails the test for every error the run logged.
+    void ExpectNoErrors() {
+        for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
     }
     // From level start through the opening and the briefing box to play.
     void PlayToControls(int level) {

@@ -25,6 +25,7 @@ class Opening : public MainSceneTest, public ::testing::WithParamInterface<Openi
 
 TEST_P(Opening, PansAfterItsSceneAndOpensTheBriefingAfterTimeOfScene) {
     const OpeningCase& c = GetParam();
+    store().WriteInt("Tutorial", 1);  // a first play of level 0 reads the tutorial first (Level0GuideTests)
     Play(c.id);
     EXPECT_FALSE(gm->MainCamera->renders()) << "hidden in the routine's first frame";
     const double resumed = levelStart + kDt;  // the routine waits one frame first
@@ -91,6 +92,7 @@ TEST_P(PanStop, TheBriefingCameraStopsExactlyAtItsTargetAndKeepsItsFacing) {
 INSTANTIATE_TEST_SUITE_P(SomeLevels, PanStop, ::testing::Values(0, 2, 9, 13));
 
 TEST_F(MainSceneTest, LevelZeroPlaysItsSceneStepByStep) {
+    store().WriteInt("Tutorial", 1);  // seen: the routine ends in the pan
     Play(0);
     const LongCutScene& ls = gm->LongScene[0];
     const auto& T = ls.Targets;

@@ -34,6 +34,10 @@ protected:
     }
 
     Object& kitten() { return *gm->Player; }
+    // Half the width of the running level's square play area, about the centre of its ground: the
+    // farm levels (5, 9, 13) are fenced 20 m out on wider ground, the others end at their
+    // ground's edge, 15 m out, with or without a wall.
+    float PlayAreaHalf() const { return gm->ID == 5 || gm->ID == 9 || gm->ID == 13 ? 20.0f : 15.0f; }
     Vec3 at() { return kitten().transform.position(); }
     std::string LevelRoot() const { return gm->Levels[static_cast<size_t>(GameManager::SlotOf(gm->ID))]->Path() + "/"; }
 
@@ -87,6 +91,18 @@ protected:
     // The dialog a player closes before going on: level 3's rate-us box.
     void CloseRateBox() {
         if (shown(gm->RateBox)) Click("GameCanvas/RateBox/Later");
+    }
+
+    // Steps until the kitten takes the stick (after a lead-in, with a dialog closed); false after
+    // `limit` seconds.
+    bool WaitForControls(double limit = 10) {
+        const double end = now() + limit;
+        while (now() < end) {
+            CloseRateBox();
+            if (shown(gm->Joystick) && GameManager::KittenMoves(w.scene())) return true;
+            w.Frames(1);
+        }
+        return false;
     }
 
     // Steers toward where(), every frame, until stop() holds; false after `limit` seconds. The

@@ -48,6 +48,38 @@ TEST(CommandLine, RefusesBadFlagsWithAMessageNamingThem) {
     }
 }
 
+TEST(CommandLine, RefusesFlagsTheModeWouldIgnore) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--list-components", "--dump-store"},
+         "--list-components prints the component tables and runs nothing; it cannot be combined with --dump-store"},
+        {{"--screenshot", "a.png", "--list-components"},
+         "--list-components prints the component tables and runs nothing; it cannot be combined with --screenshot"},
+        {{"--list-components", "--headless"},
+         "--list-components prints the component tables and runs nothing; it cannot be combined with --headless"},
+        {{"--frame-time", "0.02"}, "--frame-time needs --headless or --screenshot (a window steps by the clock)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, error)) << c.message;
+        EXPECT_EQ(error, c.message);
+    }
+    // The same flags in a mode that uses them are taken; --help wins over anything.
+    const std::vector<std::string> fine[] = {
+        {"--headless", "--frame-time", "0.02", "--size", "800x600", "--dump-store"},
+        {"--screenshot", "a.png", "--frame-time", "0.02", "--dump-store"},
+        {"--list-components"},
+        {"--help", "--list-components", "--dump-store"},
+    };
+    for (const auto& args : fine) {
+        std::string error;
+        EXPECT_TRUE(ParseCommandLine(args, error)) << error;
+    }
+}
+
 struct RunResult {
     int code;
     std::string out;
@@ -75,6 +107,25 @@ TEST(HeadlessLoop, SetsKeysRunsTheSceneAndDumpsTheStore) {
     // The values were stored for real: a second run sees them.
     auto again = RunGame("--headless --scene MainMenu --seconds 0 --data-dir " + data.path().string() + " --dump-store");
     EXPECT_NE(again.out.find("\"TotalMoney\":50"), std::string::npos) << again.out;
+}
+
+TEST(HeadlessLoop, RefusedCombinationsExitWithTwo) {
+    auto listed = RunGame("--list-components --dump-store");
+    EXPECT_EQ(listed.code, 2);
+    EXPECT_NE(listed.out.find("cannot be combined with --dump-store"), std::string::npos) << listed.out;
+    auto size = RunGame("--headless --seconds 0 --size wide");
+    EXPECT_EQ(size.code, 2);
+    EXPECT_NE(size.out.find("--size wide: expected WIDTHxHEIGHT"), std::string::npos) << size.out;
+}
+
+TEST(ScreenshotRun, DumpsTheStoreAfterThePicture) {
+    test::TempFolder data;
+    std::string png = (data.path() / "shot.png").string();
+    auto r = RunGame("--screenshot " + png + " --scene MainMenu --seconds 0.1 --size 320x180 --data-dir " +
+                     data.path().string() + " --set TotalMoney=77 --dump-store");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("wrote " + png), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"TotalMoney\":77"), std::string::npos) << r.out;
 }
 
 TEST(HeadlessLoop, ExitCodesSayWhatWentWrong) {

@@ -177,6 +177,31 @@ TEST(RecordReplay, TapsLandOnTheSameButtonOnAnotherScreen) {
     EXPECT_NE(r.frames[0].find("click"), std::string::npos);
 }
 
+TEST(RecordReplay, TapsLandOnCornerAndOffCentreButtonsOfEveryShape) {
+    // A corner button and a dialog button right of and below the middle, tapped at their centres
+    // on a 1280x720 recording; the layout moves them differently on a 4:3 tablet and a 19.5:9 phone.
+    for (Vec2 screen : {Vec2{1024, 768}, Vec2{800, 600}, Vec2{2340, 1080}, Vec2{2560, 1440}}) {
+        test::World world;
+        world->ui().SetScreenSize(screen);
+        Object* canvas = test::MakeCanvas(world.scene());
+        std::string clicks;
+        auto button = [&](const char* name, Vec2 at, Vec2 size, Vec2 anchor) {
+            Object* o = test::MakeRect(world.scene(), canvas, name, at, size, anchor);
+            o->Add<Image>();
+            o->Add<Button>()->AddClickHandler([&clicks, name] { clicks += std::string(name) + " "; });
+        };
+        button("Corner", {-100, 100}, {120, 120}, {1, 0});
+        button("Dialog", {230, -120}, {220, 70}, {0.5f, 0.5f});
+        test::TempFolder dir("pawtrail-replay");
+        auto file = (dir.path() / "r.txt").string();
+        std::ofstream(file) << "pawtrail-input 1\nscreen 1280 720\nframe 0 tap 1180 620\nframe 1 tap 870 480\nframe 2 tap 5 5\nend 3\n";
+        std::string error;
+        ASSERT_TRUE(world->input().StartReplay(file, error)) << error;
+        world.Frames(3);
+        EXPECT_EQ(clicks, "Corner Dialog ") << screen.x << "x" << screen.y;
+    }
+}
+
 struct BadFile {
     const char* name;
     const char* text;

@@ -85,7 +85,7 @@ TEST_F(Casts, TheCastersOwnCapsuleIsPassedThroughWhenIgnored) {
 }
 
 TEST_F(Casts, ALineCastStopsAtAnUntaggedColliderInFrontOfAWall) {
-    // The follow camera's wall test: only a "Wall" first on the line pulls the camera in.
+    // The first collider on the line is reported, whatever its tag; one behind it is not seen.
     near->Hide();
     far->tag = "Wall";
     auto hit = physics().Linecast({0, 0, 0}, {0, 0, 12});

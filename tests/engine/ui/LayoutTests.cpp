@@ -22,6 +22,7 @@ struct ScreenCase {
     Vec2 screen;
     float match;
     float scale;  // expected pixels per canvas unit
+    bool fitWidth = true;
 };
 
 class CanvasScale : public ::testing::TestWithParam<ScreenCase> {};
@@ -29,6 +30,7 @@ class CanvasScale : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(CanvasScale, FollowsTheMatchedSide) {
     Canvas c;
     c.match = GetParam().match;
+    c.fitWidth = GetParam().fitWidth;
     EXPECT_NEAR(c.ScaleFor(GetParam().screen), GetParam().scale, 1e-4f);
 }
 
@@ -39,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScale,
                                            ScreenCase{"wide_phone_by_width", {2400, 1080}, 0, 1.875f},
                                            // Halfway in log space: the geometric mean of 1.875 and 1.5.
                                            ScreenCase{"wide_phone_blend", {2400, 1080}, 0.5f, 1.6770510f},
-                                           ScreenCase{"tablet_by_height", {1024, 768}, 1, 768.0f / 720.0f}),
+                                           // Squarer than 16:9: the width decides, so 1280 units still fit across.
+                                           ScreenCase{"tablet_fit_width", {1024, 768}, 1, 0.8f},
+                                           ScreenCase{"small_tablet_fit_width", {800, 600}, 1, 0.625f},
+                                           ScreenCase{"tablet_by_height", {1024, 768}, 1, 768.0f / 720.0f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The HUD of a level: a stick pinned to the lower left, a jump button to the lower right, a coin
@@ -72,12 +77,15 @@ TEST_F(HudLayout, OnAWidePhoneTheCornersStayInTheCorners) {
     ExpectRect(world->ui().CanvasRect(*bar), 10, 660, 1580, 60);
 }
 
-TEST_F(HudLayout, OnATabletTheButtonsKeepTheirShape) {
+TEST_F(HudLayout, OnATabletTheButtonsKeepTheirShapeAndTheLayoutItsWidth) {
+    // 4:3 at 1024x768: scale 0.8 (width), so the canvas is 1280 units wide and 960 high.
     world->ui().SetScreenSize({1024, 768});
     UiRect j = world->ui().ScreenRect(*jump);
     EXPECT_NEAR(j.width, j.height, 1e-3f);
-    EXPECT_NEAR(j.xMax(), 1024 - 40 * 768.0f / 720.0f, 1e-3f);
-    EXPECT_NEAR(j.yMax(), 768 - 40 * 768.0f / 720.0f, 1e-3f);
+    EXPECT_NEAR(j.xMax(), 1024 - 40 * 0.8f, 1e-3f);
+    EXPECT_NEAR(j.yMax(), 768 - 40 * 0.8f, 1e-3f);
+    ExpectRect(world->ui().CanvasRect(*bar), 10, 900, 1260, 60);
+    ExpectRect(world->ui().ScreenRect(*stick), 32, 768 - 192, 160, 160);
 }
 
 TEST(Layout, ChildrenPlaceAgainstTheirParentAndScaleAboutThePivot) {

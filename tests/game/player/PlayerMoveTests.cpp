@@ -1,5 +1,6 @@
 // The kitten's locomotion: ground speeds, the unnormalised diagonal, no control in the air,
-// jumping under the game's own gravity, and the jump clip in both animation modes.
+// jumping under the game's own gravity, the jump clip in both animation modes, and the put-back
+// of a kitten that falls out of the level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +150,81 @@ TEST(PlayerMove, JumpPlaysTheJumpStateInAnimatorMode) {
     rig.world.Frames(1, kFrame);
     EXPECT_EQ(rig.animatorOnModel->currentState(), "kitten_jump");
     EXPECT_FALSE(rig.clips->IsPlaying("kitten_jump")) << "the clip player is left alone in animator mode";
+}
+
+// A floor 4 m square with its east edge at x = 2, and beside it a ledge `drop` m lower that ends
+// at x = 6: walked east, the kitten drops onto the ledge or, with no ledge, into nothing.
+struct EdgeRig {
+    explicit EdgeRig(float drop, bool ledge) : rig(KittenRig::Mode::Legacy, false) {
+        Object* floor = rig.world->CreateObject("Floor");
+        floor->transform.SetPosition({0, -0.5f, 0});
+        floor->Add<BoxCollider>()->size = {4, 1, 4};
+        if (ledge) {
+            Object* low = rig.world->CreateObject("Ledge");
+            low->transform.SetPosition({4, -0.5f - drop, 0});
+            low->Add<BoxCollider>()->size = {4, 1, 4};
+        }
+        rig.kitten->transform.SetPosition({0, 0, 0});
+        rig.kitten->transform.SetEulerAngles({0, 90, 0});  // facing +X
+        rig.Settle();
+    }
+    // Walks east until the kitten leaves the floor, then lets go; the frame it left.
+    int WalkOff() {
+        rig.keys().SetAxis("Vertical", 1);
+        int frame = 0;
+        while (rig.mover->isGrounded() && frame < 120) {
+            rig.world.Frames(1, kFrame);
+            ++frame;
+        }
+        rig.keys().SetAxis("Vertical", 0);
+        return frame;
+    }
+    KittenRig rig;
+};
+
+TEST(PlayerMove, KittenThatFallsOutOfTheLevelIsPutBackWhereItLastStoodWithinASecond) {
+    EdgeRig edge(0, false);
+    edge.WalkOff();
+    ASSERT_TRUE(edge.rig.move->hasSafeSpot());
+    const Vec3 safe = edge.rig.move->safeSpot();
+    EXPECT_LT(safe.x, 2.0f) << "the kitten's middle was over the floor there";
+    EXPECT_GT(safe.x, 1.0f) << "close to where it went over";
+    int frames = 0;
+    bool sawFalling = false;
+    while (edge.rig.move->putBacks() == 0 && frames < 120) {
+        edge.rig.world.Frames(1, kFrame);
+        sawFalling = sawFalling || edge.rig.move->falling();
+        ++frames;
+    }
+    EXPECT_LT(frames, 60) << "put back within a second";
+    EXPECT_TRUE(sawFalling) << "falling while below the floor";
+    EXPECT_EQ(edge.rig.move->putBacks(), 1);
+    EXPECT_NEAR(Distance(edge.rig.position(), safe), 0, 1e-4f);
+    EXPECT_NEAR(edge.rig.move->moveDirection.Length(), 0, 1e-6f) << "at rest";
+    edge.rig.world.Frames(30, kFrame);
+    EXPECT_TRUE(edge.rig.mover->isGrounded()) << "and stays on the floor";
+    EXPECT_FALSE(edge.rig.move->falling());
+    EXPECT_NEAR(edge.rig.position().x, safe.x, 1e-3f);
+    EXPECT_EQ(edge.rig.move->putBacks(), 1);
+}
+
+TEST(PlayerMove, DropOntoLowerGroundIsNoFallOutOfTheLevel) {
+    EdgeRig edge(2.2f, true);  // the highest roof a kitten can climb, to the ground
+    edge.WalkOff();
+    edge.rig.world.Frames(60, kFrame);
+    EXPECT_TRUE(edge.rig.mover->isGrounded());
+    EXPECT_NEAR(edge.rig.position().y, -2.2f, 0.05f) << "landed on the ledge";
+    EXPECT_GT(edge.rig.position().x, 2.0f);
+    EXPECT_EQ(edge.rig.move->putBacks(), 0);
+    EXPECT_NEAR(edge.rig.move->safeSpot().y, edge.rig.position().y, 1e-4f) << "the ledge is the new safe spot";
+}
+
+TEST(PlayerMove, KittenThatNeverStoodAnywhereIsNotPutBack) {
+    KittenRig rig(KittenRig::Mode::Legacy, false);  // high above a missing floor
+    rig.world.Frames(120, kFrame);
+    EXPECT_FALSE(rig.move->hasSafeSpot());
+    EXPECT_EQ(rig.move->putBacks(), 0);
+    EXPECT_LT(rig.position().y, 50 - 30) << "still falling";
 }
 
 TEST(CharacterMotorMovement, FallSpeedGrowsAndIsNeverReset) {

@@ -1,7 +1,9 @@
 // The follow camera: orbit rate per frame, pitch limits, the heading snap, its place behind the
-// kitten, the pull-in before walls, and ClampAngle; and the turntable's rate.
+// kitten, the pull-in before whatever solid comes between and the ease back out, and ClampAngle;
+// and the turntable's rate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "engine/input/Input.hpp"
@@ -134,38 +136,109 @@ TEST(RPGCamera, FollowsInTheLateUpdateOfTheFrameTheKittenMoved) {
     EXPECT_NEAR(Distance(rig.camera->transform.position(), rig.OpenPosition()), 0, 1e-4f);
 }
 
-struct WallCase {
+// Obstacles behind the kitten (the camera looks along +Z from 4 m behind, level with the pivot).
+struct BlockCase {
     const char* what;
-    const char* nearTag;  // the slab 1 m behind; "" for none
-    const char* farTag;   // the slab 2 m behind; "" for none
+    float behind;       // m behind the kitten: the slab's middle
+    float height;       // m: the slab stands on y = 0 and is this tall
+    const char* tag;
+    bool loose;         // a dynamic body, knocked about by the kitten
     bool pulledIn;
-    friend void PrintTo(const WallCase& c, std::ostream* os) { *os << c.what; }
+    friend void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.what; }
 };
-class WallPull : public ::testing::TestWithParam<WallCase> {};
+class PullIn : public ::testing::TestWithParam<BlockCase> {};
 
-TEST_P(WallPull, OnlyAWallTheLineMeetsFirstPullsTheCameraIn) {
-    const WallCase& c = GetParam();
+TEST_P(PullIn, AnySolidBetweenPullsTheCameraInFrontOfIt) {
+    const BlockCase& c = GetParam();
     CameraRig rig;
     rig.camera->transform.SetEulerAngles({0, 0, 0});
     rig.rpg->x = rig.rpg->y = 0;
-    if (*c.nearTag) rig.AddSlab("Near", c.nearTag, 1);
-    if (*c.farTag) rig.AddSlab("Far", c.farTag, 2);
+    Object* slab = rig.world->CreateObject("Slab");
+    slab->tag = c.tag;
+    slab->transform.SetPosition({0, c.height / 2, -c.behind});
+    slab->Add<BoxCollider>()->size = {6, c.height, 0.2f};
+    if (c.loose) slab->Add<Rigidbody>()->useGravity = false;
     rig.world.Frames(2, kFrame);
     Vec3 p = rig.camera->transform.position();
     if (c.pulledIn) {
-        // The far slab's near face is at z = -1.9; its normal faces the kitten (+Z).
-        EXPECT_NEAR(p.z, -1.9f + 0.1f, 1e-3f);
-        ASSERT_TRUE(rig.rpg->hit.has_value());
-        EXPECT_NEAR(Distance(p, rig.rpg->hit->point + rig.rpg->hit->normal * 0.1f), 0, 1e-4f);
+        // In front of the slab's near face (z = -behind + 0.1), by about the camera's own size.
+        EXPECT_GT(p.z, -c.behind + 0.1f + 0.1f) << c.what;
+        EXPECT_LT(p.z, -c.behind + 0.1f + 0.5f) << c.what;
+        ASSERT_TRUE(rig.rpg->hit.has_value()) << c.what;
+        EXPECT_EQ(rig.rpg->hit->object.Get(), slab) << c.what;
+        // Still on the line from the pivot to where it would be.
+        EXPECT_NEAR(Distance(p, rig.pivot() + (rig.OpenPosition() - rig.pivot()) * (rig.rpg->currentDistance() / rig.rpg->distance)), 0, 1e-4f);
     } else {
-        EXPECT_NEAR(Distance(p, rig.OpenPosition()), 0, 1e-4f);
+        EXPECT_NEAR(Distance(p, rig.OpenPosition()), 0, 1e-4f) << c.what;
+        EXPECT_FALSE(rig.rpg->hit.has_value()) << c.what;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Camera, WallPull,
-                         ::testing::Values(WallCase{"a Wall", "", "Wall", true},
-                                           WallCase{"an untagged slab", "", "Untagged", false},
-                                           WallCase{"an untagged slab in front of a Wall", "Untagged", "Wall", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Camera, PullIn,
+    ::testing::Values(BlockCase{"a tall Wall", 2, 4, "Wall", false, true},
+                      BlockCase{"an untagged tall slab (furniture)", 2, 4, "Untagged", false, true},
+                      BlockCase{"a 1 m wall, below the pivot's line", 2, 1, "Wall", false, true},
+                      BlockCase{"a 1 m untagged wall", 3, 1, "Untagged", false, true},
+                      BlockCase{"a kerb the camera sees the kitten over", 2, 0.2f, "Untagged", false, false},
+                      BlockCase{"a loose box", 2, 4, "Untagged", true, false}));
+
+TEST(RPGCamera, NearerOfTwoObstaclesHoldsTheCamera) {
+    CameraRig rig;
+    rig.camera->transform.SetEulerAngles({0, 0, 0});
+    rig.rpg->x = rig.rpg->y = 0;
+    Object* near = rig.AddSlab("Near", "Untagged", 1.5f);
+    rig.AddSlab("Far", "Wall", 3);
+    rig.world.Frames(2, kFrame);
+    ASSERT_TRUE(rig.rpg->hit.has_value());
+    EXPECT_EQ(rig.rpg->hit->object.Get(), near);
+    EXPECT_GT(rig.camera->transform.position().z, -1.4f);
+}
+
+TEST(RPGCamera, ComesInAtOnceAndEasesBackOut) {
+    CameraRig rig;
+    rig.camera->transform.SetEulerAngles({0, 0, 0});
+    rig.rpg->x = rig.rpg->y = 0;
+    rig.world.Frames(2, kFrame);
+    const float open = rig.rpg->currentDistance();
+    EXPECT_NEAR(open, 4, 1e-4f);
+
+    Object* wall = rig.AddSlab("Wall", "Wall", 1.5f);
+    rig.world.Frames(1, kFrame);
+    const float held = rig.rpg->currentDistance();
+    EXPECT_LT(held, 1.5f) << "in front of the wall in the frame it came between";
+
+    wall->SetActive(false);
+    float last = held;
+    float biggestStep = 0;
+    int frames = 0;
+    while (rig.rpg->currentDistance() < open - 0.05f && frames < 300) {
+        rig.world.Frames(1, kFrame);
+        float now = rig.rpg->currentDistance();
+        EXPECT_GE(now, last) << "only outward, frame " << frames;
+        biggestStep = std::max(biggestStep, now - last);
+        last = now;
+        ++frames;
+    }
+    EXPECT_LT(biggestStep, 0.3f) << "no jump back out";
+    EXPECT_GT(frames, 20) << "eased over a while";
+    EXPECT_LT(frames, 90) << "and back within a second and a half";
+}
+
+TEST(RPGCamera, WhileEasingOutAnObstacleStillPullsItInAtOnce) {
+    CameraRig rig;
+    rig.camera->transform.SetEulerAngles({0, 0, 0});
+    rig.rpg->x = rig.rpg->y = 0;
+    Object* wall = rig.AddSlab("Wall", "Wall", 1.5f);
+    rig.world.Frames(2, kFrame);
+    wall->SetActive(false);
+    rig.world.Frames(10, kFrame);
+    ASSERT_GT(rig.rpg->currentDistance(), 1.5f) << "on its way out";
+    ASSERT_LT(rig.rpg->currentDistance(), 3.5f);
+    rig.AddSlab("Nearer", "Untagged", 1);
+    rig.world.Frames(1, kFrame);
+    EXPECT_LT(rig.rpg->currentDistance(), 1.0f);
+}
 
 TEST(RPGCamera, LinePassesThroughTheKittensOwnCollider) {
     CameraRig rig;

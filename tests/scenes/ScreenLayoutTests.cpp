@@ -1,0 +1,180 @@
+// Every screen of the game and the level's HUD laid out at the shapes the game is played on (4:3
+// tablets, 16:9 and 19.5:9 phones, from 800x600 up to 2560x1440): every control and text is on
+// the screen, no two of them overlap, and every button's label fits on its button.
+//
+// What counts as one piece of the layout: walking down from a screen canvas (a root of the scene;
+// the bars that float over creatures go with them), the first object that draws something (an
+// image that is not clear, a text with words). Pieces stretched over the whole screen (backdrops,
+// the hurt flash) and clear press areas (the touch pad) are left out: they lie under everything.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Font.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/TextLayout.hpp"
+#include "engine/ui/Ui.hpp"
+#include "game/menus/MenuManager.hpp"
+#include "tests/scenes/MainSceneFixture.hpp"
+
+namespace pt::test {
+namespace {
+
+struct Piece {
+    std::string path;
+    UiRect screen;
+};
+
+bool Draws(const Object& o) {
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (auto* im = dynamic_cast<const Image*>(c.get()); im && im->color.a > 0.02f) return true;
+        if (auto* tx = dynamic_cast<const Text*>(c.get()); tx && !tx->text.empty()) return true;
+    }
+    return false;
+}
+
+// The text without its rich-text tags, for measuring.
+std::string Plain(const Text& t) {
+    std::string out;
+    for (const TextRun& run : ParseRichText(t.text, {}, t.richText)) out += run.text;
+    return out;
+}
+
+void Collect(Object& o, Vec2 screen, std::vector<Piece>& out) {
+    if (!o.activeInHierarchy()) return;
+    auto* rect = o.Get<RectTransform>();
+    if (rect && !o.Get<Canvas>() && Draws(o)) {
+        UiRect r = rect->screenRect();
+        bool wholeScreen = r.width >= screen.x - 1 && r.height >= screen.y - 1;
+        if (!wholeScreen) out.push_back({o.Path(), r});
+        if (!wholeScreen) return;
+    }
+    for (Object* child : o.children()) Collect(*child, screen, out);
+}
+
+std::vector<Piece> Pieces(Scene& scene) {
+    std::vector<Piece> out;
+    Vec2 screen = scene.ui().screenSize();
+    for (Canvas* canvas : scene.FindAll<Canvas>())
+        if (canvas->object().activeInHierarchy() && !canvas->object().parent())
+            Collect(canvas->object(), screen, out);
+    return out;
+}
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+    constexpr float kSlack = 1;  // pixels: edges that touch are not an overlap
+    return a.x + kSlack < b.xMax() && b.x + kSlack < a.xMax() && a.y + kSlack < b.yMax() && b.y + kSlack < a.yMax();
+}
+
+// Checks the layout of what the scene shows now, at the size the UI is set to.
+void ExpectReadable(Scene& scene, const std::string& where) {
+    Vec2 screen = scene.ui().screenSize();
+    std::vector<Piece> pieces = Pieces(scene);
+    EXPECT_FALSE(pieces.empty()) << where;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const UiRect& r = pieces[i].screen;
+        EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= screen.x + 0.5f && r.yMax() <= screen.y + 0.5f)
+            << where << ": " << pieces[i].path << " is cut off at the screen's edge";
+        for (size_t j = i + 1; j < pieces.size(); ++j)
+            EXPECT_FALSE(Overlap(r, pieces[j].screen)) << where << ": " << pieces[i].path << " overlaps " << pieces[j].path;
+    }
+    // A button's label fits on it in one line.
+    const Font& font = scene.ui().font();
+    for (Button* button : scene.FindAll<Button>()) {
+        if (!button->object().activeInHierarchy()) continue;
+        for (Object* child : button->object().children()) {
+            auto* label = child->Get<Text>();
+            if (!label || !child->activeInHierarchy()) continue;
+            UiRect r = child->Get<RectTransform>()->screenRect();
+            float scale = r.height / std::max(child->Get<RectTransform>()->canvasRect().height, 1e-3f);
+            float width = MeasureLine(font, Plain(*label), static_cast<float>(label->fontSize) * scale, label->bold);
+            EXPECT_LE(width, r.width + 0.5f) << where << ": the label '" << label->text << "' of " << button->object().Path()
+                                             << " is wider than its button";
+        }
+    }
+}
+
+struct ScreenSize {
+    const char* name;
+    Vec2 pixels;
+    friend void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.name; }
+};
+
+const ScreenSize kSizes[] = {
+    {"Tablet800x600", {800, 600}},     {"Tablet1024x768", {1024, 768}}, {"Phone1280x720", {1280, 720}},
+    {"Phone2340x1080", {2340, 1080}}, {"Phone2560x1440", {2560, 1440}},
+};
+
+class ScreenLayout : public MainSceneTest, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    void SetUp() override { w->ui().SetScreenSize(GetParam().pixels); }
+    void TearDown() override { ExpectNoErrors(); }
+};
+
+TEST_P(ScreenLayout, TheMenusReadWithNothingOverlappingOrCutOff) {
+    w.Load("MainMenu");
+    w.Seconds(MenuManager::kWaitSeconds + 3.5);
+    ExpectReadable(w.scene(), "main menu");
+    w.Load("Inapp");
+    w.Frames(1);
+    ExpectReadable(w.scene(), "shop");
+    w.Load("LevelSelector");
+    w.Frames(1);
+    ExpectReadable(w.scene(), "level selector");
+    w.Load("Loading");
+    w.Frames(1);
+    ExpectReadable(w.scene(), "loading screen");
+}
+
+TEST_P(ScreenLayout, TheLevelHudReadsWithNothingOverlappingOrCutOff) {
+    store().WriteInt("Tutorial", 1);
+    PlayToControls(0);
+    w.Frames(1);
+    ExpectReadable(w.scene(), "level 0 with its map");
+    PlayToControls(8);
+    w.Seconds(1);
+    ASSERT_TRUE(shown(gm->RunText));
+    ExpectReadable(w.scene(), "level 8 with its banner, countdown and points");
+    PlayToControls(5);
+    find("GameCanvas/HealthBack").Show();  // as after the kitten's first bite
+    ExpectReadable(w.scene(), "level 5 with the health bar and the kill count");
+}
+
+TEST_P(ScreenLayout, TheLevelDialogsReadWithNothingOverlappingOrCutOff) {
+    store().WriteInt("Tutorial", 1);
+    Play(0);
+    for (const char* dialog : {"InfoBox", "PauseBox", "SuccessBox", "FailedBox", "SkipBox", "RateBox", "VideoNotAvailPopup"}) {
+        Object& box = find(std::string("GameCanvas/") + dialog);
+        box.Show();
+        UiRect frame = box.Get<RectTransform>()->screenRect();
+        EXPECT_TRUE(frame.x >= 0 && frame.xMax() <= GetParam().pixels.x) << dialog << " is cut off";
+        // Its title, message and buttons stay inside it and apart.
+        std::vector<Object*> parts;
+        for (Object* child : box.children())
+            if (child->activeInHierarchy() && child->Get<RectTransform>() && Draws(*child)) parts.push_back(child);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            UiRect r = parts[i]->Get<RectTransform>()->screenRect();
+            EXPECT_TRUE(r.x >= frame.x - 0.5f && r.xMax() <= frame.xMax() + 0.5f && r.y >= frame.y - 0.5f && r.yMax() <= frame.yMax() + 0.5f)
+                << dialog << "/" << parts[i]->name << " sticks out of the dialog";
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(Overlap(r, parts[j]->Get<RectTransform>()->screenRect())) << dialog << ": " << parts[i]->name << " overlaps " << parts[j]->name;
+        }
+        ExpectReadable(w.scene(), dialog);
+        box.Hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout, ::testing::ValuesIn(kSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pt::test

@@ -1,0 +1,80 @@
+// What looks solid is solid: the kitten walks at level 7's bird bath from each side and at the
+// walls of level 9's den from outside, and stops against them; in no frame does its body overlap
+// what is drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "game/player/PlayerMove.hpp"
+#include "game/player/RPGCamera.hpp"
+#include "tests/scenes/PlayLevelFixture.hpp"
+
+namespace pt::test {
+namespace {
+
+constexpr float kKittenRadius = 0.3f;
+constexpr float kTolerance = 0.06f;  // the mover's skin and a little give at the corners
+
+struct PropCase {
+    const char* what;
+    int level;
+    const char* piece;  // below the level root: the drawn part the kitten must stay out of
+    bool disc;          // a round piece (its radius half its x scale), else a box
+    Vec3 from;          // the side the kitten comes from, in the piece's parent's frame
+    friend void PrintTo(const PropCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class SolidProp : public PlayLevelTest, public ::testing::WithParamInterface<PropCase> {
+protected:
+    // How far the kitten's body reaches into the drawn piece (negative: clear of it).
+    float Overlap(const Object& piece, bool disc) {
+        const Vec3 scale = piece.transform.lossyScale();
+        if (disc) {
+            Vec3 d = at() - piece.transform.position();
+            return kKittenRadius + scale.x / 2 - std::sqrt(d.x * d.x + d.z * d.z);
+        }
+        const Vec3 local = piece.transform.InverseTransformPoint(at() + Vec3{0, 0.36f, 0});
+        const float ox = kKittenRadius + scale.x / 2 - std::abs(local.x) * scale.x;
+        const float oz = kKittenRadius + scale.z / 2 - std::abs(local.z) * scale.z;
+        return std::min(ox, oz);
+    }
+};
+
+TEST_P(SolidProp, KittenStopsAgainstIt) {
+    const PropCase& c = GetParam();
+    Begin(c.level);
+    Object& piece = find(LevelRoot() + c.piece);
+    const Object* parent = piece.parent();
+    const Vec3 side = parent->transform.TransformDirection(c.from).Normalized();
+    const Vec3 target = piece.transform.position();
+    kitten().transform.SetPosition(Vec3{target.x, 0.05f, target.z} + side * 2.2f);
+    kitten().Get<PlayerMove>()->moveDirection = {};
+    gm->MainCamera->object().Get<RPGCamera>()->x = Degrees(std::atan2(-side.x, -side.z));
+    w.Frames(5);
+    ASSERT_TRUE(WaitForControls());
+    Input& in = w->input();
+    in.SetAxis("Vertical", 1);
+    float deepest = -1e9f;
+    for (int i = 0; i < 90; ++i) {
+        w.Frames(1);
+        deepest = std::max(deepest, Overlap(piece, c.disc));
+    }
+    in.SetAxis("Vertical", 0);
+    EXPECT_LT(deepest, kTolerance) << c.what << ": the kitten went " << deepest << " m into it, to " << Str(at());
+    EXPECT_GT(deepest, -0.3f) << c.what << ": the kitten got up to it";
+    ExpectQuietLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelProps, SolidProp,
+    ::testing::Values(PropCase{"level 7 bird bath from the south", 7, "BirdBath/Lip", true, {0, 0, -1}},
+                      PropCase{"level 7 bird bath from the east", 7, "BirdBath/Lip", true, {1, 0, 0}},
+                      PropCase{"level 7 bird bath from the north-west", 7, "BirdBath/Lip", true, {-1, 0, 1}},
+                      PropCase{"level 9 den's back wall from behind", 9, "HomeDen/Back", false, {0, 0, 1}},
+                      PropCase{"level 9 den's left wall from outside", 9, "HomeDen/Left", false, {-1, 0, 0}},
+                      PropCase{"level 9 den's right wall from outside", 9, "HomeDen/Right", false, {1, 0, 0}}));
+
+}  // namespace
+}  // namespace pt::test
