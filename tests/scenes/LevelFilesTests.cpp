@@ -199,7 +199,8 @@ const BrokenLevel kBroken[] = {
          r.replace(r.find("Levels/Level14/Sign\"]}"), 19, "Levels/Level14/Sing");
          return r;
      }()),
-     "content/scenes/levels/Level14.json: level.opening[4].objects[0]: no object at path 'Levels/Level14/Sing'"},
+     "content/scenes/levels/Level14.json: level.opening[4].objects[0]: no object at path 'Levels/Level14/Sing' (nearest: "
+     "Levels/Level14/Sign, Levels/Level04/Bin, Levels/Level04/Shed)"},
 };
 
 void PrintTo(const BrokenLevel& c, std::ostream* os) { *os << c.name; }
