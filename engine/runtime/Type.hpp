@@ -95,8 +95,10 @@ struct GatheredRecord {
     ContentValue value;
     std::string file;
 };
+struct TypeInfo;
 struct GatherInfo {
     std::string key;
+    const TypeInfo* record = nullptr;  // the fields of one record, for the list of content fields
     std::function<void(void* self, const std::vector<GatheredRecord>& records, LoadContext& ctx)> take;
 };
 

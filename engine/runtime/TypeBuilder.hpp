@@ -296,7 +296,7 @@ public:
     template <class R, class C>
         requires std::is_base_of_v<C, T>
     TypeBuilder& Gather(std::string key, void (C::*take)(std::vector<R>& records, LoadContext& ctx)) {
-        info_.gathers.push_back({std::move(key), [take](void* self, const std::vector<GatheredRecord>& records, LoadContext& c) {
+        info_.gathers.push_back({std::move(key), &RecordType<R>(), [take](void* self, const std::vector<GatheredRecord>& records, LoadContext& c) {
                                      std::vector<R> list(records.size());
                                      for (size_t i = 0; i < records.size(); ++i) {
                                          c.BeginRecord(i);

@@ -46,10 +46,14 @@ void GameManager::TakeLevels(std::vector<LevelRecord>& levels, LoadContext& ctx)
             const std::string at = ".opening[" + std::to_string(s) + "]";
             if (!OpeningStep::KindOf(step.step, step.kind))
                 fail(i, at + ".step", "unknown step '" + step.step + "' (steps: show, hide, camera, wait, set, sound, source, pan)");
-            if ((step.kind == OpeningStep::Kind::Show || step.kind == OpeningStep::Kind::Hide) && step.objects.empty())
+            // What each kind acts on must be named: the player uses it without a test.
+            using K = OpeningStep::Kind;
+            if ((step.kind == K::Show || step.kind == K::Hide) && step.objects.empty())
                 fail(i, at + ".objects", "a " + step.step + " step names the objects it switches");
-            if (step.kind == OpeningStep::Kind::Set && step.parameter.empty())
-                fail(i, at + ".parameter", "a set step names the animator parameter it sets");
+            if (step.kind == K::Camera && step.cameras.empty()) fail(i, at + ".cameras", "a camera step names the cameras it switches");
+            if (step.kind == K::Set && step.animators.empty()) fail(i, at + ".animators", "a set step names the animators it sets");
+            if (step.kind == K::Set && step.parameter.empty()) fail(i, at + ".parameter", "a set step names the animator parameter it sets");
+            if (step.kind == K::Source && step.sources.empty()) fail(i, at + ".sources", "a source step names the audio sources it switches on");
         }
     }
     for (size_t i = 0; i < n; ++i)

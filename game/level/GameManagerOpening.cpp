@@ -33,19 +33,20 @@ Routine GameManager::f_LongStartScene() {
                 for (const ObjectHandle& o : s.objects) Hide(o);
                 break;
             case OpeningStep::Kind::Camera:
-                if (s.on) Show(s.camera); else Hide(s.camera);
+                for (const Ref<Camera>& c : s.cameras)
+                    if (s.on) Show(c); else Hide(c);
                 break;
             case OpeningStep::Kind::Wait:
                 co_await Seconds(s.seconds);
                 break;
             case OpeningStep::Kind::Set:
-                SetAnimatorBool(s.object, s.parameter, s.on);
+                for (const Ref<Animator>& a : s.animators) a->SetBool(s.parameter, s.on);
                 break;
             case OpeningStep::Kind::Sound:
                 Speaker().PlayOneShot(LongScene[id].SoundToPlay, 1);
                 break;
             case OpeningStep::Kind::Source:
-                s.object->Get<AudioSource>()->SetEnabled(true);
+                for (const Ref<AudioSource>& a : s.sources) a->SetEnabled(true);
                 break;
             case OpeningStep::Kind::Pan:
                 // With the tutorial: the first time the game is played its pages come before the

@@ -1,5 +1,7 @@
 #include "game/level/LevelRecord.hpp"
 
+#include "engine/anim/Animator.hpp"
+#include "engine/audio/AudioSource.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
 
@@ -22,11 +24,12 @@ constexpr StepName kSteps[] = {
 void OpeningStep::Describe(TypeBuilder<OpeningStep>& t) {
     t.Field("step", &OpeningStep::step).Required();
     t.Field("objects", &OpeningStep::objects);
-    t.Field("camera", &OpeningStep::camera);
+    t.Field("cameras", &OpeningStep::cameras);
     t.Field("on", &OpeningStep::on);
     t.Field("seconds", &OpeningStep::seconds);
-    t.Field("object", &OpeningStep::object);
+    t.Field("animators", &OpeningStep::animators);
     t.Field("parameter", &OpeningStep::parameter);
+    t.Field("sources", &OpeningStep::sources);
     t.Field("tutorial", &OpeningStep::tutorial);
 }
 

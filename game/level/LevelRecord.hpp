@@ -17,19 +17,22 @@ namespace pt {
 
 template <class T>
 class TypeBuilder;
+class Animator;
+class AudioSource;
 class Camera;
 
 // One step of a level's opening, played in order by the opening routine.
 struct OpeningStep {
     enum class Kind { Show, Hide, Camera, Wait, Set, Sound, Source, Pan };
 
-    std::string step;                   // show, hide, camera, wait, set, sound, source or pan
-    std::vector<ObjectHandle> objects;  // show, hide: the objects switched on or off, in order
-    Ref<Camera> camera;                 // camera: the scene camera switched
-    bool on = true;                     // camera: on or off; set: the parameter's value
-    float seconds = 0;                  // wait
-    ObjectHandle object;                // set: the animator's object; source: whose audio source goes on
-    std::string parameter;              // set: the animator's bool parameter
+    std::string step;                      // show, hide, camera, wait, set, sound, source or pan
+    std::vector<ObjectHandle> objects;     // show, hide: the objects switched on or off, in order
+    std::vector<Ref<Camera>> cameras;      // camera: the scene cameras switched
+    bool on = true;                        // camera: on or off; set: the parameter's value
+    float seconds = 0;                     // wait
+    std::vector<Ref<Animator>> animators;  // set: whose bool parameter is set
+    std::string parameter;                 // set: the animator's bool parameter
+    std::vector<Ref<AudioSource>> sources; // source: the audio sources switched on
     // pan: the briefing camera pan starts; with tutorial, the first time the game is played the
     // tutorial pages come first (their last page starts it).
     bool tutorial = false;

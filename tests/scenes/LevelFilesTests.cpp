@@ -83,12 +83,12 @@ std::string Record(int id = 14, int slot = 14, const std::string& firstStep = R"
   "briefing": "Find the sign.",
   "opening": [
    {"step": )" + firstStep + R"(, "seconds": 1},
-   {"step": "camera", "camera": "Levels/Level14/SceneCam0", "on": false},
-   {"step": "camera", "camera": "Levels/Level14/SceneCam1", "on": true},
+   {"step": "camera", "cameras": ["Levels/Level14/SceneCam0"], "on": false},
+   {"step": "camera", "cameras": ["Levels/Level14/SceneCam1"], "on": true},
    {"step": "wait", "seconds": 1},
    {"step": "show", "objects": ["Levels/Level14/Sign"]},
    {"step": "wait", "seconds": 1},
-   {"step": "camera", "camera": "Levels/Level14/SceneCam1", "on": false},
+   {"step": "camera", "cameras": ["Levels/Level14/SceneCam1"], "on": false},
    {"step": "pan"}
   ],
   "StartCutScene": {"StartPoint": "Levels/Level14/CutStart", "TargetPoint": "Levels/Level14/CutTarget", "TimeOfScene": 2.5},
@@ -201,6 +201,21 @@ const BrokenLevel kBroken[] = {
      }()),
      "content/scenes/levels/Level14.json: level.opening[4].objects[0]: no object at path 'Levels/Level14/Sing' (nearest: "
      "Levels/Level14/Sign, Levels/Level04/Bin, Levels/Level04/Shed)"},
+    {"camera_step_without_cameras", Level14([] {
+         std::string r = Record();
+         const std::string cameras = "\"cameras\": [\"Levels/Level14/SceneCam0\"], ";
+         r.erase(r.find(cameras), cameras.size());
+         return r;
+     }()),
+     "content/scenes/levels/Level14.json: level.opening[1].cameras: a camera step names the cameras it switches"},
+    {"set_step_on_an_object_without_an_animator", Level14([] {
+         std::string r = Record();
+         const std::string pan = "{\"step\": \"pan\"}";
+         r.replace(r.find(pan), pan.size(),
+                   "{\"step\": \"set\", \"animators\": [\"Levels/Level14/Sign\"], \"parameter\": \"throw\"}, {\"step\": \"pan\"}");
+         return r;
+     }()),
+     "content/scenes/levels/Level14.json: level.opening[7].animators[0]: object 'Levels/Level14/Sign' has no Animator"},
 };
 
 void PrintTo(const BrokenLevel& c, std::ostream* os) { *os << c.name; }
