@@ -43,11 +43,18 @@ if [[ ! -f "$deps/bullet3-3.24/src/btLinearMathAll.cpp" ]]; then
 fi
 if [[ ! -f "$deps/sqlite-amalgamation/sqlite3.c" ]]; then
   # The amalgamation is made by SQLite's own build (it needs tclsh) from Debian's source tree.
-  src="$(ls -d "$deps"/sqlite3-3.*/ 2>/dev/null | head -1)"
-  if [[ -z "$src" ]]; then
-    tar -C "$deps" -xf "$(ls "$deps"/sqlite3_*.orig.tar.xz | head -1)"
-    src="$(ls -d "$deps"/sqlite3-3.*/ | head -1)"
+  # Globs, not ls: under pipefail a folder not unpacked yet (a clean clone) must not end the script.
+  shopt -s nullglob
+  trees=("$deps"/sqlite3-3.*/)
+  if [[ ${#trees[@]} -eq 0 ]]; then
+    archives=("$deps"/sqlite3_*.orig.tar.xz)
+    [[ ${#archives[@]} -gt 0 ]] || { echo "web: SQLite's source archive is missing from $deps" >&2; exit 1; }
+    tar -C "$deps" -xf "${archives[0]}"
+    trees=("$deps"/sqlite3-3.*/)
+    [[ ${#trees[@]} -gt 0 ]] || { echo "web: ${archives[0]} held no sqlite3-3.* folder" >&2; exit 1; }
   fi
+  shopt -u nullglob
+  src="${trees[0]}"
   mkdir -p "$deps/sqlite-build" "$deps/sqlite-amalgamation"
   (cd "$deps/sqlite-build" && "$src/configure" --disable-tcl >configure.log 2>&1 && make sqlite3.c >make.log 2>&1) \
     || { echo "web: making SQLite's amalgamation failed; see $deps/sqlite-build/*.log" >&2; exit 1; }

@@ -20,10 +20,11 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 work="$root/build/web-test"
 mkdir -p "$work"
-cp "$root/tests/web/package.json" "$root/tests/web/play-in-chromium.mjs" "$work/"
-if [[ ! -d "$work/node_modules/puppeteer-core" ]] || ! cmp -s "$root/tests/web/package.json" "$work/.installed-package.json"; then
-  (cd "$work" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error)
-  cp "$root/tests/web/package.json" "$work/.installed-package.json"
+cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$root/tests/web/play-in-chromium.mjs" "$work/"
+# The versions the lockfile names, exactly (npm ci); again only when the lockfile changed.
+if [[ ! -d "$work/node_modules/puppeteer-core" ]] || ! cmp -s "$root/tests/web/package-lock.json" "$work/.installed-lock.json"; then
+  (cd "$work" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  cp "$root/tests/web/package-lock.json" "$work/.installed-lock.json"
 fi
 start=$(date +%s)
 node "$work/play-in-chromium.mjs" "$app" "$work/out"
