@@ -201,6 +201,13 @@ try {
   }
   await waitShown('GameCanvas/SuccessBox', 10);
   await page.screenshot({ path: path.join(outDir, 'level0-success.png') });
+  // The sound: the first touch let the page's sound start, and the taps and the win were heard
+  // (mixed for the speakers, not silence).
+  const audio = await page.evaluate(() => Module.ptAudio || null);
+  figures.audio = audio;
+  if (!audio) fail('the game opened no Web Audio output');
+  else if (audio.state !== 'running' || audio.blocks < 10 || !(audio.peak > 0.01))
+    fail('the sound did not play: ' + JSON.stringify(audio));
   await new Promise((r) => setTimeout(r, 2500));  // the level completes a second after the dialog
   await touch('GameCanvas/SuccessBox/Next');
   if (!(await waitScene('LevelSelector', 20))) throw new Error('Next did not lead to the selector');
