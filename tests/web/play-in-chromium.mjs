@@ -4,7 +4,9 @@
 // to the success dialog; then the page is reloaded, and level 1 is open and the coins are kept.
 // Then the bad cases: a damaged store in IndexedDB, a browser without WebGL 2, a content pack that
 // cannot be fetched. Any error on the page's console that the case does not call for fails the run.
-//   node play-in-chromium.mjs APP_DIR OUT_DIR
+//   node play-in-chromium.mjs APP_DIR OUT_DIR [NAV_REFERENCE]
+// NAV_REFERENCE: the desktop build's '--follow' lines of level 4's watcher (tools/web-test.sh makes
+// them); the same headless run in the page must walk the watcher the same way.
 // APP_DIR holds index.html and the game's files; OUT_DIR gets the screenshots and figures.json.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -13,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [appDir, outDir] = process.argv.slice(2);
+const [appDir, outDir, navReference] = process.argv.slice(2);
 if (!appDir || !outDir || !fs.existsSync(path.join(appDir, 'index.html'))) {
   console.error('usage: node play-in-chromium.mjs APP_DIR OUT_DIR (APP_DIR with index.html)');
   process.exit(2);
@@ -307,6 +309,43 @@ try {
     await p.setRequestInterception(true);
     p.on('request', (r) => (r.url().endsWith('/pawtrail.data') ? r.respond({ status: 404, body: 'gone' }) : r.continue()));
   }, /pawtrail\.data/);
+
+  // Navigation as on the desktop: the same headless run of level 4 (the autopilot eats the biscuit
+  // and runs from the watcher, who chases it along the baked mesh) in the page and on the desktop;
+  // the watcher's positions, four a second, agree within a few centimetres.
+  if (navReference) {
+    const wanted = fs.readFileSync(navReference, 'utf8').split('\n').filter((l) => l.startsWith('follow '));
+    const moving = wanted.filter((l, i) => i > 0 && l.split(' ').slice(2).join(' ') !== wanted[i - 1].split(' ').slice(2).join(' '));
+    if (moving.length < 10) fail(`the desktop's watcher hardly moved (${moving.length} changes): ${navReference}`);
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    const lines = [];
+    const problems = [];
+    p.on('console', (m) => {
+      if (m.text().startsWith('follow ')) lines.push(m.text());
+      else if (m.type() === 'error') problems.push(m.text());
+    });
+    p.on('pageerror', (e) => problems.push(e.message));
+    const args = ['--headless', '--scene', 'MainScene', '--set', 'Level=4', '--autoplay', '--seconds', '40',
+                  '--follow', 'Levels/Level04/Watcher'];
+    const t = Date.now();
+    await p.goto(url + '?' + args.map((a) => 'arg=' + encodeURIComponent(a)).join('&'));
+    for (let i = 0; i < 1800 && lines.length < wanted.length && !problems.length; ++i) await new Promise((r) => setTimeout(r, 100));
+    figures.level4HeadlessSeconds = (Date.now() - t) / 1000;
+    await context.close();
+    if (problems.length) fail('the headless level 4 in the page: ' + problems.join('; '));
+    let worst = 0, worstAt = '';
+    for (let i = 0; i < wanted.length; ++i) {
+      const a = wanted[i].split(' '), b = (lines[i] || '').split(' ');
+      if (a[1] !== b[1] || a.length !== b.length) { fail(`watcher: the desktop says "${wanted[i]}", the page "${lines[i]}"`); break; }
+      if (a[2] === 'none') continue;
+      const d = Math.hypot(a[2] - b[2], a[3] - b[3], a[4] - b[4]);
+      if (d > worst) { worst = d; worstAt = a[1]; }
+    }
+    figures.watcherLargestGapMetres = worst;
+    figures.watcherGapAtSecond = worstAt;
+    if (worst > 0.05) fail(`the watcher walked ${worst.toFixed(3)} m away from the desktop's way (at ${worstAt} s)`);
+  }
 } catch (e) {
   fail(e.message);
   if (browser) {
