@@ -51,7 +51,7 @@ EM_JS(int, NavWritePoints, (int max, float* out), {
     return n;
 });
 
-EM_JS(int, NavNearest, (int mesh, float x, float y, float z, float* out), {
+EM_JS(int, NavNearest, (int mesh, float x, float y, float z), {
     var q = window.ptNav.nearest(mesh, [x, y, z]);
     if (!q) return 0;
     Module.ptNavPoints = [q];
@@ -124,7 +124,7 @@ Vec3 RecastNav::BoundsMax(const Mesh& m) { return m.bmax; }
 int RecastNav::PolygonCount(const Mesh& m) { return m.polygons; }
 
 bool RecastNav::Nearest(Mesh& m, Vec3 position, Vec3& onMesh) {
-    if (!NavNearest(m.id, position.x, position.y, position.z, nullptr)) return false;
+    if (!NavNearest(m.id, position.x, position.y, position.z)) return false;
     onMesh = OnePoint();
     return true;
 }
