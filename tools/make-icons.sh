@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Makes the UI icons under content/icons/ from the shared art packs, offline: the Kenney PNGs are
+# copied as they are, the game-icons.net SVGs are rasterised white (the UI tints them) with
+# rsvg-convert (librsvg2-bin), and the game's own SVGs in tools/icons/ likewise. Each pack's
+# licence goes beside its files. Run it again after changing the lists below; the PNGs are
+# committed, so the game itself never reads an SVG.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+assets="${PT_ASSETS:-$root/../../shared/assets}"
+[[ -d "$assets" ]] || assets=/work/shared/assets
+out="$root/content/icons"
+size=128
+command -v rsvg-convert >/dev/null || { echo "make-icons: rsvg-convert is missing (tools/install-deps.sh installs librsvg2-bin)" >&2; exit 1; }
+
+kenney=(pause gear home locked checkmark star trophy cross)
+gameicons=(coins paw paw-print tropical-fish water-drop rat chicken padlock)
+own=(music music-off back)
+
+mkdir -p "$out/kenney-game-icons" "$out/game-icons-ccby3" "$out/pawtrail"
+for name in "${kenney[@]}"; do
+  install -m 644 "$assets/kenney-game-icons/$name.png" "$out/kenney-game-icons/$name.png"
+done
+install -m 644 "$assets/kenney-game-icons/LICENSE.txt" "$out/kenney-game-icons/LICENSE.txt"
+
+raster() {  # svg file, png file: white on clear, size x size
+  sed 's/currentColor/#ffffff/g' "$1" | rsvg-convert -w "$size" -h "$size" -f png -o "$2"
+}
+for name in "${gameicons[@]}"; do
+  raster "$assets/game-icons-ccby3/$name.svg" "$out/game-icons-ccby3/$name.png"
+done
+install -m 644 "$assets/game-icons-ccby3/LICENSE.txt" "$out/game-icons-ccby3/LICENSE.txt"
+for name in "${own[@]}"; do
+  raster "$here/icons/$name.svg" "$out/pawtrail/$name.png"
+done
+install -m 644 "$here/icons/README.md" "$out/pawtrail/LICENSE.txt"
+echo "make-icons: wrote $(find "$out" -name '*.png' | wc -l) icons under $out"
