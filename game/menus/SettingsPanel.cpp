@@ -8,6 +8,7 @@
 
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/content/ContentLibrary.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/input/Input.hpp"
@@ -32,6 +33,9 @@ void SettingsPanel::Describe(TypeBuilder<SettingsPanel>& t) {
     t.Field("MusicVolumeText", &SettingsPanel::MusicVolumeText);
     t.Field("SoundVolumeText", &SettingsPanel::SoundVolumeText);
     t.Field("MusicText", &SettingsPanel::MusicText);
+    t.Field("MusicIcon", &SettingsPanel::MusicIcon);
+    t.Field("MusicOnIcon", &SettingsPanel::MusicOnIcon);
+    t.Field("MusicOffIcon", &SettingsPanel::MusicOffIcon);
     t.Field("FullscreenText", &SettingsPanel::FullscreenText);
     t.Field("CreditsText", &SettingsPanel::CreditsText);
     t.Field("ClickSound", &SettingsPanel::ClickSound);
@@ -179,7 +183,9 @@ void SettingsPanel::Refresh() {
     if (MusicVolumeText) MusicVolumeText->text = "Music volume " + percent(audio.channelVolume(AudioChannel::Music));
     if (SoundVolumeText) SoundVolumeText->text = "Sound volume " + percent(audio.channelVolume(AudioChannel::Sound));
     AudioSource* music = Music();
-    if (MusicText) MusicText->text = music && music->enabled() ? "Music: on" : "Music: off";
+    const bool playing = music && music->enabled();
+    if (MusicText) MusicText->text = playing ? "Music: on" : "Music: off";
+    if (MusicIcon) MusicIcon->sprite = playing ? MusicOnIcon : MusicOffIcon;
     if (FullscreenText) FullscreenText->text = scene().device().fullscreen() ? "Fullscreen: on" : "Fullscreen: off";
 }
 

@@ -480,7 +480,8 @@ TEST_F(InappScene, TheRoadFromTheMenuThroughTheShopToTheSelector) {
 TEST_F(InappScene, TheMenuButtonLeadsBackToTheMainMenu) {
     Open();
     ASSERT_TRUE(Shown("ShopCanvas/Menu"));
-    EXPECT_EQ(TextOf("ShopCanvas/Menu/Label"), "< Menu");
+    EXPECT_EQ(TextOf("ShopCanvas/Menu/Label"), "Menu");
+    EXPECT_EQ(w->Find("ShopCanvas/Menu/Icon")->Get<Image>()->sprite.name, "icon-back") << "the arrow is an icon now";
     Tap("ShopCanvas/Menu");
     w.Frames(1);
     EXPECT_EQ(w->name(), "MainMenu");

@@ -100,6 +100,25 @@ void ExpectReadable(Scene& scene, const std::string& where) {
             EXPECT_LE(width, r.width + 0.5f) << where << ": the label '" << label->text << "' of " << button->object().Path()
                                              << " is wider than its button";
         }
+        // An icon on a button lies inside it and clear of the words the label really takes up.
+        UiRect face = button->object().Get<RectTransform>()->screenRect();
+        for (Object* icon : button->object().children()) {
+            auto* image = icon->Get<Image>();
+            if (!image || !image->sprite || !icon->activeInHierarchy() || !icon->Get<RectTransform>()) continue;
+            UiRect r = icon->Get<RectTransform>()->screenRect();
+            EXPECT_TRUE(r.x >= face.x - 0.5f && r.xMax() <= face.xMax() + 0.5f && r.y >= face.y - 0.5f && r.yMax() <= face.yMax() + 0.5f)
+                << where << ": the icon " << icon->Path() << " sticks out of its button";
+            for (Object* child : button->object().children()) {
+                auto* label = child->Get<Text>();
+                if (!label || label->text.empty() || !child->activeInHierarchy()) continue;
+                UiRect lr = child->Get<RectTransform>()->screenRect();
+                float scale = lr.height / std::max(child->Get<RectTransform>()->canvasRect().height, 1e-3f);
+                float width = MeasureLine(font, Plain(*label), static_cast<float>(label->fontSize) * scale, label->bold);
+                // A centred line: its words take the middle `width` of the label's rectangle.
+                UiRect words{lr.x + (lr.width - width) / 2, lr.y, width, lr.height};
+                EXPECT_FALSE(Overlap(r, words)) << where << ": the icon " << icon->Path() << " covers the label '" << label->text << "'";
+            }
+        }
     }
 }
 
