@@ -34,4 +34,10 @@ for name in "${own[@]}"; do
   raster "$here/icons/$name.svg" "$out/pawtrail/$name.png"
 done
 install -m 644 "$here/icons/README.md" "$out/pawtrail/LICENSE.txt"
+# The picture of a locked level on the selector: the padlock on a dark tile, 160 pixels as the
+# level pictures are.
+lock_body="$(sed -e 's/.*<svg[^>]*>//' -e 's|</svg>.*||' -e 's/currentColor/#d5dae2/g' "$assets/game-icons-ccby3/padlock.svg")"
+printf '%s' "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 512 512\" width=\"512\" height=\"512\">
+ <rect width=\"512\" height=\"512\" fill=\"#262b33\"/><rect x=\"16\" y=\"16\" width=\"480\" height=\"480\" fill=\"#313742\"/>
+ <g transform=\"translate(136 104) scale(0.47)\">$lock_body</g></svg>" | rsvg-convert -w 160 -h 160 -f png -o "$out/game-icons-ccby3/locked-level.png"
 echo "make-icons: wrote $(find "$out" -name '*.png' | wc -l) icons under $out"

@@ -482,6 +482,7 @@ public:
 
         if (cam) DrawWorld(scene, renderer, *cam, *look, width, height, stats);
 
+        if (!renderer.drawUi()) return;
         scene.ui().BuildDrawList(uiList_);
         if (renderer.overlay()) AddOverlay(scene, renderer, stats, uiList_);
         DrawUi(scene, uiList_, width, height, stats);
