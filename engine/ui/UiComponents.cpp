@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/FillOverTime.hpp"
+#include "engine/ui/FlyToTarget.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
@@ -46,6 +47,13 @@ void FillOverTime::Describe(TypeBuilder<FillOverTime>& t) {
     t.Field("seconds", &FillOverTime::seconds);
 }
 
+void FlyToTarget::Describe(TypeBuilder<FlyToTarget>& t) {
+    t.Field("Target", &FlyToTarget::Target);
+    t.Field("delay", &FlyToTarget::delay);
+    t.Field("seconds", &FlyToTarget::seconds);
+    t.Field("hideOnArrival", &FlyToTarget::hideOnArrival);
+}
+
 void Text::Describe(TypeBuilder<Text>& t) {
     t.Field("text", &Text::text);
     t.Field("fontSize", &Text::fontSize);
@@ -69,6 +77,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     Register<CanvasGroup>(registry, "CanvasGroup");
     Register<Image>(registry, "Image");
     Register<FillOverTime>(registry, "FillOverTime");
+    Register<FlyToTarget>(registry, "FlyToTarget");
     Register<Text>(registry, "Text");
     Register<Button>(registry, "Button");
 }
