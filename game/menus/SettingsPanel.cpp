@@ -8,13 +8,12 @@
 
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/AudioSource.hpp"
-#include "engine/ui/Image.hpp"
-#include "engine/content/ContentLibrary.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/level/GameManager.hpp"
@@ -206,8 +205,8 @@ void SettingsPanel::Click() {
 void SettingsPanel::ReadCredits() {
     if (!CreditsText) return;
     // One pack a line, "what | pack | author | licence"; '#' lines are comments.
-    std::filesystem::path folder = scene().options().contentFolder;
-    if (folder.empty()) folder = ContentLibrary::DefaultFolder();
+    // The content folder is the one the world was built with.
+    const std::filesystem::path& folder = scene().options().contentFolder;
     std::ifstream in(folder / "credits.txt");
     if (!in) {
         log().Error("credits.txt: the credits file is missing from the content folder");
