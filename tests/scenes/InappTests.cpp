@@ -16,7 +16,6 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
-#include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Ui.hpp"
@@ -481,8 +480,7 @@ TEST_F(InappScene, TheRoadFromTheMenuThroughTheShopToTheSelector) {
 TEST_F(InappScene, TheMenuButtonLeadsBackToTheMainMenu) {
     Open();
     ASSERT_TRUE(Shown("ShopCanvas/Menu"));
-    EXPECT_EQ(TextOf("ShopCanvas/Menu/Label"), "Menu");
-    EXPECT_EQ(w->Find("ShopCanvas/Menu/Icon")->Get<Image>()->sprite.name, "icon-back") << "the arrow is an icon now";
+    EXPECT_EQ(TextOf("ShopCanvas/Menu/Label"), "< Menu");
     Tap("ShopCanvas/Menu");
     w.Frames(1);
     EXPECT_EQ(w->name(), "MainMenu");

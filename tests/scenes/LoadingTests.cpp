@@ -42,6 +42,7 @@ TEST(LoadingScene, TheBarFillsEvenlyOverTheWait) {
     test::ContentFolder content;
     content.Write("scenes/Loading.json", RealScene("Loading"));
     content.Write("scenes/MainScene.json", R"({"objects": [{"name": "LevelStandIn"}]})");
+    content.CopyFromGame("materials/loading.json");
     test::World w(content.path());
     w.Load("Loading");
     w.Frames(1);
