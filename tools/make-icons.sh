@@ -13,8 +13,8 @@ out="$root/content/icons"
 size=128
 command -v rsvg-convert >/dev/null || { echo "make-icons: rsvg-convert is missing (tools/install-deps.sh installs librsvg2-bin)" >&2; exit 1; }
 
-kenney=(pause gear home locked checkmark star trophy cross)
-gameicons=(coins paw paw-print tropical-fish water-drop rat chicken padlock)
+kenney=(pause gear cross)
+gameicons=(coins paw paw-print tropical-fish water-drop rat chicken)
 own=(music music-off back)
 
 mkdir -p "$out/kenney-game-icons" "$out/game-icons-ccby3" "$out/pawtrail"
