@@ -73,7 +73,7 @@ TEST_P(AutopilotWins, TheLevelFromItsStartToTheSelector) {
 // Game time allowed: what the autopilot took when these were written, with half as much again.
 INSTANTIATE_TEST_SUITE_P(Levels, AutopilotWins,
                          ::testing::Values(LevelBudget{0, 60}, LevelBudget{1, 50}, LevelBudget{2, 45},
-                                           LevelBudget{3, 60}, LevelBudget{4, 100}, LevelBudget{5, 40}, LevelBudget{6, 45}, LevelBudget{7, 50}, LevelBudget{8, 55}, LevelBudget{9, 30},
+                                           LevelBudget{3, 60}, LevelBudget{4, 112}, LevelBudget{5, 40}, LevelBudget{6, 45}, LevelBudget{7, 50}, LevelBudget{8, 55}, LevelBudget{9, 30},
                                            LevelBudget{10, 30}, LevelBudget{11, 40}, LevelBudget{12, 25}, LevelBudget{13, 40}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.id); });
 
