@@ -1,7 +1,7 @@
 // The autopilot from the start of each level, as shipped and from 20 starts shifted by a seeded
 // jitter of the spawn point (the kitten set down up to 0.75 m off it, seeds 1 to 20). A run is
-// won when the level reaches the selector stored as won within 90 s of game time with nothing
-// logged as an error. Per level:
+// won when the level reaches the selector stored as won at its first try, within 150 s of game
+// time (a 90 s countdown and the opening fit), with nothing logged as an error. Per level:
 //   game_s    game time from the level's start to the selector, unshifted (0 when lost)
 //   wins      shifted starts won, of 20 (goal 19 or more)
 //   mean_s    mean game time of the shifted wins
@@ -27,7 +27,7 @@ namespace {
 
 using pt::bench::kFrame;
 
-constexpr double kLimit = 90;
+constexpr double kLimit = 150;
 constexpr int kStarts = 20;
 
 // Plays one level with the autopilot; the game time to the selector, or a negative number when
@@ -46,7 +46,9 @@ double PlayLevel(int level, unsigned seed) {
         kitten.transform.SetPosition(kitten.transform.position() + pt::Vec3{offset(rng), 0, offset(rng)});
     }
     const double start = scene.time().time;
-    while (scene.name() == "MainScene" && scene.time().time - start < kLimit) scene.Step(kFrame);
+    // A try that fails is lost, though the autopilot would restart the level and try again.
+    auto failed = [] { return pt::GameManager::Instance && pt::GameManager::Instance->outcome() == pt::GameManager::Outcome::Failed; };
+    while (scene.name() == "MainScene" && scene.time().time - start < kLimit && !failed()) scene.Step(kFrame);
     const bool won = scene.name() == "LevelSelector" && scene.store().Get("Level").value_or(0) == level + 1 &&
                      pt::bench::FirstError(scene.log()).empty();
     return won ? scene.time().time - start : -1;

@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Level4, AutopilotOutrunsTheWatcher,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A small change of the start: the kitten set down up to 0.75 m off its spawn point, from 20
-// seeds. The autopilot reads the level afresh and still wins it in 19 of 20 or better, within 90 s
-// of game time and with nothing on the log.
+// seeds. The autopilot reads the level afresh and still wins it at the first try in 19 of 20 or
+// better, within 90 s of game time and with nothing on the log.
 class AutopilotFromAShiftedStart : public ::testing::TestWithParam<int> {};
 
 TEST_P(AutopilotFromAShiftedStart, StillWinsNineteenOfTwenty) {
@@ -158,9 +158,11 @@ TEST_P(AutopilotFromAShiftedStart, StillWinsNineteenOfTwenty) {
         std::uniform_real_distribution<float> offset(-0.75f, 0.75f);
         Object& kitten = *GameManager::Instance->Player;
         kitten.transform.SetPosition(kitten.transform.position() + Vec3{offset(rng), 0, offset(rng)});
+        const std::string fail = GameManager::Instance->FailSound.name;
         const double start = w->time().time;
         while (w->name() == "MainScene" && w->time().time - start < 90) w.Frames(1);
-        bool quiet = true;
+        // Won at the first try: a restart after a failure would not count.
+        bool quiet = w->audio().PlaysOf(fail).empty();
         for (const LogEntry& e : w.log().Entries()) quiet = quiet && e.level == LogLevel::Info;
         if (w->name() != "LevelSelector" || store.ReadInt(StoreKeys::Level) != id + 1 || !quiet) lost.push_back(static_cast<int>(seed));
     }
