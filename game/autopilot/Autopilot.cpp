@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/input/Input.hpp"
@@ -175,6 +176,7 @@ void Autopilot::Level(GameManager& gm) {
         level_ = gm.object();
         aim_.clear();
         restUntil_.clear();
+        outOfReach_.clear();
         scoreSeen_ = -1;
         loopMade_ = false;
         evadeWay_ = 0;
@@ -285,8 +287,9 @@ void Autopilot::Play(GameManager& gm) {
         }
     }
 
-    // Then points: the nearest scoring target not left alone; one just hit, or one the kitten
-    // could not get at, is rested for a while.
+    // Then points: the nearest scoring target not left alone. One just hit is rested a moment;
+    // one the kitten could not get at (behind a net, say) is left alone until a hit elsewhere has
+    // taken the kitten somewhere else, or until no target is left to try.
     if (!pointsWanted) {
         ReleaseStick();
         return;
@@ -294,12 +297,13 @@ void Autopilot::Play(GameManager& gm) {
     if (scoreSeen_ >= 0 && quest->scoreCollected() > scoreSeen_ && !aim_.empty()) {
         restUntil_[aim_] = now + 1.0;
         aim_.clear();
+        outOfReach_.clear();
     }
     scoreSeen_ = quest->scoreCollected();
     Object* target = aim_.empty() ? nullptr : scene().Find(aim_);
     if (target && !inLevel(*target)) target = nullptr;
     if (target && now - aimSince_ > kGiveUpSeconds) {
-        restUntil_[aim_] = now + kRestSeconds;
+        outOfReach_.insert(aim_);
         target = nullptr;
     }
     if (!target) {
@@ -308,10 +312,12 @@ void Autopilot::Play(GameManager& gm) {
             if (t->pushOnly() || t->scoreAdd() <= 0 || !inLevel(t->object())) continue;
             const std::string path = t->object().Path();
             if (auto r = restUntil_.find(path); r != restUntil_.end() && r->second > now) continue;
+            if (outOfReach_.count(path)) continue;
             float d = steering::FlatDistance(t->transform().position(), at);
             if (d < best) best = d, target = &t->object();
         }
         if (!target) {
+            outOfReach_.clear();
             ReleaseStick();
             return;
         }

@@ -16,6 +16,7 @@
 // same end. The first press a player makes on a live device hands control back for good.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/runtime/Component.hpp"
@@ -39,7 +40,6 @@ public:
     static constexpr int kAfterTapFrames = 30;
     // A target the kitten could not get at in this much game time is left alone for a while.
     static constexpr double kGiveUpSeconds = 5.0;
-    static constexpr double kRestSeconds = 8.0;
     // From the kitten's centre to a creature's: a bite cast of reach 2 from a sphere of the
     // kitten's radius 0.3 finds a rat or chicken within this even when it backs away at 2 m/s for
     // the 0.6 s until the bite lands.
@@ -105,7 +105,8 @@ private:
     std::string aim_;
     double aimSince_ = 0;
     float aimBest_ = 1e9f;
-    std::map<std::string, double> restUntil_;  // targets left alone until then (game time)
+    std::map<std::string, double> restUntil_;  // targets just hit, left alone until then (game time)
+    std::set<std::string> outOfReach_;          // targets given up until the next hit
     int scoreSeen_ = -1;
     // The loop of an evasion, made once a level, and the way round it (+1 or -1, 0 until chosen).
     bool loopMade_ = false;

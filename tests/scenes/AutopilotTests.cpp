@@ -138,6 +138,32 @@ INSTANTIATE_TEST_SUITE_P(Level4, AutopilotOutrunsTheWatcher,
                                            ChaseStart{"ByTheBin", {-8, 0, 12}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The kitten set down up to 0.75 m off its spawn point, on the ground, by a seeded jitter.
+void ShiftStart(Object& kitten, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> offset(-0.75f, 0.75f);
+    kitten.transform.SetPosition(kitten.transform.position() + Vec3{offset(rng), 0, offset(rng)});
+}
+
+// Level 8 from the shifted start (seed 2) whose play once knocked three footballs into the goal
+// mouth and then stood behind the net trying for them until the countdown ran out: the balls it
+// cannot get at are left alone until a hit elsewhere, and the 150 points come at the first try.
+TEST(AutopilotPoints, LeavesTargetsOutOfReachUntilAHitElsewhere) {
+    World w;
+    ProgressStore store(w->store());
+    store.WriteInt(StoreKeys::Level, 8);
+    store.WriteInt(StoreKeys::SavedLevel, 8);
+    Autopilot::Install(w.scene());
+    w.Load("MainScene");
+    w.Frames(1);
+    GameManager* gm = GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    ShiftStart(*gm->Player, 2);
+    while (w->name() == "MainScene" && !gm->Over() && w->time().time < 120) w.Frames(1);
+    EXPECT_EQ(gm->outcome(), GameManager::Outcome::Won) << "after " << w->time().time << " s";
+    ExpectNoErrorLogged(w);
+}
+
 // A small change of the start: the kitten set down up to 0.75 m off its spawn point, from 20
 // seeds. The autopilot reads the level afresh and still wins it at the first try in 19 of 20 or
 // better, within 90 s of game time and with nothing on the log.
@@ -154,10 +180,7 @@ TEST_P(AutopilotFromAShiftedStart, StillWinsNineteenOfTwenty) {
         Autopilot::Install(w.scene());
         w.Load("MainScene");
         w.Frames(1);
-        std::mt19937 rng(seed);
-        std::uniform_real_distribution<float> offset(-0.75f, 0.75f);
-        Object& kitten = *GameManager::Instance->Player;
-        kitten.transform.SetPosition(kitten.transform.position() + Vec3{offset(rng), 0, offset(rng)});
+        ShiftStart(*GameManager::Instance->Player, seed);
         const std::string fail = GameManager::Instance->FailSound.name;
         const double start = w->time().time;
         while (w->name() == "MainScene" && w->time().time - start < 90) w.Frames(1);
