@@ -166,7 +166,8 @@ TEST(AutopilotPoints, LeavesTargetsOutOfReachUntilAHitElsewhere) {
 
 // A small change of the start: the kitten set down up to 0.75 m off its spawn point, from 20
 // seeds. The autopilot reads the level afresh and still wins it at the first try in 19 of 20 or
-// better, within 90 s of game time and with nothing on the log.
+// better, within 150 s of game time (level 8's 90 s countdown and its opening fit) and with nothing
+// on the log.
 class AutopilotFromAShiftedStart : public ::testing::TestWithParam<int> {};
 
 TEST_P(AutopilotFromAShiftedStart, StillWinsNineteenOfTwenty) {
@@ -183,7 +184,7 @@ TEST_P(AutopilotFromAShiftedStart, StillWinsNineteenOfTwenty) {
         ShiftStart(*GameManager::Instance->Player, seed);
         const std::string fail = GameManager::Instance->FailSound.name;
         const double start = w->time().time;
-        while (w->name() == "MainScene" && w->time().time - start < 90) w.Frames(1);
+        while (w->name() == "MainScene" && w->time().time - start < 150) w.Frames(1);
         // Won at the first try: a restart after a failure would not count.
         bool quiet = w->audio().PlaysOf(fail).empty();
         for (const LogEntry& e : w.log().Entries()) quiet = quiet && e.level == LogLevel::Info;
