@@ -19,7 +19,6 @@ void ChoseObjType::Describe(TypeBuilder<ChoseObjType>& t) {
 }
 
 void ChoseObjType::ShowActive(bool active) {
-    shownActive_ = active;
     if (Image* image = object().Get<Image>()) image->color = active ? activeColor : plainColor;
     if (activeMark) activeMark->SetActive(active);
 }

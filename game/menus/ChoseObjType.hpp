@@ -32,7 +32,6 @@ public:
     void SelectObject();
     // Dresses the tab as the active category's or as a plain one.
     void ShowActive(bool active);
-    bool IsShownActive() const { return shownActive_; }
 
 private:
     void SockTab(InAppPurchase& shop);
@@ -41,8 +40,6 @@ private:
     // The three restores put one category back to the saved selection when it is owned.
     static void RestoreTexture(InAppPurchase& shop);
     void RestoreItem(InAppPurchase& shop, ObjectType type, const char* ownedLogLine) const;
-
-    bool shownActive_ = false;
 };
 
 } // namespace pt
