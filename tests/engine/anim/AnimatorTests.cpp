@@ -166,6 +166,18 @@ TEST(Animator, ParametersAreFoundOnceAndSetById) {
     EXPECT_TRUE(b->GetBool("walk"));
 }
 
+TEST(Animator, AnEventNoComponentHasIsReportedWhenTheAnimatorStartsAndOnlyThen) {
+    AnimWorld w;
+    auto* a = w.model->Add<Animator>();
+    a->controller = "Camera";  // its clip calls AfterFirstCamera at 1.5 s
+    const std::string missing = "Animator on 'Model': no component on 'Model' has the event operation 'AfterFirstCamera'";
+    w.world->Frames(1);
+    EXPECT_EQ(w.world->log().Count(missing), 1) << "bound at the start, before the event is due";
+    w.Seconds(2);
+    EXPECT_EQ(w.world->log().Count(missing), 1) << "and not again when it fires";
+    EXPECT_EQ(a->currentState(), "camera");
+}
+
 TEST(Animator, CameraClipEventCallsTheLevelControllerFromContent) {
     AnimWorld w;
     w.content.Write("scenes/Opening.json", R"({"objects": [
