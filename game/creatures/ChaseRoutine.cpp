@@ -73,7 +73,7 @@ void ChaseRoutine::AttackStep() {
             run_.Set(*animator, false);
         }
         // Scheduled on the creature: a creature that dies meanwhile bites no more.
-        attack_->Invoke("f_Attack", kBiteLandsAfter);
+        attack_->Invoke(&EnemyAttack::f_Attack, kBiteLandsAfter);
     } else {
         if (ClipPlayer* clips = ModelClips(); clips && animations_) clips->CrossFade(animations_->attack.name);
         attack_->f_Attack();

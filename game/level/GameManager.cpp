@@ -536,7 +536,7 @@ void GameManager::f_StartCutScene() {
     cam.SetPosition(r.StartPoint->transform.position());
     cam.SetRotation(r.StartPoint->transform.rotation());
     cam.Translate(cam.forward() * deltaTime());
-    Invoke("ShowInfoBox", r.TimeOfScene);
+    Invoke(&GameManager::ShowInfoBox, r.TimeOfScene);
 }
 
 void GameManager::OnFiestCamera() { ProgressStore(scene().store()).WriteInt(StoreKeys::StartScene, 1); }
@@ -598,7 +598,7 @@ void GameManager::InfoOK() {
     ButtonClickSound();
     HideInfoBox();
     ShowCanvas();
-    if (ID == 3) Invoke("ShowRateUs", 6);
+    if (ID == 3) Invoke(&GameManager::ShowRateUs, 6);
     if (ID == 8) Start(TimeChallangeLevel());
     // The fights offer the bite and the pounce; a level with nothing to fight keeps both hidden.
     if (ID == 5 || ID == 9 || ID == 13) {
@@ -725,7 +725,7 @@ void GameManager::ShowFailedBox() {
     if (outcome_ == Outcome::Won) return;
     outcome_ = Outcome::Failed;
     Speaker().PlayOneShot(FailSound, 1);
-    Invoke("FailedBox1", 3);
+    Invoke(&GameManager::FailedBox1, 3);
 }
 
 void GameManager::FailedBox1() {
