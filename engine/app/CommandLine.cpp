@@ -8,7 +8,7 @@ namespace pt {
 namespace {
 
 // Flags that take a value and are handled by services outside the core loop.
-const char* const kExtraFlags[] = {"--screenshot", "--size", "--record", "--replay"};
+const char* const kExtraFlags[] = {"--screenshot", "--size", "--record", "--replay", "--follow"};
 
 bool ParseInt32(const std::string& s, int32_t& out) {
     const char* b = s.data();
@@ -61,6 +61,14 @@ bool CheckModes(const CommandLine& cl, const std::vector<std::string>& args, std
         error = "--frame-time needs --headless, --screenshot or --replay (a window steps by the clock)";
         return false;
     }
+    if (cl.Extra("--follow") && !cl.headless) {
+        error = "--follow prints positions from a headless run; it needs --headless";
+        return false;
+    }
+    if (cl.noUi && !cl.Extra("--screenshot")) {
+        error = "--no-ui needs --screenshot (it leaves the screen's controls and texts out of the picture)";
+        return false;
+    }
     if (cl.fullscreen && (cl.headless || cl.Extra("--screenshot"))) {
         error = std::string("--fullscreen needs a window; it cannot be combined with ") + (cl.headless ? "--headless" : "--screenshot");
         return false;
@@ -110,12 +118,16 @@ std::string UsageText() {
            "  --check-content         read every scene and template of the content folder, print every\n"
            "                          error (exit 3 if there is one)\n"
            "  --screenshot FILE.png   render offscreen and write a picture after --seconds\n"
+           "  --no-ui                 leave the screen's controls and texts out of the --screenshot\n"
+           "                          (the level pictures of the selector are made so)\n"
            "  --size WxH              window, screenshot or headless screen size, each side 16 to 8192\n"
            "                          (default 1280x720)\n"
            "  --fullscreen            start in a fullscreen window (F11 or Alt+Enter switches)\n"
            "  --developer             show the developer's tools (the shop's and the selector's resets)\n"
            "  --record FILE           write this run's input to FILE\n"
            "  --replay FILE           play recorded input from FILE\n"
+           "  --follow PATH           headless: print the position of the object at PATH every 0.25 s\n"
+           "                          of game time, as 'follow SECONDS X Y Z' (or 'follow SECONDS none')\n"
            "  --autoplay              the game plays itself from the first scene to the last level;\n"
            "                          any key, click or touch hands it back\n";
 }
@@ -141,6 +153,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         else if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--fullscreen") cl.fullscreen = true;
         else if (a == "--developer") cl.developer = true;
+        else if (a == "--no-ui") cl.noUi = true;
         else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
         } else if (a == "--data-dir") {

@@ -482,6 +482,7 @@ public:
 
         if (cam) DrawWorld(scene, renderer, *cam, *look, width, height, stats);
 
+        if (!renderer.drawUi()) return;
         scene.ui().BuildDrawList(uiList_);
         if (renderer.overlay()) AddOverlay(scene, renderer, stats, uiList_);
         DrawUi(scene, uiList_, width, height, stats);
@@ -808,10 +809,11 @@ private:
     void DrawShadows(const Renderer& renderer, const Frustum& frustum, const Mat4& vp, Vec3 camPos, const SceneLook& look, RenderStats& stats) {
         shadowData_.clear();
         for (BlobShadow* s : renderer.shadows().items()) {
-            if (s->radius <= 0) continue;
-            Vec3 c = s->transform().position() + s->offset + Vec3{0, s->height, 0};
-            if (!frustum.Sees(c, s->radius)) continue;
-            shadowData_.insert(shadowData_.end(), {c.x, c.y, c.z, s->radius, std::clamp(s->opacity, 0.0f, 1.0f)});
+            const float radius = s->shownRadius(), opacity = std::clamp(s->shownOpacity(), 0.0f, 1.0f);
+            if (radius <= 0 || opacity <= 0) continue;
+            Vec3 c = s->groundCentre();
+            if (!frustum.Sees(c, radius)) continue;
+            shadowData_.insert(shadowData_.end(), {c.x, c.y, c.z, radius, opacity});
             ++stats.shadowsDrawn;
         }
         if (shadowData_.empty()) return;
