@@ -128,8 +128,8 @@ protected:
             const bool controls = shown(gm->Joystick);
             Vec3 to = where() - at();
             Vec3 view = camera->transform.forward();
-            float turn = WrapDegrees(Degrees(std::atan2(to.x, to.z)) - Degrees(std::atan2(view.x, view.z)));
-            in.SetAxis("Mouse X", controls ? std::clamp(turn / 5.0f, -1.0f, 1.0f) : 0.0f);
+            float turn = steering::TurnTo(view, to);
+            in.SetAxis("Mouse X", controls ? steering::LookFor(turn) : 0.0f);
             in.SetAxis("Vertical", controls && std::abs(turn) < 25 ? 1.0f : 0.0f);
             in.SetButton("Sprint", controls && sprint);
             w.Frames(1);
