@@ -11,12 +11,14 @@
 #include "engine/fx/ParticleEffect.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ModelRenderer.hpp"
 #include "engine/render/RenderSurface.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
 #include "support/World.hpp"
+#include "engine/ui/UiBuilder.hpp"
 
 namespace pt {
 namespace {
@@ -240,6 +242,74 @@ TEST_F(Screenshot, TheOverlayShowsOverThePicture) {
     UiRect corner{8, 8, 200, 60};
     EXPECT_GT(Count(over, corner, Bright), 40) << "figures in the top-left corner";
     EXPECT_EQ(Count(plain, corner, Bright), 0);
+}
+
+// The lines logged as errors, one a line.
+std::string Errors(const Log& log) {
+    std::string all;
+    for (const LogEntry& e : log.Entries())
+        if (e.level == LogLevel::Error) all += e.text + "\n";
+    return all;
+}
+
+// Pixels that differ at all between two pictures inside a rectangle.
+int Differing(const Bitmap& a, const Bitmap& b, UiRect r) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+            Color p = a.At(x, y), q = b.At(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
+        }
+    return n;
+}
+
+// A model is drawn only while some of it can be in the view: one behind the camera is left out
+// (and costs no draw), and comes back once it is moved in front.
+TEST_F(Screenshot, AModelOutOfTheViewIsLeftOutUntilItComesIntoIt) {
+    world().Load("TestShapes");
+    Bitmap bare = Shoot("TestShapes_nocrates");
+    const int meshes = renderer().stats().meshesDrawn, draws = renderer().stats().drawCalls;
+    Object* front = world()->Spawn("Crate", {0, 0, -5}, Quat{});
+    Object* back = world()->Spawn("Crate", {0, 0, -12}, Quat{});  // 4 m behind the camera
+    ASSERT_TRUE(front && back);
+    Bitmap one = Shoot("TestShapes_onecrate");
+    ASSERT_TRUE(Errors(world().log()).empty()) << Errors(world().log());
+    EXPECT_EQ(renderer().stats().meshesDrawn, meshes + 1) << "the crate behind the camera is left out";
+    const int crateDraws = renderer().stats().drawCalls - draws;
+    EXPECT_GT(crateDraws, 0);
+    Vec3 at = world()->Find("MainCamera")->Get<Camera>()->WorldToScreen({0, 0.4f, -5}, kWidth, kHeight);
+    EXPECT_GT(Differing(bare, one, {at.x - 20, at.y - 20, 40, 40}), 1000) << "the crate in front is in the picture";
+
+    back->transform.SetPosition({1.5f, 0, -5});
+    Shoot("TestShapes_twocrates");
+    EXPECT_EQ(renderer().stats().meshesDrawn, meshes + 2);
+    EXPECT_EQ(renderer().stats().drawCalls, draws + 2 * crateDraws);
+}
+
+// A plain panel of full opacity keeps the world from being shaded under it; the rest of the
+// picture is exactly as it was, and the panel shows where it is laid out (the top-left quarter,
+// so a mask turned upside down or sideways would show).
+TEST_F(Screenshot, AnOpaquePanelLeavesTheRestOfThePictureAsItWas) {
+    world().Load("TestShapes");
+    Bitmap bare = Shoot("TestShapes_nopanel");
+    Object* canvas = test::MakeCanvas(world().scene());
+    Object* panel = test::MakeRect(world().scene(), canvas, "Panel", {0, 0}, {0, 0});
+    auto* rect = panel->Get<RectTransform>();
+    rect->anchorMin = {0, 0.5f};
+    rect->anchorMax = {0.5f, 1};
+    panel->Add<Image>()->color = {0.8f, 0.1f, 0.1f, 1};
+    Bitmap covered = Shoot("TestShapes_panel");
+    const float w = kWidth, h = kHeight;
+    EXPECT_EQ(Differing(bare, covered, {0, h / 2 + 1, w, h / 2 - 1}), 0) << "the bottom half is untouched";
+    EXPECT_EQ(Differing(bare, covered, {w / 2 + 1, 0, w / 2 - 1, h}), 0) << "the right half is untouched";
+    EXPECT_TRUE(Near(covered.At(kWidth / 4, kHeight / 4), Color(0.8f, 0.1f, 0.1f)));
+    EXPECT_TRUE(Near(covered.At(2, 2), Color(0.8f, 0.1f, 0.1f)));
+
+    // See-through, the world shows through it as before.
+    panel->Get<Image>()->color = {0.8f, 0.1f, 0.1f, 0.5f};
+    Bitmap through = Shoot("TestShapes_halfpanel");
+    Color mixed = through.At(kWidth / 4, kHeight / 4), under = bare.At(kWidth / 4, kHeight / 4);
+    EXPECT_TRUE(Near(mixed, Color(0.4f + under.r / 2, 0.05f + under.g / 2, 0.05f + under.b / 2), 0.02f));
 }
 
 // The executable's screenshot flag, end to end: the PNG's header says the asked size.
