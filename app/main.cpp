@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         pt::PrintComponentTables(pt::ComponentRegistry::Default());
         return 0;
     }
+    if (cl->checkContent) return pt::CheckContent(*cl);
     if (cl->autoplay) cl->onWorld = [](pt::Scene& scene) { pt::Autopilot::Install(scene); };
     return pt::RunApp(*cl);
 }

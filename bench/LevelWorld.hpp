@@ -26,9 +26,9 @@ struct LevelWorld {
         RegisterGameComponents();
         SceneOptions o;
         o.headless = true;
-        o.dataFolder = data.path();
         o.contentFolder = ContentLibrary::DefaultFolder();
         scene = std::make_unique<Scene>(o);
+        scene->SetStore(IntStore::Open(data.path(), scene->log()));
         scene->SetSource(std::make_unique<ContentLibrary>(o.contentFolder));
         if (!scene->store().Set("Level", level)) {
             error = "the store did not take the level";

@@ -42,9 +42,9 @@ public:
         pt::RegisterGameComponents();
         pt::SceneOptions o;
         o.headless = true;
-        o.dataFolder = data_.path();
         o.contentFolder = pt::ContentLibrary::DefaultFolder();
         scene_ = std::make_unique<pt::Scene>(o);
+        scene_->SetStore(pt::IntStore::Open(data_.path(), scene_->log()));
         scene_->SetSource(std::make_unique<pt::ContentLibrary>(o.contentFolder));
         scene_->store().Set("Level", 0);
         scene_->LoadNow("MainScene");

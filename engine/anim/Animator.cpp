@@ -19,19 +19,19 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
     t.Field("controller", &Animator::controller);
     t.Field("speed", &Animator::speed);
     t.Field("eventTarget", &Animator::eventTarget);
-    t.Field("state", &Animator::state);
-    t.Op("Play", &Animator::PlayByName);
-    t.Op("SetBool", &Animator::SetBoolOp);
+    t.Field("state", &Animator::state).Names("state", "controller");
+    t.Op("Play", &Animator::PlayByName).ArgNames(0, "state", "controller");
+    t.Op("SetBool", &Animator::SetBoolOp).ArgNames(0, "parameter", "controller");
 }
 
 void Animator::Bind() {
     if (bound_) return;
     bound_ = true;
     mixer_.Bind(object(), "Animator on '" + object().Path() + "'");
-    if (!controller.empty()) {
-        setup_ = scene().GetService<ClipLibrary>().FindController(controller);
+    if (controller) {
+        setup_ = scene().GetService<ClipLibrary>().FindController(controller.name);
         if (!setup_) {
-            log().Error("Animator on '" + object().Path() + "': no animator set-up '" + controller + "' in clips/");
+            log().Error("Animator on '" + object().Path() + "': no animator set-up '" + controller.name + "' in clips/");
         } else {
             // Declared parameters start at their declared values unless code set them already.
             for (auto& declared : setup_->parameters)
@@ -58,11 +58,21 @@ void Animator::Play(std::string_view stateName) {
 }
 
 void Animator::SetBool(std::string_view parameter, bool value) {
+    Bind();
     for (auto& p : params_)
         if (p.first == parameter) {
             p.second = value;
             return;
         }
+    if (setup_) {
+        std::string msg = "Animator on '" + object().Path() + "': SetBool(\"" + std::string(parameter) + "\"): set-up '" +
+                          setup_->name + "' has no such parameter";
+        if (std::find(reported_.begin(), reported_.end(), msg) == reported_.end()) {
+            reported_.push_back(msg);
+            log().Error(msg);
+        }
+        return;
+    }
     params_.emplace_back(std::string(parameter), value);
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/anim/PoseMixer.hpp"
+#include "engine/runtime/AssetRef.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
 
@@ -33,7 +34,7 @@ struct AnimatorController;
 class Animator : public Component {
 public:
     // ---- content fields
-    std::string controller;     // name of an animator set-up in content/clips/; "" = none
+    AnimatorSetupRef controller; // an animator set-up in content/clips/; "" = none
     float speed = 1;            // overall playback speed
     ObjectHandle eventTarget;   // where animation events call their operation; empty = this object
     std::string state;          // state to enter at start; "" = the set-up's default
@@ -43,6 +44,8 @@ public:
     // ---- operations
     // Jumps to the state (no restart when it is already the current state).
     void Play(std::string_view stateName);
+    // Sets a parameter of the set-up; one the set-up does not declare is an error on the log,
+    // named where it was set, and changes nothing. Without a set-up any name is kept.
     void SetBool(std::string_view parameter, bool value);
     // false for a parameter never set and not declared by the set-up.
     bool GetBool(std::string_view parameter) const;

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/content/ContentLibrary.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/Renderer.hpp"
@@ -14,7 +12,6 @@ namespace pt {
 std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::string& error) {
     SceneOptions opts;
     opts.headless = headless;
-    opts.dataFolder = cl.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(cl.dataDir);
     opts.contentFolder = cl.contentDir.empty() ? ContentLibrary::DefaultFolder() : std::filesystem::path(cl.contentDir);
     opts.echoLog = true;
     opts.developerTools = cl.developer;
@@ -23,6 +20,9 @@ std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::stri
         return nullptr;
     }
     auto scene = std::make_unique<Scene>(opts);
+    std::filesystem::path data = cl.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(cl.dataDir);
+    // No home folder to keep progress in: the run still plays, with a store in memory.
+    scene->SetStore(data.empty() ? IntStore::InMemory(scene->log()) : IntStore::Open(data, scene->log()));
     scene->SetSource(std::make_unique<ContentLibrary>(opts.contentFolder));
     for (auto& [key, value] : cl.sets)
         if (!scene->store().Set(key, value)) {
@@ -40,6 +40,20 @@ std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::stri
     return scene;
 }
 
+int CheckContent(const CommandLine& cl) {
+    std::filesystem::path folder = cl.contentDir.empty() ? ContentLibrary::DefaultFolder() : std::filesystem::path(cl.contentDir);
+    if (!std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "pawtrail: content folder '%s' does not exist\n", folder.string().c_str());
+        return 2;
+    }
+    ContentLibrary library(folder);
+    std::vector<std::string> errors = library.CheckAll();
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    if (errors.empty()) std::printf("content in %s: every scene and template reads cleanly\n", folder.string().c_str());
+    else std::fprintf(stderr, "pawtrail: %zu content error%s\n", errors.size(), errors.size() == 1 ? "" : "s");
+    return errors.empty() ? 0 : 3;
+}
+
 void PrintComponentTables(const ComponentRegistry& registry) {
     for (const TypeInfo* t : registry.All()) {
         std::printf("%s\n", t->name.c_str());
@@ -53,9 +67,7 @@ void PrintComponentTables(const ComponentRegistry& registry) {
 }
 
 std::string StoreJson(IntStore& store) {
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (auto& [k, v] : store.All()) j[k] = v;
-    return j.dump();
+    return JsonObjectOf(store.All());
 }
 
 int RunApp(const CommandLine& cl) {

@@ -21,6 +21,10 @@ std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::stri
 // Prints every component type with its content fields and operations.
 void PrintComponentTables(const ComponentRegistry& registry);
 
+// Reads every scene and template of the command line's content folder and prints every error on
+// stderr; returns 0 when there is none, else 3.
+int CheckContent(const CommandLine& cl);
+
 // The store as one JSON object {"key": value, ...}, sorted by key.
 std::string StoreJson(IntStore& store);
 

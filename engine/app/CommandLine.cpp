@@ -45,6 +45,15 @@ bool CheckModes(const CommandLine& cl, const std::vector<std::string>& args, std
                 error = "--list-components prints the component tables and runs nothing; it cannot be combined with " + a;
                 return false;
             }
+    if (cl.checkContent)
+        for (size_t i = 0; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (a == "--content") { ++i; continue; }
+            if (a.rfind("--", 0) == 0 && a != "--check-content" && a != "--check" && a != "--help") {
+                error = "--check-content reads the content folder (--content DIR) and runs nothing; it cannot be combined with " + a;
+                return false;
+            }
+        }
     bool frameTimeGiven = false;
     for (const std::string& a : args) frameTimeGiven |= a == "--frame-time";
     // A windowed replay steps by the frame time too, so that it plays the recorded frames.
@@ -98,6 +107,8 @@ std::string UsageText() {
            "  --dump-store            print every stored key and value as JSON when the run ends\n"
            "                          (headless, windowed or with --screenshot)\n"
            "  --list-components       print every component type with its content fields and operations\n"
+           "  --check-content         read every scene and template of the content folder, print every\n"
+           "                          error (exit 3 if there is one)\n"
            "  --screenshot FILE.png   render offscreen and write a picture after --seconds\n"
            "  --size WxH              window, screenshot or headless screen size, each side 16 to 8192\n"
            "                          (default 1280x720)\n"
@@ -126,6 +137,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         else if (a == "--dump-store") cl.dumpStore = true;
         else if (a == "--list-components") cl.listComponents = true;
         else if (a == "--autoplay") cl.autoplay = true;
+        else if (a == "--check-content" || a == "--check") cl.checkContent = true;
         else if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--fullscreen") cl.fullscreen = true;
         else if (a == "--developer") cl.developer = true;

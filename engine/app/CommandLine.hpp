@@ -27,6 +27,7 @@ struct CommandLine {
     std::vector<std::pair<std::string, int32_t>> sets;  // --set KEY=VALUE, in order
     bool dumpStore = false;
     bool listComponents = false;
+    bool checkContent = false;
     bool help = false;
     bool autoplay = false;    // the game plays itself until a player presses something
     bool fullscreen = false;  // start in a fullscreen window

@@ -9,7 +9,6 @@
 
 #include "engine/audio/AudioOutput.hpp"
 #include "engine/audio/SoundSynth.hpp"
-#include "engine/content/ContentLibrary.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/store/IntStore.hpp"
@@ -71,12 +70,14 @@ Audio::~Audio() {
 const Sound* Audio::FindSound(std::string_view name) {
     if (auto it = sounds_.find(name); it != sounds_.end()) return it->second.get();
     if (broken_.find(name) != broken_.end()) return nullptr;
-    std::filesystem::path folder = scene().options().contentFolder;
-    if (folder.empty()) folder = ContentLibrary::DefaultFolder();
+    const std::filesystem::path& folder = scene().options().contentFolder;
     std::string label = "sounds/" + std::string(name) + ".json";
-    std::ifstream in(folder / label);
+    std::ifstream in;
+    if (!folder.empty()) in.open(folder / label);
     std::string error;
-    if (!in) {
+    if (folder.empty()) {
+        error = label + ": this world has no content folder";
+    } else if (!in) {
         error = label + ": no such sound recipe";
     } else {
         std::stringstream text;

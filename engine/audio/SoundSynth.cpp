@@ -5,28 +5,28 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
+#include "engine/runtime/ContentValue.hpp"
 
 namespace pt {
 
 namespace {
 
-using nlohmann::json;
 constexpr double kTwoPi = 6.283185307179586;
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw std::runtime_error(where + ": " + what); }
 
-double Number(const json& j, const std::string& where, double lo, double hi) {
-    if (!j.is_number()) Fail(where, "expected a number");
-    double v = j.get<double>();
+double Number(const ContentValue& j, const std::string& where, double lo, double hi) {
+    if (!j.IsNumber()) Fail(where, "expected a number");
+    double v = j.AsNumber();
     if (v < lo || v > hi) Fail(where, "must lie within " + std::to_string(lo) + " .. " + std::to_string(hi));
     return v;
 }
 
-void CheckKeys(const json& j, const std::string& where, std::initializer_list<const char*> allowed) {
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; }))
-            Fail(where, "unknown key \"" + it.key() + "\"");
+void CheckKeys(const ContentValue& j, const std::string& where, std::initializer_list<const char*> allowed) {
+    j.ForEach([&](const std::string& key, const ContentValue&) {
+        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return key == k; }))
+            Fail(where, "unknown key \"" + key + "\"");
+    });
 }
 
 enum class Wave { Sine, Square, Triangle, Saw, Noise };
@@ -87,32 +87,28 @@ double SoundSynth::PitchHz(std::string_view p) {
 }
 
 Sound SoundSynth::Render(std::string_view text, const std::string& label, int rate) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw std::runtime_error(label + ": not valid JSON: " + e.what());
-    }
+    auto doc = ParseContent(text, label);  // throws a ContentError naming label, line and column
+    ContentValue j = doc->root();
     Sound out;
     out.sampleRate = rate;
     try {
-        if (!j.is_object()) Fail("top level", "expected {\"parts\": [...]}");
+        if (!j.IsRecord()) Fail("top level", "expected {\"parts\": [...]}");
         CheckKeys(j, "top level", {"gain", "loop", "parts"});
-        double gain = j.contains("gain") ? Number(j["gain"], "gain", 0, 4) : 1.0;
-        if (j.contains("loop")) {
-            if (!j["loop"].is_boolean()) Fail("loop", "expected true or false");
-            out.loop = j["loop"].get<bool>();
+        double gain = j.Has("gain") ? Number(j["gain"], "gain", 0, 4) : 1.0;
+        if (j.Has("loop")) {
+            if (!j["loop"].IsBool()) Fail("loop", "expected true or false");
+            out.loop = j["loop"].AsBool();
         }
-        if (!j.contains("parts") || !j["parts"].is_array() || j["parts"].empty()) Fail("parts", "expected a list of parts");
+        if (!j.Has("parts") || !j["parts"].IsList() || j["parts"].size() == 0) Fail("parts", "expected a list of parts");
         std::vector<double> mix;
         for (size_t pi = 0; pi < j["parts"].size(); ++pi) {
             std::string at = "parts[" + std::to_string(pi) + "]";
-            const json& p = j["parts"][pi];
-            if (!p.is_object()) Fail(at, "a part is {\"wave\": ..., \"freq\": ..., \"length\": ...}");
+            const ContentValue& p = j["parts"][pi];
+            if (!p.IsRecord()) Fail(at, "a part is {\"wave\": ..., \"freq\": ..., \"length\": ...}");
             CheckKeys(p, at, {"wave", "freq", "to", "start", "length", "gain", "envelope", "notes", "beat", "vibrato", "lowpass"});
             Wave wave = Wave::Sine;
-            if (p.contains("wave")) {
-                std::string w = p["wave"].is_string() ? p["wave"].get<std::string>() : "";
+            if (p.Has("wave")) {
+                std::string w = p["wave"].IsString() ? p["wave"].AsString() : "";
                 if (w == "sine") wave = Wave::Sine;
                 else if (w == "square") wave = Wave::Square;
                 else if (w == "triangle") wave = Wave::Triangle;
@@ -120,45 +116,45 @@ Sound SoundSynth::Render(std::string_view text, const std::string& label, int ra
                 else if (w == "noise") wave = Wave::Noise;
                 else Fail(at + ".wave", "expected sine, square, triangle, saw or noise");
             }
-            double start = p.contains("start") ? Number(p["start"], at + ".start", 0, 60) : 0;
-            double partGain = p.contains("gain") ? Number(p["gain"], at + ".gain", 0, 4) : 1;
+            double start = p.Has("start") ? Number(p["start"], at + ".start", 0, 60) : 0;
+            double partGain = p.Has("gain") ? Number(p["gain"], at + ".gain", 0, 4) : 1;
             Envelope env;
-            if (p.contains("envelope")) {
-                const json& e = p["envelope"];
+            if (p.Has("envelope")) {
+                const ContentValue& e = p["envelope"];
                 std::string ew = at + ".envelope";
-                if (!e.is_object()) Fail(ew, "expected {\"attack\", \"decay\", \"sustain\", \"release\"}");
+                if (!e.IsRecord()) Fail(ew, "expected {\"attack\", \"decay\", \"sustain\", \"release\"}");
                 CheckKeys(e, ew, {"attack", "decay", "sustain", "release"});
-                if (e.contains("attack")) env.attack = Number(e["attack"], ew + ".attack", 0, 60);
-                if (e.contains("decay")) env.decay = Number(e["decay"], ew + ".decay", 0, 60);
-                if (e.contains("sustain")) env.sustain = Number(e["sustain"], ew + ".sustain", 0, 1);
-                if (e.contains("release")) env.release = Number(e["release"], ew + ".release", 0, 60);
+                if (e.Has("attack")) env.attack = Number(e["attack"], ew + ".attack", 0, 60);
+                if (e.Has("decay")) env.decay = Number(e["decay"], ew + ".decay", 0, 60);
+                if (e.Has("sustain")) env.sustain = Number(e["sustain"], ew + ".sustain", 0, 1);
+                if (e.Has("release")) env.release = Number(e["release"], ew + ".release", 0, 60);
             }
             double vibRate = 0, vibDepth = 0;
-            if (p.contains("vibrato")) {
-                const json& v = p["vibrato"];
-                if (!v.is_array() || v.size() != 2) Fail(at + ".vibrato", "expected [rate Hz, depth semitones]");
+            if (p.Has("vibrato")) {
+                const ContentValue& v = p["vibrato"];
+                if (!v.IsList() || v.size() != 2) Fail(at + ".vibrato", "expected [rate Hz, depth semitones]");
                 vibRate = Number(v[0], at + ".vibrato[0]", 0, 100);
                 vibDepth = Number(v[1], at + ".vibrato[1]", 0, 24);
             }
             double lowpassAlpha = 1;
-            if (p.contains("lowpass")) {
+            if (p.Has("lowpass")) {
                 double fc = Number(p["lowpass"], at + ".lowpass", 1, rate / 2.0);
                 lowpassAlpha = 1 - std::exp(-kTwoPi * fc / rate);
             }
             // A part is a run of notes: a plain tone is one note, a tune many.
             std::vector<Note> notes;
             double toHz = -1;
-            if (p.contains("notes")) {
-                if (p.contains("freq") || p.contains("length") || p.contains("to"))
+            if (p.Has("notes")) {
+                if (p.Has("freq") || p.Has("length") || p.Has("to"))
                     Fail(at, "a part with \"notes\" takes no \"freq\", \"to\" or \"length\"");
-                if (!p.contains("beat")) Fail(at + ".beat", "a part with notes needs the seconds of one beat");
+                if (!p.Has("beat")) Fail(at + ".beat", "a part with notes needs the seconds of one beat");
                 double beat = Number(p["beat"], at + ".beat", 0.001, 10);
-                const json& ns = p["notes"];
-                if (!ns.is_array() || ns.empty()) Fail(at + ".notes", "expected a list like [\"C5:1\", \"-:2\"]");
+                const ContentValue& ns = p["notes"];
+                if (!ns.IsList() || ns.size() == 0) Fail(at + ".notes", "expected a list like [\"C5:1\", \"-:2\"]");
                 for (size_t ni = 0; ni < ns.size(); ++ni) {
                     std::string nw = at + ".notes[" + std::to_string(ni) + "]";
-                    if (!ns[ni].is_string()) Fail(nw, "expected \"<pitch>:<beats>\"");
-                    std::string s = ns[ni].get<std::string>();
+                    if (!ns[ni].IsString()) Fail(nw, "expected \"<pitch>:<beats>\"");
+                    std::string s = ns[ni].AsString();
                     size_t colon = s.find(':');
                     std::string pitch = s.substr(0, colon);
                     double beats = 1;
@@ -176,13 +172,13 @@ Sound SoundSynth::Render(std::string_view text, const std::string& label, int ra
                     notes.push_back({hz, beats * beat});
                 }
             } else {
-                if (!p.contains("length")) Fail(at + ".length", "a part needs a length in seconds");
+                if (!p.Has("length")) Fail(at + ".length", "a part needs a length in seconds");
                 double len = Number(p["length"], at + ".length", 0.0005, 60);
                 double hz = 0;
                 if (wave != Wave::Noise) {
-                    if (!p.contains("freq")) Fail(at + ".freq", "a tone needs a frequency in Hz");
+                    if (!p.Has("freq")) Fail(at + ".freq", "a tone needs a frequency in Hz");
                     hz = Number(p["freq"], at + ".freq", 1, rate / 2.0);
-                    if (p.contains("to")) toHz = Number(p["to"], at + ".to", 1, rate / 2.0);
+                    if (p.Has("to")) toHz = Number(p["to"], at + ".to", 1, rate / 2.0);
                 }
                 notes.push_back({wave == Wave::Noise ? 1.0 : hz, len});
             }

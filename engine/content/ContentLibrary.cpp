@@ -1,11 +1,12 @@
 #include "engine/content/ContentLibrary.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/content/AssetCatalogue.hpp"
+#include "engine/content/JsonValue.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
 
 namespace pt {
@@ -80,74 +81,6 @@ size_t CountNodes(const NodeDesc& n) {
     return count;
 }
 
-std::string LineColumn(std::string_view text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') { ++line; col = 1; } else ++col;
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
-// Where a JSON value sits in its file, as keys and list indices: objects[0].children[2].
-struct JsonPlace {
-    bool list = false;
-    size_t index = 0;
-    std::string key;
-};
-
-std::string PlaceText(const std::vector<JsonPlace>& stack) {
-    std::string path;
-    for (const JsonPlace& p : stack) {
-        if (p.list) path += "[" + std::to_string(p.index) + "]";
-        else path += (path.empty() ? "" : ".") + p.key;
-    }
-    return path.empty() ? "the top level" : path;
-}
-
-// Finds nesting deeper than kMaxContentDepth in one pass over the text, before any value is built:
-// every later step (copying a field value, destroying it) would otherwise recurse once per level.
-// Strings are skipped whole; anything malformed is left for the JSON parser to report.
-void CheckNesting(std::string_view text, const std::string& file) {
-    std::vector<JsonPlace> stack;
-    bool keyNext = false;  // inside an object, the next string is a key
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < text.size(); ++i, ++column) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            column = 0;
-        } else if (c == '"') {
-            const size_t start = i + 1;
-            for (++i; i < text.size() && text[i] != '"'; ++i)
-                if (text[i] == '\\') ++i;
-            column += i - start + 1;
-            if (keyNext && !stack.empty()) stack.back().key.assign(text.substr(start, std::min(i, text.size()) - start));
-            keyNext = false;
-        } else if (c == '{' || c == '[') {
-            if (stack.size() >= kMaxContentDepth)
-                throw ContentError(file + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ", under " +
-                                   PlaceText(stack) + ": values nest deeper than " + std::to_string(kMaxContentDepth) + " levels");
-            stack.push_back({c == '[', 0, {}});
-            keyNext = c == '{';
-        } else if (c == '}' || c == ']') {
-            if (!stack.empty()) stack.pop_back();
-            keyNext = false;
-        } else if (c == ',' && !stack.empty()) {
-            if (stack.back().list) ++stack.back().index;
-            else keyNext = true;
-        }
-    }
-}
-
-Json ParseText(std::string_view text, const std::string& file) {
-    CheckNesting(text, file);
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file + ": not valid JSON at " + LineColumn(text, e.byte ? e.byte - 1 : 0) + ": " + e.what());
-    }
-}
-
 std::string ReadFile(const std::filesystem::path& p, const std::string& label) {
     std::ifstream in(p, std::ios::binary);
     if (!in) throw ContentError(label + ": cannot be read (missing file?)");
@@ -201,7 +134,7 @@ public:
 
     void ReadObject(const Json& j, NodeDesc& parent, const NodeDesc* base, const std::string& file) {
         std::string here = parent.Path().empty() ? "" : parent.Path() + "/";
-        if (!j.is_object()) throw ContentError(file + ": under '" + parent.Path() + "': an object must be {\"name\": ...}, got " + JsonKind(j));
+        if (!j.is_object()) throw ContentError(file + ": under '" + parent.Path() + "': an object must be {\"name\": ...}, got " + KindName(ViewOf(j)));
         if (j.contains("include")) {
             if (j.size() != 1 || !j["include"].is_string())
                 throw ContentError(file + ": under '" + parent.Path() + "': an include is {\"include\": \"file.json\"} alone");
@@ -256,7 +189,7 @@ public:
             if (!v.is_array() || v.size() != 3) fail(std::string("expected ") + what);
             for (size_t i = 0; i < 3; ++i) {
                 if (!v[i].is_number()) fail(std::string("expected ") + what);
-                const std::optional<float> f = JsonFloat(v[i]);
+                const std::optional<float> f = ContentFloat(ViewOf(v[i]));
                 if (!f) fail(std::string("expected ") + what + " of finite floats");
                 out[i] = *f;
             }
@@ -362,7 +295,7 @@ public:
                                std::to_string(kMaxIncludes) + " includes in one scene");
         std::string label = "content/" + rel;
         std::string text = ReadFile(lib_.folder_ / rel, label);
-        Json j = ParseText(text, label);
+        Json j = ParseJson(text, label);
         if (!j.is_object() || !j.contains("objects")) throw ContentError(label + ": an included file is {\"objects\": [...]}");
         includeStack_.push_back(rel);
         ReadObjects(j["objects"], parent, base, label, "file");
@@ -391,8 +324,9 @@ namespace {
 
 class FieldContext : public LoadContext {
 public:
-    FieldContext(const NodeDesc& sceneRoot, Scene* scene, const std::unordered_map<const NodeDesc*, Object*>* made, bool spawnedAlone)
-        : root_(sceneRoot), scene_(scene), made_(made), spawnedAlone_(spawnedAlone) {}
+    FieldContext(const NodeDesc& sceneRoot, Scene* scene, const std::unordered_map<const NodeDesc*, Object*>* made, bool spawnedAlone,
+                 AssetCatalogue& catalogue)
+        : root_(sceneRoot), scene_(scene), made_(made), spawnedAlone_(spawnedAlone), catalogue_(catalogue) {}
 
     void Begin(const NodeDesc& node, const CompDesc& comp, const FieldVal& f) {
         node_ = &node;
@@ -408,6 +342,15 @@ public:
         throw ContentError(val_->file + ": object '" + node_->Path() + "': component " + comp_->type->name + ": field '" + field + "': " + message);
     }
     bool Validating() const override { return made_ == nullptr; }
+    void CheckAsset(AssetKind kind, const std::string& name) override {
+        std::string problem = catalogue_.Problem(kind, name);
+        if (!problem.empty()) Fail(problem);
+    }
+    // After a field is read: a field naming a part of the component's animator set-up.
+    void CheckNamedField(const CompDesc& comp, const FieldVal& f) {
+        if (f.field->namesPart.empty() || !f.value.is_string()) return;
+        CheckPart(comp, f.field->ownerField, f.field->namesPart, f.value.get<std::string>());
+    }
     void PushField(std::string name) override { stack_.push_back(std::move(name)); }
     void PopField() override { stack_.pop_back(); }
 
@@ -445,8 +388,10 @@ public:
         return nullptr;
     }
 
-    Component* ResolveOperation(const std::string& path, std::string_view typeName, std::string_view op, const Operation*& found) override {
+    Component* ResolveOperation(const std::string& path, std::string_view typeName, std::string_view op, const std::vector<OpArg>& args,
+                                const Operation*& found) override {
         const NodeDesc* n = Node(path);
+        if (!n && spawnedAlone_ && !scene_) return nullptr;  // a template checked alone: the scene is not known
         if (!n) {
             Object* live = LiveGlobal(path);
             if (live)
@@ -461,15 +406,39 @@ public:
             if (!typeName.empty() && t->name != typeName) continue;
             if (const Operation* o = t->FindOperation(op)) {
                 found = o;
+                for (const NamedArg& a : o->namedArgs)
+                    if (a.index < args.size() && std::holds_alternative<std::string>(args[a.index]))
+                        CheckPart(n->comps[i], a.ownerField, a.part, std::get<std::string>(args[a.index]));
                 return made_ ? made_->at(n)->components()[i].get() : nullptr;
             }
         }
+        std::vector<std::string> known;
+        for (auto& c : n->comps)
+            if (typeName.empty() || c.type->name == typeName)
+                for (auto& o : c.type->operations) known.push_back(o.name);
+        auto near = AssetCatalogue::Nearest(op, known);
+        std::string hint;
+        for (auto& k : near) hint += (hint.empty() ? " (nearest: " : ", ") + k;
         Fail("object '" + path + "' has no " + (typeName.empty() ? std::string("component") : std::string(typeName)) +
-             " with operation '" + std::string(op) + "'");
+             " with operation '" + std::string(op) + "'" + (hint.empty() ? "" : hint + ")"));
         return nullptr;
     }
 
 private:
+    // name must be a part (parameter, state) of the set-up that comp names in ownerField; a
+    // component without a set-up plays clips by name, and has no parameters.
+    void CheckPart(const CompDesc& comp, const std::string& ownerField, const std::string& part, const std::string& name) {
+        std::string setup;
+        for (auto& fv : comp.fields)
+            if (fv.field->name == ownerField && fv.value.is_string()) setup = fv.value.get<std::string>();
+        std::string problem;
+        if (!setup.empty() && !catalogue_.Setup(setup)) return;  // the set-up's own field says it is unknown
+        if (!setup.empty()) problem = catalogue_.PartProblem(setup, part, name);
+        else if (part == "state") problem = catalogue_.Problem(AssetKind::Clip, name);
+        else problem = comp.type->name + " has no set-up ('" + ownerField + "'), so no " + part + " '" + name + "'";
+        if (!problem.empty()) Fail(problem);
+    }
+
     const NodeDesc* Node(const std::string& path) {
         bool ambiguous = false;
         const NodeDesc* n;
@@ -482,9 +451,24 @@ private:
         if (ambiguous) Fail("path '" + path + "' is ambiguous: two objects on the way share a name");
         if (!n || n == &root_) {
             if (spawnedAlone_ && !path.empty() && path[0] == '/') return nullptr;
-            Fail("no object at path '" + path + "'");
+            const NodeDesc* from = !path.empty() && path[0] == '/' ? &root_ : val_->base ? val_->base : &root_;
+            std::vector<std::string> known;
+            CollectPaths(*from, "", known);
+            auto near = AssetCatalogue::Nearest(!path.empty() && path[0] == '/' ? std::string_view(path).substr(1) : std::string_view(path), known);
+            std::string hint;
+            for (auto& k : near) hint += (hint.empty() ? " (nearest: " : ", ") + k;
+            Fail("no object at path '" + path + "'" + (hint.empty() ? "" : hint + ")"));
         }
         return n;
+    }
+
+    // Every object path below n, for the nearest names of a misspelt one.
+    static void CollectPaths(const NodeDesc& n, const std::string& prefix, std::vector<std::string>& out) {
+        for (auto& ch : n.children) {
+            std::string p = prefix.empty() ? ch->name : prefix + "/" + ch->name;
+            out.push_back(p);
+            CollectPaths(*ch, p, out);
+        }
     }
 
     Object* LiveGlobal(const std::string& path) {
@@ -498,6 +482,7 @@ private:
     Scene* scene_;
     const std::unordered_map<const NodeDesc*, Object*>* made_;
     bool spawnedAlone_;
+    AssetCatalogue& catalogue_;
     const NodeDesc* node_ = nullptr;
     const CompDesc* comp_ = nullptr;
     const FieldVal* val_ = nullptr;
@@ -528,17 +513,37 @@ void CheckRequired(const NodeDesc& n, const CompDesc& c) {
     }
 }
 
-void CheckTree(const NodeDesc& n, FieldContext& ctx) {
+// Checks every field of every component, and goes on after a bad one, so that one reading
+// reports every misspelt name; the errors are one line each.
+void CheckTree(const NodeDesc& n, FieldContext& ctx, std::vector<std::string>& errors) {
     for (auto& c : n.comps) {
-        CheckRequired(n, c);
+        try {
+            CheckRequired(n, c);
+        } catch (const ContentError& e) {
+            errors.push_back(e.what());
+        }
         std::unique_ptr<Component> scratch = c.type->create();
         void* self = c.type->downcast(scratch.get());
         for (auto& f : c.fields) {
-            ctx.Begin(n, c, f);
-            f.field->read(self, f.value, ctx);
+            try {
+                ctx.Begin(n, c, f);
+                f.field->read(self, ViewOf(f.value), ctx);
+                ctx.CheckNamedField(c, f);
+            } catch (const ContentError& e) {
+                errors.push_back(e.what());
+            }
         }
     }
-    for (auto& ch : n.children) CheckTree(*ch, ctx);
+    for (auto& ch : n.children) CheckTree(*ch, ctx, errors);
+}
+
+void CheckTree(const NodeDesc& n, FieldContext& ctx) {
+    std::vector<std::string> errors;
+    CheckTree(n, ctx, errors);
+    if (errors.empty()) return;
+    std::string all;
+    for (auto& e : errors) all += (all.empty() ? "" : "\n") + e;
+    throw ContentError(all);
 }
 
 void MakeObjects(Scene& scene, const NodeDesc& n, Object* parent, std::unordered_map<const NodeDesc*, Object*>& made,
@@ -560,7 +565,8 @@ void MakeObjects(Scene& scene, const NodeDesc& n, Object* parent, std::unordered
 }
 
 // Makes the objects of the given top nodes, fills every field, then runs every creation hook.
-std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::vector<const NodeDesc*>& tops, Object* parent, bool spawnedAlone) {
+std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::vector<const NodeDesc*>& tops, Object* parent, bool spawnedAlone,
+                                AssetCatalogue& catalogue) {
     std::unordered_map<const NodeDesc*, Object*> made;
     std::vector<std::pair<const NodeDesc*, Object*>> order;
     std::vector<Object*> out;
@@ -568,14 +574,14 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
         MakeObjects(scene, *t, parent, made, order);
         out.push_back(made[t]);
     }
-    FieldContext ctx(root, &scene, &made, spawnedAlone);
+    FieldContext ctx(root, &scene, &made, spawnedAlone, catalogue);
     for (auto& [n, o] : order)
         for (size_t i = 0; i < n->comps.size(); ++i) {
             Component* comp = o->components()[i].get();
             void* self = n->comps[i].type->downcast(comp);
             for (auto& f : n->comps[i].fields) {
                 ctx.Begin(*n, n->comps[i], f);
-                f.field->read(self, f.value, ctx);
+                f.field->read(self, ViewOf(f.value), ctx);
             }
         }
     for (auto& [n, o] : order)
@@ -585,15 +591,16 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
 
 class PreparedSceneImpl : public PreparedScene {
 public:
-    explicit PreparedSceneImpl(std::unique_ptr<NodeDesc> root) : root_(std::move(root)) {}
+    PreparedSceneImpl(std::unique_ptr<NodeDesc> root, AssetCatalogue& catalogue) : root_(std::move(root)), catalogue_(catalogue) {}
     void Build(Scene& scene) override {
         std::vector<const NodeDesc*> tops;
         for (auto& ch : root_->children) tops.push_back(ch.get());
-        BuildNodes(scene, *root_, tops, nullptr, false);
+        BuildNodes(scene, *root_, tops, nullptr, false, catalogue_);
     }
 
 private:
     std::unique_ptr<NodeDesc> root_;
+    AssetCatalogue& catalogue_;
 };
 
 } // namespace
@@ -601,7 +608,7 @@ private:
 // ---- the library
 
 ContentLibrary::ContentLibrary(std::filesystem::path folder, const ComponentRegistry& registry)
-    : folder_(std::move(folder)), registry_(&registry) {}
+    : folder_(std::move(folder)), registry_(&registry), catalogue_(std::make_unique<AssetCatalogue>(folder_)) {}
 ContentLibrary::~ContentLibrary() = default;
 
 std::filesystem::path ContentLibrary::DefaultFolder() {
@@ -619,7 +626,7 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
     if (!std::filesystem::exists(folder_ / "templates" / (name + ".json")))
         throw ContentError(from + ": no template '" + name + "' (" + label + " is missing)");
     std::string text = ReadFile(folder_ / "templates" / (name + ".json"), label);
-    Json j = ParseText(text, label);
+    Json j = ParseJson(text, label);
     NodeDesc holder;
     templateStack_.push_back(name);
     try {
@@ -649,7 +656,7 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
 
 std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text, const std::string& label, std::string& error) {
     try {
-        Json j = ParseText(text, label);
+        Json j = ParseJson(text, label);
         if (!j.is_object()) throw ContentError(label + ": a scene file is {\"objects\": [...]}");
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "objects" && it.key() != "comment")
@@ -659,9 +666,9 @@ std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text
         root->file = label;
         Reader r(*this);
         r.ReadObjects(j["objects"], *root, nullptr, label, "scene");
-        FieldContext check(*root, nullptr, nullptr, false);
+        FieldContext check(*root, nullptr, nullptr, false, *catalogue_);
         CheckTree(*root, check);
-        return std::make_unique<PreparedSceneImpl>(std::move(root));
+        return std::make_unique<PreparedSceneImpl>(std::move(root), *catalogue_);
     } catch (const ContentError& e) {
         error = e.what();
     } catch (const std::exception& e) {
@@ -695,15 +702,63 @@ Object* ContentLibrary::Instantiate(Scene& scene, std::string_view templateName,
         holder.children.push_back(CloneTree(t, &holder, map));
         RebaseTree(*holder.children[0], map);
         holder.children[0]->parent = nullptr;
-        FieldContext check(holder, &scene, nullptr, true);
+        FieldContext check(holder, &scene, nullptr, true, *catalogue_);
         CheckTree(*holder.children[0], check);
-        return BuildNodes(scene, holder, {holder.children[0].get()}, parent, true).at(0);
+        return BuildNodes(scene, holder, {holder.children[0].get()}, parent, true, *catalogue_).at(0);
     } catch (const ContentError& e) {
         error = e.what();
     } catch (const std::exception& e) {
         error = std::string(templateName) + ": " + e.what();
     }
     return nullptr;
+}
+
+std::vector<std::string> ContentLibrary::CheckAll() {
+    std::vector<std::string> errors;
+    auto split = [&](const std::string& text) {
+        size_t from = 0;
+        while (from <= text.size()) {
+            size_t nl = text.find('\n', from);
+            std::string line = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+            if (!line.empty()) errors.push_back(line);
+            if (nl == std::string::npos) break;
+            from = nl + 1;
+        }
+    };
+    for (const std::string& e : catalogue_->clipErrors()) errors.push_back(e);
+    std::vector<std::filesystem::path> scenes, templates;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(folder_ / "scenes", ec))
+        if (e.path().extension() == ".json") scenes.push_back(e.path());
+    for (auto& e : std::filesystem::directory_iterator(folder_ / "templates", ec))
+        if (e.path().extension() == ".json") templates.push_back(e.path());
+    std::sort(scenes.begin(), scenes.end());
+    std::sort(templates.begin(), templates.end());
+    for (auto& s : scenes) {
+        std::string error;
+        if (!Prepare(s.stem().string(), error)) split(error);
+    }
+    for (auto& t : templates) {
+        std::string name = t.stem().string();
+        try {
+            const NodeDesc& desc = TemplateDesc(name, "check");
+            NodeDesc holder;
+            std::unordered_map<const NodeDesc*, const NodeDesc*> map;
+            holder.children.push_back(CloneTree(desc, &holder, map));
+            RebaseTree(*holder.children[0], map);
+            holder.children[0]->parent = nullptr;
+            // Alone: paths into the scene it is spawned in ("/...") are checked where it is used.
+            FieldContext check(holder, nullptr, nullptr, true, *catalogue_);
+            CheckTree(*holder.children[0], check);
+        } catch (const ContentError& e) {
+            split(e.what());
+        }
+    }
+    // A template that fails is reported by every scene using it too; one line each is enough.
+    std::vector<std::string> unique;
+    for (auto& e : errors)
+        if (std::find(unique.begin(), unique.end(), e) == unique.end()) unique.push_back(e);
+    return unique;
 }
 
 } // namespace pt

@@ -17,13 +17,17 @@
 // (lists and objects counted alike); a scene, with everything its includes and templates bring,
 // or one template, has at most kMaxSceneObjects objects; a scene reads at most kMaxIncludes
 // included files. Ints must fit 32 bits and floats must be finite floats.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "engine/runtime/ContentValue.hpp"
 #include "engine/runtime/Scene.hpp"
 
 namespace pt {
@@ -32,12 +36,11 @@ constexpr size_t kMaxContentDepth = 64;
 constexpr size_t kMaxSceneObjects = 50000;
 constexpr size_t kMaxIncludes = 256;
 
-class ContentError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 struct NodeDesc;
+class AssetCatalogue;
+
+// The entries as one JSON object {"key": value, ...}, in the given order (the store dump).
+std::string JsonObjectOf(const std::vector<std::pair<std::string, int32_t>>& entries);
 
 class ContentLibrary : public SceneSource {
 public:
@@ -51,6 +54,10 @@ public:
     std::unique_ptr<PreparedScene> PrepareText(std::string_view text, const std::string& label, std::string& error);
 
     const std::filesystem::path& folder() const { return folder_; }
+    // Reads every scene and every template of the folder and returns every error, one line each
+    // (none: the content is whole).
+    std::vector<std::string> CheckAll();
+    AssetCatalogue& catalogue() { return *catalogue_; }
     // The folder of the source tree's content (for the executable and the tests).
     static std::filesystem::path DefaultFolder();
 
@@ -62,6 +69,7 @@ private:
     const ComponentRegistry* registry_;
     std::map<std::string, std::unique_ptr<NodeDesc>> templates_;  // read once, by name
     std::vector<std::string> templateStack_;                      // to catch a template inside itself
+    std::unique_ptr<AssetCatalogue> catalogue_;
 };
 
 } // namespace pt

@@ -81,7 +81,11 @@ void Input::Feed(InputSource source, std::string_view axis, float value) {
 void Input::FeedButton(InputSource source, std::string_view button, bool held) {
     int i = ButtonIndex(button);
     if (i < 0) { ReportUnknown("button", button); return; }
-    Latch& l = buttons_[static_cast<size_t>(source)][static_cast<size_t>(i)];
+    FeedButton(source, static_cast<InputButton>(i), held);
+}
+
+void Input::FeedButton(InputSource source, InputButton button, bool held) {
+    Latch& l = buttons_[static_cast<size_t>(source)][static_cast<size_t>(button)];
     if (held && !l.held) l.pressedSinceFrame = true;
     if (held && !l.held && source == InputSource::Device) ++playerPresses_;
     l.held = held;

@@ -48,6 +48,10 @@ class InputRecorder;
 // The named axes and buttons, in a fixed order (also the order a recording lists them in).
 inline constexpr std::array<std::string_view, 4> kAxisNames{"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
 inline constexpr std::array<std::string_view, 5> kButtonNames{"Jump", "Sprint", "Fire1", "Fire2", "Eating"};
+// The same, as ids (an id is the name's index): code asks by id; names are for content, tests and
+// replay files, and are turned into ids where they are read.
+enum class InputAxis { Horizontal, Vertical, MouseX, MouseY };
+enum class InputButton { Jump, Sprint, Fire1, Fire2, Eating };
 
 // Who feeds a value: each source keeps its own state, combined in the input phase.
 // Mouse is the desktop's left button pressed where no UI takes it ("Fire1").
@@ -67,6 +71,11 @@ public:
     ~Input() override;
 
     // ---- reading (this frame's values)
+    float GetAxis(InputAxis axis) const { return axis_[static_cast<size_t>(axis)]; }
+    bool GetButton(InputButton b) const { return held_[static_cast<size_t>(b)]; }
+    bool GetButtonDown(InputButton b) const { return held_[static_cast<size_t>(b)] && !wasHeld_[static_cast<size_t>(b)]; }
+    bool GetButtonUp(InputButton b) const { return !held_[static_cast<size_t>(b)] && wasHeld_[static_cast<size_t>(b)]; }
+    // By name, for tests and tools; an unknown name is an error on the log (once) and reads 0.
     float GetAxis(std::string_view name) const;
     bool GetButton(std::string_view name) const;
     bool GetButtonDown(std::string_view name) const;
@@ -108,6 +117,7 @@ public:
     // ---- sources (the SDL adapter, the touch kit, the replay)
     void Feed(InputSource source, std::string_view axis, float value);
     void FeedButton(InputSource source, std::string_view button, bool held);
+    void FeedButton(InputSource source, InputButton button, bool held);
     void FeedKey(InputSource source, Key key, bool held);
     // Look movement of this frame, added up until the input phase (mouse drags, in axis units).
     void AddLook(InputSource source, Vec2 delta);

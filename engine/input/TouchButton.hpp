@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/PointerTarget.hpp"
+#include "engine/runtime/AssetRef.hpp"
 
 namespace pt {
 
@@ -12,19 +13,23 @@ class TypeBuilder;
 
 class TouchButton : public PointerTarget {
 public:
-    std::string button = "Jump";
+    InputButtonRef button = "Jump";  // checked against the input's buttons when the scene is read
 
     static void Describe(TypeBuilder<TouchButton>& t);
 
     bool held() const { return finger_ >= 0; }
 
     void OnCreate() override;
+    void OnStart() override;
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e, bool inside) override;
     void OnDisable() override;
 
 private:
     int finger_ = -1;
+    int Id();
+    int id_ = -1;          // the button's id ...
+    std::string idName_;   // ... for this name
 };
 
 } // namespace pt

@@ -35,8 +35,9 @@ const Material* MaterialLibrary::Get(const std::string& name, std::string& error
                 e.material = std::make_unique<Material>();
             } else if (name[0] == '#') {
                 Material m;
-                ReadRecipeJson(Json(name).dump(), "material '" + name + "'",
-                               [&](const Json& j, LoadContext& c) { ReadColor(m.color, j, c); });
+                auto colour = ContentString(name);
+                ReadRecipeValue(colour->root(), "material '" + name + "'",
+                                [&](const ContentValue& v, LoadContext& c) { ReadColor(m.color, v, c); });
                 e.material = std::make_unique<Material>(std::move(m));
             } else {
                 auto file = folder_ / "materials" / (name + ".json");

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "engine/anim/ClipLibrary.hpp"
-#include "engine/content/ContentLibrary.hpp"
 #include "engine/render/RecipeReader.hpp"
 
 namespace pt {
@@ -88,10 +87,10 @@ const ModelAsset* ModelLibrary::Get(const std::string& name, std::string& error)
     if (it == models_.end()) {
         Entry e;
         std::filesystem::path folder = scene().options().contentFolder;
-        if (folder.empty()) folder = ContentLibrary::DefaultFolder();
         folder /= "models";
         auto file = folder / (name + ".json");
         try {
+            if (scene().options().contentFolder.empty()) throw ContentError("model '" + name + "': this world has no content folder");
             if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
                 !std::filesystem::exists(file))
                 throw ContentError("model '" + name + "': no model description " + file.string());

@@ -21,9 +21,11 @@ public:
     Component* ResolveComponent(const std::string&, const std::function<bool(const Component&)>&, std::string_view) override {
         Throw("a recipe cannot refer to scene objects");
     }
-    Component* ResolveOperation(const std::string&, std::string_view, std::string_view, const Operation*&) override {
+    Component* ResolveOperation(const std::string&, std::string_view, std::string_view, const std::vector<OpArg>&,
+                                const Operation*&) override {
         Throw("a recipe cannot call operations");
     }
+    void CheckAsset(AssetKind, const std::string&) override { Throw("a recipe cannot name other assets"); }
     void PushField(std::string name) override {
         marks_.push_back(field_.size());
         if (!field_.empty() && name[0] != '[' && name[0] != '.') field_ += ".";
@@ -42,12 +44,10 @@ private:
 
 } // namespace
 
-void ReadRecipeJson(const std::string& text, const std::string& label,
-                    const std::function<void(const Json&, LoadContext&)>& read) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw ContentError(label + ": not valid JSON");
+void ReadRecipeValue(const ContentValue& value, const std::string& label,
+                     const std::function<void(const ContentValue&, LoadContext&)>& read) {
     RecipeContext c(label);
-    read(j, c);
+    read(value, c);
 }
 
 std::string ReadRecipeFile(const std::filesystem::path& file) {

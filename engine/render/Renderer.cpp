@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/content/ContentLibrary.hpp"
 #include "engine/fx/ParticleEffect.hpp"
 #include "engine/render/BlobShadow.hpp"
 #include "engine/render/Camera.hpp"
@@ -54,8 +53,7 @@ Camera* Renderer::ActiveCamera() const {
 }
 
 bool Renderer::StartDrawing(std::string& error) {
-    auto content = scene().options().contentFolder;
-    gl_ = GlRenderer::Create(content.empty() ? ContentLibrary::DefaultFolder() : content, error);
+    gl_ = GlRenderer::Create(scene().options().contentFolder, error);
     return gl_ != nullptr;
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/store/IntStore.hpp"
-
 namespace pt {
 
 namespace {

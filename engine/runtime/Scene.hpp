@@ -90,8 +90,7 @@ public:
 
 struct SceneOptions {
     bool headless = true;                // no window, no audio device, scripted input
-    std::filesystem::path dataFolder;    // store folder; empty: an in-memory store
-    std::filesystem::path contentFolder; // empty: the source tree's content/
+    std::filesystem::path contentFolder; // where assets are read; empty: a world without content
     bool echoLog = false;
     bool developerTools = false;         // --developer: the developer's tools are shown
 };
@@ -163,7 +162,11 @@ public:
 
     // ---- services
     Log& log() { return log_; }
+    // The persistent store, handed in by whoever builds the world (the executable, a test fixture);
+    // a world built without one keeps its values in memory. Its frame ends with the scene's, and the player is told on screen when progress is not
+    // being saved.
     IntStore& store();
+    void SetStore(std::shared_ptr<IntStore> store);
     Input& input();
     Audio& audio();
     Physics& physics();
@@ -287,9 +290,9 @@ private:
 
     std::vector<std::unique_ptr<Service>> services_;
     std::unordered_map<std::type_index, Service*> serviceByType_;
-    std::unique_ptr<IntStore> store_;
-    // The frame's end for the store (set when the store opens), and the line on screen when
-    // progress stops being saved.
+    std::shared_ptr<IntStore> store_;  // shared: the runtime never needs the store's definition
+    // The frame's end for the store (set when the store is handed in), and the line on screen
+    // when progress stops being saved.
     std::function<void()> endStoreFrame_;
     bool storeNoticeShown_ = false;
 };

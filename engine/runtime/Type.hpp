@@ -11,13 +11,12 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "engine/runtime/AssetRef.hpp"
+#include "engine/runtime/ContentValue.hpp"
 #include "engine/runtime/Handle.hpp"
 
 namespace pt {
 
-using Json = nlohmann::json;
 class Component;
 class Object;
 class Routine;
@@ -27,11 +26,20 @@ using OpArg = std::variant<std::monostate, bool, int, float, std::string, Object
 enum class ArgKind { Bool, Int, Float, String, Object };
 const char* ArgKindName(ArgKind kind);
 
+// An argument that names a part of an asset the target component names in one of its fields: an
+// animator's "SetBool" names a parameter of the set-up in its "controller". Checked at load.
+struct NamedArg {
+    size_t index = 0;
+    std::string part;        // "parameter" or "state" of an animator set-up
+    std::string ownerField;  // the target's field naming the set-up
+};
+
 struct Operation {
     std::string name;
     std::vector<ArgKind> params;
     // Calls the operation on the component with arguments already checked against params.
     std::function<void(void* self, const std::vector<OpArg>& args)> call;
+    std::vector<NamedArg> namedArgs;
 };
 
 // Where field values come from while a scene or template is read: resolves paths and reports
@@ -49,8 +57,13 @@ public:
                                         std::string_view typeName) = 0;
     // For an operation binding: the component on the object at path that has the operation
     // (of the named type when typeName is not empty).
+    // With the binding's arguments, so that names among them are checked too. found stays null
+    // only while a file is checked alone and the target lies in a scene not yet known.
     virtual Component* ResolveOperation(const std::string& path, std::string_view typeName, std::string_view op,
-                                        const Operation*& found) = 0;
+                                        const std::vector<OpArg>& args, const Operation*& found) = 0;
+    // Fails, naming the nearest known names, unless the content holds an asset of that kind and
+    // name (an empty name is "none" and passes).
+    virtual void CheckAsset(AssetKind kind, const std::string& name) = 0;
     // Field path within the current component, for error messages ("CutSceneNo[3].camspeed").
     virtual void PushField(std::string name) = 0;
     virtual void PopField() = 0;
@@ -59,12 +72,14 @@ public:
 struct FieldInfo {
     std::string name;
     std::string typeName;  // for the generated list of content fields
-    std::function<void(void* self, const Json& value, LoadContext& ctx)> read;
+    std::function<void(void* self, const ContentValue& value, LoadContext& ctx)> read;
     // Content must set a required field (to something, not null); a required list needs at least
     // minEntries entries and none of them null. The scene is refused otherwise (unless the
     // component is switched off in the content).
     bool required = false;
     size_t minEntries = 0;
+    // A string field naming a part ("state") of the animator set-up named by another field.
+    std::string namesPart, ownerField;
 };
 
 struct TypeInfo {

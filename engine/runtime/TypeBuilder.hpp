@@ -15,8 +15,6 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/runtime/AssetRef.hpp"
 #include "engine/runtime/Binding.hpp"
 #include "engine/runtime/Component.hpp"
@@ -31,14 +29,12 @@ class TypeBuilder;
 template <class T>
 concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
 
-// ---- reading one field value from JSON
+// ---- reading one field value from content
 
-const char* JsonKind(const Json& j);
-
-// A JSON number as an int or a finite float; nullopt when it is not a number or does not fit
+// A content number as an int or a finite float; nullopt when it is not a number or does not fit
 // (3000000000 as an int, 1e39 as a float), so a content value never wraps or turns infinite.
-std::optional<int> JsonInt(const Json& j);
-std::optional<float> JsonFloat(const Json& j);
+std::optional<int> ContentInt(const ContentValue& v);
+std::optional<float> ContentFloat(const ContentValue& v);
 
 template <class V, class = void>
 struct FieldCodec;  // no codec: the type cannot be a content field
@@ -46,87 +42,87 @@ struct FieldCodec;  // no codec: the type cannot be a content field
 template <>
 struct FieldCodec<bool> {
     static const char* Name() { return "bool"; }
-    static void Read(bool& v, const Json& j, LoadContext& c) {
-        if (!j.is_boolean()) c.Fail(std::string("expected true or false, got ") + JsonKind(j));
-        v = j.get<bool>();
+    static void Read(bool& v, const ContentValue& j, LoadContext& c) {
+        if (!j.IsBool()) c.Fail(std::string("expected true or false, got ") + KindName(j));
+        v = j.AsBool();
     }
 };
 template <>
 struct FieldCodec<int> {
     static const char* Name() { return "int"; }
-    static void Read(int& v, const Json& j, LoadContext& c) {
-        if (!j.is_number() || (j.is_number_float() && std::trunc(j.get<double>()) != j.get<double>()))
-            c.Fail(std::string("expected a whole number, got ") + JsonKind(j));
-        const std::optional<int> n = JsonInt(j);
-        if (!n) c.Fail("the whole number " + j.dump() + " is outside -2147483648..2147483647");
+    static void Read(int& v, const ContentValue& j, LoadContext& c) {
+        if (!j.IsNumber() || (!j.IsWhole() && std::trunc(j.AsNumber()) != j.AsNumber()))
+            c.Fail(std::string("expected a whole number, got ") + KindName(j));
+        const std::optional<int> n = ContentInt(j);
+        if (!n) c.Fail("the whole number " + j.Text() + " is outside -2147483648..2147483647");
         v = *n;
     }
 };
 template <>
 struct FieldCodec<float> {
     static const char* Name() { return "float"; }
-    static void Read(float& v, const Json& j, LoadContext& c) {
-        if (!j.is_number()) c.Fail(std::string("expected a number, got ") + JsonKind(j));
-        const std::optional<float> f = JsonFloat(j);
-        if (!f) c.Fail("the number " + j.dump() + " is too large for a float");
+    static void Read(float& v, const ContentValue& j, LoadContext& c) {
+        if (!j.IsNumber()) c.Fail(std::string("expected a number, got ") + KindName(j));
+        const std::optional<float> f = ContentFloat(j);
+        if (!f) c.Fail("the number " + j.Text() + " is too large for a float");
         v = *f;
     }
 };
 template <>
 struct FieldCodec<std::string> {
     static const char* Name() { return "string"; }
-    static void Read(std::string& v, const Json& j, LoadContext& c) {
-        if (!j.is_string()) c.Fail(std::string("expected a string, got ") + JsonKind(j));
-        v = j.get<std::string>();
+    static void Read(std::string& v, const ContentValue& j, LoadContext& c) {
+        if (!j.IsString()) c.Fail(std::string("expected a string, got ") + KindName(j));
+        v = j.AsString();
     }
 };
 
-void ReadFloats(const Json& j, LoadContext& c, float* out, size_t minCount, size_t maxCount, const char* what);
+void ReadFloats(const ContentValue& j, LoadContext& c, float* out, size_t minCount, size_t maxCount, const char* what);
 
 template <>
 struct FieldCodec<Vec2> {
     static const char* Name() { return "vec2"; }
-    static void Read(Vec2& v, const Json& j, LoadContext& c) { ReadFloats(j, c, &v.x, 2, 2, "[x, y]"); }
+    static void Read(Vec2& v, const ContentValue& j, LoadContext& c) { ReadFloats(j, c, &v.x, 2, 2, "[x, y]"); }
 };
 template <>
 struct FieldCodec<Vec3> {
     static const char* Name() { return "vec3"; }
-    static void Read(Vec3& v, const Json& j, LoadContext& c) { ReadFloats(j, c, &v.x, 3, 3, "[x, y, z]"); }
+    static void Read(Vec3& v, const ContentValue& j, LoadContext& c) { ReadFloats(j, c, &v.x, 3, 3, "[x, y, z]"); }
 };
 template <>
 struct FieldCodec<Quat> {
     static const char* Name() { return "rotation"; }
-    static void Read(Quat& v, const Json& j, LoadContext& c) {
+    static void Read(Quat& v, const ContentValue& j, LoadContext& c) {
         Vec3 e;
         ReadFloats(j, c, &e.x, 3, 3, "[pitch, yaw, roll] in degrees");
         v = Quat::Euler(e);
     }
 };
-void ReadColor(Color& v, const Json& j, LoadContext& c);
+void ReadColor(Color& v, const ContentValue& j, LoadContext& c);
 template <>
 struct FieldCodec<Color> {
     static const char* Name() { return "color"; }
-    static void Read(Color& v, const Json& j, LoadContext& c) { ReadColor(v, j, c); }
+    static void Read(Color& v, const ContentValue& j, LoadContext& c) { ReadColor(v, j, c); }
 };
 
 template <>
 struct FieldCodec<ObjectHandle> {
     static const char* Name() { return "object"; }
-    static void Read(ObjectHandle& v, const Json& j, LoadContext& c) {
-        if (j.is_null()) { v = {}; return; }
-        if (!j.is_string()) c.Fail(std::string("expected an object path, got ") + JsonKind(j));
-        v = c.ResolveObject(j.get<std::string>());
+    static void Read(ObjectHandle& v, const ContentValue& j, LoadContext& c) {
+        if (j.IsNull()) { v = {}; return; }
+        if (!j.IsString()) c.Fail(std::string("expected an object path, got ") + KindName(j));
+        v = c.ResolveObject(j.AsString());
     }
 };
 
 template <class T>
 struct FieldCodec<Ref<T>> {
     static const char* Name() { return "component"; }
-    static void Read(Ref<T>& v, const Json& j, LoadContext& c) {
-        if (j.is_null()) { v = {}; return; }
-        if (!j.is_string()) c.Fail(std::string("expected an object path, got ") + JsonKind(j));
+    static void Read(Ref<T>& v, const ContentValue& j, LoadContext& c) {
+        if (j.IsNull()) { v = {}; return; }
+        if (!j.IsString()) c.Fail(std::string("expected an object path, got ") + KindName(j));
         Component* found = c.ResolveComponent(
-            j.get<std::string>(), [](const Component& k) { return dynamic_cast<const T*>(&k) != nullptr; },
+            j.AsString(), [](const Component& k) { return dynamic_cast<const T*>(&k) != nullptr; },
             TypeNameOf());
         v = found ? Ref<T>(dynamic_cast<T*>(found)) : Ref<T>{};
     }
@@ -139,24 +135,25 @@ struct FieldCodec<Ref<T>> {
 template <class K>
 struct FieldCodec<AssetRef<K>> {
     static const char* Name() { return K::kName; }
-    static void Read(AssetRef<K>& v, const Json& j, LoadContext& c) {
-        if (j.is_null()) { v = {}; return; }
-        if (!j.is_string()) c.Fail(std::string("expected the name of a ") + K::kName + ", got " + JsonKind(j));
-        v.name = j.get<std::string>();
+    static void Read(AssetRef<K>& v, const ContentValue& j, LoadContext& c) {
+        if (j.IsNull()) { v = {}; return; }
+        if (!j.IsString()) c.Fail(std::string("expected the name of a ") + K::kName + ", got " + KindName(j));
+        v.name = j.AsString();
+        c.CheckAsset(K::kKind, v.name);
     }
 };
 
-void ReadBinding(OpBinding& v, const Json& j, LoadContext& c);
+void ReadBinding(OpBinding& v, const ContentValue& j, LoadContext& c);
 template <>
 struct FieldCodec<OpBinding> {
     static const char* Name() { return "operation"; }
-    static void Read(OpBinding& v, const Json& j, LoadContext& c) { ReadBinding(v, j, c); }
+    static void Read(OpBinding& v, const ContentValue& j, LoadContext& c) { ReadBinding(v, j, c); }
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static const char* Name() { return "enum"; }
-    static void Read(E& v, const Json& j, LoadContext& c) {
+    static void Read(E& v, const ContentValue& j, LoadContext& c) {
         int n = 0;
         FieldCodec<int>::Read(n, j, c);
         v = static_cast<E>(n);
@@ -166,8 +163,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static std::string Name() { return std::string("list of ") + FieldCodec<V>::Name(); }
-    static void Read(std::vector<V>& v, const Json& j, LoadContext& c) {
-        if (!j.is_array()) c.Fail(std::string("expected a list, got ") + JsonKind(j));
+    static void Read(std::vector<V>& v, const ContentValue& j, LoadContext& c) {
+        if (!j.IsList()) c.Fail(std::string("expected a list, got ") + KindName(j));
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
@@ -189,16 +186,16 @@ const TypeInfo& RecordType();
 template <class R>
 struct FieldCodec<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Component, R>>> {
     static const char* Name() { return "record"; }
-    static void Read(R& v, const Json& j, LoadContext& c) {
-        if (!j.is_object()) c.Fail(std::string("expected a record {field: value}, got ") + JsonKind(j));
+    static void Read(R& v, const ContentValue& j, LoadContext& c) {
+        if (!j.IsRecord()) c.Fail(std::string("expected a record {field: value}, got ") + KindName(j));
         const TypeInfo& t = RecordType<R>();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const FieldInfo* f = t.FindField(it.key());
-            if (!f) c.Fail("record has no field '" + it.key() + "'");
-            c.PushField("." + it.key());
-            f->read(&v, it.value(), c);
+        j.ForEach([&](const std::string& key, const ContentValue& value) {
+            const FieldInfo* f = t.FindField(key);
+            if (!f) c.Fail("record has no field '" + key + "'");
+            c.PushField("." + key);
+            f->read(&v, value, c);
             c.PopField();
-        }
+        });
     }
 };
 
@@ -229,7 +226,7 @@ public:
         requires std::is_base_of_v<C, T>
     TypeBuilder& Field(std::string name, V C::*member) {
         std::string typeName = FieldCodecName<V>();
-        info_.fields.push_back({std::move(name), std::move(typeName), [member](void* self, const Json& j, LoadContext& c) {
+        info_.fields.push_back({std::move(name), std::move(typeName), [member](void* self, const ContentValue& j, LoadContext& c) {
                                     FieldCodec<V>::Read(static_cast<T*>(self)->*member, j, c);
                                 }});
         return *this;
@@ -261,6 +258,21 @@ public:
                                         T* t = static_cast<T*>(self);
                                         t->Start(CallR(t, fn, args, std::index_sequence_for<A...>{}));
                                     }});
+        return *this;
+    }
+
+    // Marks the string field just added as naming a part ("state") of the animator set-up named
+    // by the component's field ownerField; checked at load.
+    TypeBuilder& Names(std::string part, std::string ownerField) {
+        info_.fields.back().namesPart = std::move(part);
+        info_.fields.back().ownerField = std::move(ownerField);
+        return *this;
+    }
+
+    // Marks argument index of the operation just added as naming a part ("parameter", "state") of
+    // the animator set-up that the target names in ownerField, so content is checked at load.
+    TypeBuilder& ArgNames(size_t index, std::string part, std::string ownerField) {
+        info_.operations.back().namedArgs.push_back({index, std::move(part), std::move(ownerField)});
         return *this;
     }
 

@@ -1,6 +1,6 @@
-// The scene's store: opened on first use, in the data folder of the scene's options (in memory
-// when the options name none); its frame ends with the scene's, and the player is told on screen
-// when progress is not being saved.
+// The scene's store, as handed in by whoever builds the world (a world built without one, as in
+// a small engine test, keeps its values in memory): its frame ends with the scene's, and the
+// player is told on screen when progress is not being saved.
 #include "engine/runtime/Scene.hpp"
 #include "engine/store/IntStore.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -40,8 +40,17 @@ void ShowNotice(Scene& scene) {
 } // namespace
 
 IntStore& Scene::store() {
-    if (store_) return *store_;
-    store_ = options_.dataFolder.empty() ? IntStore::InMemory(log_) : IntStore::Open(options_.dataFolder, log_);
+    if (!store_) SetStore(IntStore::InMemory(log_));
+    return *store_;
+}
+
+void Scene::SetStore(std::shared_ptr<IntStore> store) {
+    store_ = std::move(store);
+    storeNoticeShown_ = false;
+    if (!store_) {
+        endStoreFrame_ = nullptr;
+        return;
+    }
     endStoreFrame_ = [this] {
         store_->EndFrame();
         // Said once each time saving stops; the log has the reason.
@@ -49,7 +58,6 @@ IntStore& Scene::store() {
         if (!saving && !storeNoticeShown_) ShowNotice(*this);
         storeNoticeShown_ = !saving;
     };
-    return *store_;
 }
 
 } // namespace pt

@@ -8,7 +8,6 @@
 
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/AudioSource.hpp"
-#include "engine/content/ContentLibrary.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/runtime/Object.hpp"
@@ -200,8 +199,8 @@ void SettingsPanel::Click() {
 void SettingsPanel::ReadCredits() {
     if (!CreditsText) return;
     // One pack a line, "what | pack | author | licence"; '#' lines are comments.
-    std::filesystem::path folder = scene().options().contentFolder;
-    if (folder.empty()) folder = ContentLibrary::DefaultFolder();
+    // The content folder is the one the world was built with.
+    const std::filesystem::path& folder = scene().options().contentFolder;
     std::ifstream in(folder / "credits.txt");
     if (!in) {
         log().Error("credits.txt: the credits file is missing from the content folder");

@@ -53,13 +53,13 @@ void AttackBehaviour::OnUpdate() {
     if (auto* steering = object().Get<PlayerInputControllerC>(); steering && !steering->enabled()) return;
     Input& input = scene().input();
     if (!GameManager::KittenActs(scene())) return;
-    if (input.GetButtonDown("Fire1") && !attack) {
+    if (input.GetButtonDown(InputButton::Fire1) && !attack) {
         StartClip(false);
         PlaySound(Attacksound);
         Attack();
     }
     // After the bite: a bite started above has set the lock, so a press of both starts only the bite.
-    if (input.GetButtonDown("Fire2") && !attack) {
+    if (input.GetButtonDown(InputButton::Fire2) && !attack) {
         StartClip(true);
         SwapControls(LevelThroughHealth(), true);
         SpecialAttack();

@@ -84,7 +84,7 @@ void PlayerAnimationC::OnUpdate() {
     if (animator) animator->SetBool("run", false);
     else clips->CrossFade(run.name);
 
-    moveVertical = GameManager::KittenMoves(scene()) ? scene().input().GetAxis("Vertical") : 0.0f;
+    moveVertical = GameManager::KittenMoves(scene()) ? scene().input().GetAxis(InputAxis::Vertical) : 0.0f;
     float V = moveVertical;
 
     CharacterMover* mover = player ? player->Get<CharacterMover>() : nullptr;

@@ -21,7 +21,7 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
 }
 
 void PlayerController::OnUpdate() {
-    if (scene().input().GetButtonDown("Eating") && GameManager::KittenActs(scene())) Eating();
+    if (scene().input().GetButtonDown(InputButton::Eating) && GameManager::KittenActs(scene())) Eating();
 }
 
 void PlayerController::Eating() {

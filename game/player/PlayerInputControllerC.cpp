@@ -31,13 +31,13 @@ void PlayerInputControllerC::OnUpdate() {
     Input& input = scene().input();
     const bool steered = GameManager::KittenMoves(scene());
     const bool acts = GameManager::KittenActs(scene());
-    auto V = [&] { return steered ? input.GetAxis("Vertical") : 0.0f; };
+    auto V = [&] { return steered ? input.GetAxis(InputAxis::Vertical) : 0.0f; };
 
     if (sprint) {
-        if (input.GetButtonUp("Sprint")) EndSprint();
-        else if (V() < kStickReleased || input.GetButtonDown("Fire1") || input.GetKeyUp(Key::LeftShift)) EndSprint();
+        if (input.GetButtonUp(InputButton::Sprint)) EndSprint();
+        else if (V() < kStickReleased || input.GetButtonDown(InputButton::Fire1) || input.GetKeyUp(Key::LeftShift)) EndSprint();
     }
-    if (acts && input.GetButtonDown("Fire1")) {
+    if (acts && input.GetButtonDown(InputButton::Fire1)) {
         sprint = false;
         SetSpeed(0);
     }
@@ -46,7 +46,7 @@ void PlayerInputControllerC::OnUpdate() {
 
     if (sprint) {
         SetSpeed(sprintSpeed);
-    } else if (steered && input.GetButtonDown("Sprint") && V() > kSprintStart && controller &&
+    } else if (steered && input.GetButtonDown(InputButton::Sprint) && V() > kSprintStart && controller &&
                (controller->collisionFlags() & CollisionBelow)) {
         // The sprint speed follows in the next frame, from the branch above.
         sprint = true;

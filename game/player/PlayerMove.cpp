@@ -33,11 +33,11 @@ void PlayerMove::OnUpdate() {
     const bool steered = GameManager::KittenMoves(scene());
     if (controller->isGrounded()) {
         // Not normalised: a full diagonal is √2 times the speed, as the stick gives it.
-        moveDirection = steered ? transform().TransformDirection({input.GetAxis("Horizontal"), 0, input.GetAxis("Vertical")})
+        moveDirection = steered ? transform().TransformDirection({input.GetAxis(InputAxis::Horizontal), 0, input.GetAxis(InputAxis::Vertical)})
                                 : Vec3{};
         moveDirection *= speed;
         // The held state, not the press: a held button launches again in every grounded frame.
-        if (steered && input.GetButton("Jump")) {
+        if (steered && input.GetButton(InputButton::Jump)) {
             moveDirection.y = jumpSpeed;
             PlayJumpClip();
         }

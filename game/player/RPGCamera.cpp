@@ -46,15 +46,15 @@ void RPGCamera::OnCreate() {
 void RPGCamera::OnLateUpdate() {
     if (!target) return;
     Input& input = scene().input();
-    x += input.GetAxis("Mouse X") * xSpeed * kPerFrame;
-    y -= input.GetAxis("Mouse Y") * ySpeed * kPerFrame;
+    x += input.GetAxis(InputAxis::MouseX) * xSpeed * kPerFrame;
+    y -= input.GetAxis(InputAxis::MouseY) * ySpeed * kPerFrame;
     y = ClampAngle(y, yMinLimit, yMaxLimit);
 
     Quat rotation = Quat::Euler(y, x, 0);
     transform().SetRotation(rotation);
 
     Transform& kitten = target->transform;
-    if ((input.GetAxis("Horizontal") != 0 || input.GetAxis("Vertical") != 0) && GameManager::KittenMoves(scene()))
+    if ((input.GetAxis(InputAxis::Horizontal) != 0 || input.GetAxis(InputAxis::Vertical) != 0) && GameManager::KittenMoves(scene()))
         kitten.SetRotation(Quat::Euler(0, x, 0));
 
     const Vec3 pivot = kitten.position() + Vec3(0, targetHeight, 0);

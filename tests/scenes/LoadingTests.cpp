@@ -24,6 +24,7 @@ TEST(LoadingScene, OpensTheLevelScene4_8SecondsAfterItStarts) {
     test::ContentFolder content;
     content.Write("scenes/Loading.json", RealScene("Loading"));
     content.Write("scenes/MainScene.json", R"({"objects": [{"name": "LevelStandIn"}]})");
+    content.CopyFromGame("materials/loading.json");
     test::World w(content.path());
     w.Load("Loading");
     w.Frames(1);

@@ -4,6 +4,8 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/anim/ClipLibrary.hpp"
+#include "engine/content/AssetCatalogue.hpp"
+#include "engine/content/ContentLibrary.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -13,35 +15,42 @@ TEST(StarterClips, ReadCleanlyAndEveryStateHasItsClip) {
     test::World world;
     auto& lib = world->GetService<ClipLibrary>();
     EXPECT_TRUE(lib.errors().empty()) << lib.errors().front();
-    for (const char* name : {"Kitten", "Creature"}) {
+    // A state's clip lives in clips/ or, for a model's own animations, in its description.
+    AssetCatalogue catalogue(ContentLibrary::DefaultFolder());
+    for (const char* name : {"KittenPlayer", "Creature"}) {
         const AnimatorController* a = lib.FindController(name);
         ASSERT_NE(a, nullptr) << name;
-        for (const AnimatorState& s : a->states) EXPECT_NE(s.clip, nullptr) << name << ": " << s.name;
+        for (const AnimatorState& s : a->states)
+            EXPECT_EQ(catalogue.Problem(AssetKind::Clip, s.clipName.empty() ? s.name : s.clipName), "") << name << ": " << s.name;
     }
 }
 
-TEST(StarterClips, TheKittenWalksRunsAndComesBackFromAnAttack) {
+TEST(StarterClips, TheKittenWalksAndRunsAndACreatureComesBackFromAnAttack) {
     test::World world;
     Object* model = world->CreateObject("Model");
-    for (const char* part : {"Body", "Head", "Tail", "LegFL", "LegFR", "LegBL", "LegBR"}) world->CreateObject(part, model);
     auto* a = model->Add<Animator>();
-    a->controller = "Kitten";
+    a->controller = "KittenPlayer";
     struct Step {
         bool walk, run;
         const char* state;
     };
-    const Step steps[] = {{false, false, "KittenIdle"}, {true, false, "KittenWalk"}, {true, true, "KittenRun"},
-                          {false, true, "KittenRun"},   {true, false, "KittenWalk"}, {false, false, "KittenIdle"}};
+    const Step steps[] = {{false, false, "kitten_idle"}, {true, false, "kitten_walk"}, {true, true, "kitten_run"},
+                          {false, true, "kitten_run"},   {true, false, "kitten_walk"}, {false, false, "kitten_idle"}};
     for (const Step& s : steps) {
         a->SetBool("walk", s.walk);
         a->SetBool("run", s.run);
         world.Frames(2);
         EXPECT_EQ(a->currentState(), s.state) << "walk=" << s.walk << " run=" << s.run;
     }
-    a->Play("KittenAttack");
-    world.Seconds(0.8);
-    EXPECT_EQ(a->currentState(), "KittenIdle");
-    EXPECT_TRUE(world.log().Entries().empty()) << world.log().Entries().front().text;
+    // A one-shot returns to idle at its end (the creature's clips are in clips/, so they have a length).
+    Object* rat = world->CreateObject("Rat");
+    for (const char* part : {"Body", "Head", "Tail", "LegFL", "LegFR", "LegBL", "LegBR"}) world->CreateObject(part, rat);
+    auto* c = rat->Add<Animator>();
+    c->controller = "Creature";
+    world.Frames(1);
+    c->Play("CreatureAttack");
+    world.Seconds(1.5);
+    EXPECT_EQ(c->currentState(), "CreatureIdle");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/runtime/Scene.hpp"
+#include "engine/store/IntStore.hpp"
 #include "support/TempFolder.hpp"
 
 namespace pt {
@@ -139,10 +140,9 @@ TEST(DeviceFocus, LosingItPausesAllSoundAndSaysSoForOneFrame) {
 
 TEST(DeviceFullscreen, TheChoiceIsStoredAndHandedToTheWindow) {
     test::TempFolder data("pawtrail-device");
-    SceneOptions o;
-    o.dataFolder = data.path();
     {
-        Scene scene(o);
+        Scene scene;
+        scene.SetStore(IntStore::Open(data.path(), scene.log()));
         Device& device = scene.device();
         EXPECT_FALSE(device.fullscreen());
         EXPECT_FALSE(device.hasWindow());
@@ -155,7 +155,8 @@ TEST(DeviceFullscreen, TheChoiceIsStoredAndHandedToTheWindow) {
         EXPECT_EQ(asked, (std::vector<bool>{false, true}));
         device.SetFullscreenHandler({});
     }
-    Scene again(o);
+    Scene again;
+    again.SetStore(IntStore::Open(data.path(), again.log()));
     EXPECT_TRUE(again.device().fullscreen()) << "remembered across runs";
 }
 

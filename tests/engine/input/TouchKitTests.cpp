@@ -147,12 +147,23 @@ TEST_F(TouchHud, AHiddenButtonReleasesItsName) {
     EXPECT_TRUE(in.GetButtonUp("Jump"));
 }
 
-TEST(TouchButtonContent, AnUnknownButtonNameIsReported) {
+TEST(TouchButtonContent, AnUnknownButtonNameRefusesTheScene) {
     test::ContentFolder content;
     content.Write("scenes/Hud.json", R"({"objects": [{"name": "B", "components": [{"type": "TouchButton", "button": "Jmup"}]}]})");
     test::World loaded(content.path());
-    loaded.Load("Hud");
-    EXPECT_TRUE(loaded.log().HasFragment("TouchButton on 'B': there is no button named 'Jmup'"));
+    loaded.ExpectErrors();
+    std::string error;
+    EXPECT_FALSE(loaded->LoadNow("Hud", &error));
+    EXPECT_EQ(error, "scene 'Hud' refused: content/scenes/Hud.json: object 'B': component TouchButton: field 'button': no input button 'Jmup' (nearest: Jump, Fire1, Fire2)");
+}
+
+TEST(TouchButtonContent, AnUnknownButtonSetByCodeIsReportedAndFeedsNothing) {
+    test::World world;
+    Object* o = world->CreateObject("B");
+    auto* b = o->Add<TouchButton>();
+    b->button = "Jmup";
+    world.Frames(1);
+    EXPECT_TRUE(world.log().Has("TouchButton on 'B': there is no button named 'Jmup'"));
 }
 
 } // namespace

@@ -55,6 +55,7 @@ TEST(PhysicsContent, BadTrianglesAreNamedAndLeftOut) {
          "vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 2, 7],
          "planes": [{"size": [4, 4]}]}]}]})");
     World world(content.path());
+    world.ExpectErrors();
     world.Load("Broken");
     EXPECT_TRUE(world.log().HasFragment("MeshCollider on 'Floor': triangles must be index triples into vertices (1 out of range"));
     auto hit = world->physics().Raycast({1, 1, 1}, -Vec3::Up(), 5);

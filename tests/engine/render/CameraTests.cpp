@@ -77,6 +77,7 @@ TEST(RenderContent, ComponentsReadTheirFieldsFromAScene) {
                                      {"type": "BlobShadow", "radius": 0.8}]},
       {"name": "Look", "components": [{"type": "SceneLook", "skyColor": "#000000", "fog": true, "fogEnd": 60}]}
     ]})");
+    content.CopyFromGame("materials/Tabby.json");
     test::World world(content.path());
     world.Load("Look");
     auto* cam = world->Find("Cam")->Get<Camera>();

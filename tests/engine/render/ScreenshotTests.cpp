@@ -155,6 +155,7 @@ TEST_F(Screenshot, DisabledRenderersVanishAndSwappedMaterialsShow) {
 
 TEST_F(Screenshot, NoCameraOnGivesBlackAndAMissingMaterialIsMagenta) {
     world().Load("TestShapes");
+    world().ExpectErrors();  // the missing material is the point
     world()->Find("Box")->Get<MeshRenderer>()->SetMaterial("NoSuchMaterial");
     Bitmap b = Shoot("TestShapes_missing");
     Color box = At(b, Project("MainCamera", "Box"));

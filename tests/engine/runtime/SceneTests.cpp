@@ -365,6 +365,7 @@ TEST(SceneLoad, ABrokenSceneIsRefusedAndTheWorldStaysAsItWas) {
     content.Write("scenes/A.json", R"({"objects": [{"name": "Here"}]})");
     content.Write("scenes/Bad.json", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})");
     test::World world(content.path());
+    world.ExpectErrors();
     world.Load("A");
     world->Load("Bad");
     world.Frames(1);

@@ -18,6 +18,8 @@ TEST(CLManager, ABrokenLayoutIsNamedAndTheRestStillPaints) {
             {"name": "L0", "components": [{"type": "Image"}], "children": [{"name": "Number"}]},
             {"name": "L1", "children": [{"name": "Number"}]},
             {"name": "L2", "components": [{"type": "Image"}]}]}]})");
+    content.CopyFromGame("materials/level_0.json");
+    content.CopyFromGame("materials/lock.json");
     test::World w(content.path());
     w.Load("Select");
     EXPECT_TRUE(w.log().HasFragment("level button 'Levels/L1' has no Image"));

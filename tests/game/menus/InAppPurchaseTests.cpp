@@ -32,7 +32,12 @@ std::string ShopScene(const std::string& moreFields, const std::string& mainPlay
 
 class InAppPurchaseContent : public ::testing::Test {
 protected:
-    InAppPurchaseContent() { w_ = std::make_unique<test::World>(content_.path()); }
+    InAppPurchaseContent() {
+        // The two body textures the preview wears.
+        content_.Write("materials/a.json", R"({"color": "#d08040"})");
+        content_.Write("materials/b.json", R"({"color": "#404040"})");
+        w_ = std::make_unique<test::World>(content_.path());
+    }
     void Open(const std::string& moreFields, const std::string& mainPlayer = "Model") {
         content_.Write("scenes/Shop.json", ShopScene(moreFields, mainPlayer));
         w().Load("Shop");

@@ -52,6 +52,8 @@ struct Wardrobe {
     // A negative choice leaves that key unwritten.
     Wardrobe(int texture, int hat, int socks) {
         content.Write("scenes/Wardrobe.json", kWardrobeScene);
+        for (const char* coat : {"kitten_black", "kitten_calico", "kitten_ginger", "kitten_snow"})
+            content.CopyFromGame(std::string("materials/") + coat + ".json");
         ProgressStore store(world->store());
         if (texture >= 0) store.WriteInt(StoreKeys::SelectedObject(0), texture);
         if (hat >= 0) store.WriteInt(StoreKeys::SelectedObject(1), hat);
