@@ -99,6 +99,7 @@ uniform vec3 uSun;
 uniform vec3 uFogColor;
 uniform vec3 uFog;      // start, end, on
 uniform vec3 uSurface;  // gloss, unlit, textured
+uniform vec4 uTint;     // a see-through veil over the whole screen: kept share in a, added colour in rgb
 out vec4 fragColor;
 void main() {
     // Branches on uniforms: the software driver skips what a material does not use.
@@ -116,7 +117,8 @@ void main() {
         float fog = clamp((length(vToEye) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
         c = mix(c, uFogColor, fog);
     }
-    fragColor = vec4(c, base.a);
+    // Clamped first, as the picture would clamp it before a veil went over it.
+    fragColor = vec4(clamp(c, 0.0, 1.0) * (1.0 - uTint.a) + uTint.rgb, base.a);
 }
 )";
 
@@ -145,12 +147,14 @@ in float vOpacity;
 in vec3 vWorld;
 uniform vec3 uCamPos;
 uniform vec3 uFog;
+uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
     float r = length(vLocal);
     float a = vOpacity * (1.0 - smoothstep(0.35, 1.0, r));
     float fog = uFog.z * clamp((distance(uCamPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    fragColor = vec4(0.0, 0.0, 0.0, a * (1.0 - fog));
+    // Black under a veil is the veil's own colour: the shadow darkens what lies under the veil.
+    fragColor = vec4(uTint.rgb, a * (1.0 - fog));
 }
 )";
 
@@ -176,10 +180,11 @@ const char* const kParticleFs = R"(#version 300 es
 precision mediump float;
 in vec2 vLocal;
 in vec4 vColor;
+uniform vec4 uTint;  // blended sparks only: added ones keep the veil off
 out vec4 fragColor;
 void main() {
     float a = 1.0 - smoothstep(0.4, 1.0, length(vLocal));
-    fragColor = vec4(vColor.rgb, vColor.a * a);
+    fragColor = vec4(clamp(vColor.rgb, 0.0, 1.0) * (1.0 - uTint.a) + uTint.rgb, vColor.a * a);
 }
 )";
 
@@ -203,8 +208,12 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform vec4 uTint;  // the veil over the quads under it
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    fragColor = vec4(c.rgb * (1.0 - uTint.a) + uTint.rgb, c.a);
+}
 )";
 
 GLuint Compile(GLenum kind, const char* src, std::string& error) {
@@ -270,19 +279,33 @@ struct StreamBuffer {
 // Uniform locations, looked up once when the programs are linked.
 struct LitUniforms {
     GLint viewProj = -1, toSun = -1, sun = -1, ambient = -1, camPos = -1, fogColor = -1, fog = -1, matColor = -1, surface = -1;
-    GLint skinned = -1, joints = -1;
+    GLint skinned = -1, joints = -1, tint = -1;
     static LitUniforms Of(GLuint p) {
         return {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uToSun"), glGetUniformLocation(p, "uSun"),
                 glGetUniformLocation(p, "uAmbient"), glGetUniformLocation(p, "uCamPos"), glGetUniformLocation(p, "uFogColor"),
                 glGetUniformLocation(p, "uFog"), glGetUniformLocation(p, "uMatColor"), glGetUniformLocation(p, "uSurface"),
-                glGetUniformLocation(p, "uSkinned"), glGetUniformLocation(p, "uJoints")};
+                glGetUniformLocation(p, "uSkinned"), glGetUniformLocation(p, "uJoints"), glGetUniformLocation(p, "uTint")};
     }
 };
 struct ShadowUniforms {
-    GLint viewProj = -1, camPos = -1, fog = -1;
+    GLint viewProj = -1, camPos = -1, fog = -1, tint = -1;
 };
 struct ParticleUniforms {
-    GLint viewProj = -1, right = -1, up = -1;
+    GLint viewProj = -1, right = -1, up = -1, tint = -1;
+};
+
+// Plain see-through quads over the whole screen (a dialog's dimming) are laid on the colours of
+// the world and of the UI under them as these are drawn, rather than blended over them
+// afterwards: a colour c becomes c * (1 - kept) + added, the sum the blending would give, without
+// a second pass over every pixel. (Blended over a veiled colour, a veiled colour gives the veiled
+// blend, so see-through shapes, shadows and UI under the veil come out as before.)
+struct Veil {
+    float kept = 0;   // the share of the veils' colour in the end
+    Color added{0, 0, 0, 0};
+    size_t first = 0;  // the UI quads it stands for: from first, this many
+    size_t quads = 0;
+    int drawn = 0;     // of those, the ones that show at all
+    Color Over(Color c) const { return {c.r * (1 - kept) + added.r, c.g * (1 - kept) + added.g, c.b * (1 - kept) + added.b, c.a}; }
 };
 
 // The size of the shader's joint array (uJoints): 48 matrices fit the 256 vectors every GL ES 3
@@ -419,9 +442,12 @@ public:
         particle_ = Link(kParticleVs, kParticleFs, error);
         if (!particle_) return false;
         litU_ = LitUniforms::Of(lit_);
-        shadowU_ = {glGetUniformLocation(shadow_, "uViewProj"), glGetUniformLocation(shadow_, "uCamPos"), glGetUniformLocation(shadow_, "uFog")};
-        particleU_ = {glGetUniformLocation(particle_, "uViewProj"), glGetUniformLocation(particle_, "uRight"), glGetUniformLocation(particle_, "uUp")};
+        shadowU_ = {glGetUniformLocation(shadow_, "uViewProj"), glGetUniformLocation(shadow_, "uCamPos"), glGetUniformLocation(shadow_, "uFog"),
+                    glGetUniformLocation(shadow_, "uTint")};
+        particleU_ = {glGetUniformLocation(particle_, "uViewProj"), glGetUniformLocation(particle_, "uRight"), glGetUniformLocation(particle_, "uUp"),
+                      glGetUniformLocation(particle_, "uTint")};
         uiProj_ = glGetUniformLocation(ui_, "uProj");
+        uiTint_ = glGetUniformLocation(ui_, "uTint");
         // Every program samples texture unit 0.
         for (GLuint p : {lit_, ui_}) {
             glUseProgram(p);
@@ -498,18 +524,20 @@ public:
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        scene.ui().BuildDrawList(uiList_);
+        veil_ = cam && !AddsLight(renderer) ? VeilOf(uiList_, width, height) : Veil{};
         // With no camera on, the picture is black, as a level is between its cameras.
-        Color sky = cam ? look->skyColor : Color::Black();
+        Color sky = veil_.Over(cam ? look->skyColor : Color::Black());
         glClearColor(sky.r, sky.g, sky.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-        scene.ui().BuildDrawList(uiList_);
         if (cam) {
             HideUnderOpaqueUi(uiList_, width, height);
             DrawWorld(scene, renderer, *cam, *look, width, height, stats);
         }
         if (renderer.overlay()) AddOverlay(scene, renderer, stats, uiList_);
-        DrawUi(scene, uiList_, width, height, stats);
+        stats.uiElements += veil_.drawn;
+        DrawUi(scene, uiList_, veil_, width, height, stats);
     }
 
     void Finish() override { glFinish(); }
@@ -552,6 +580,7 @@ public:
         glUniform3f(litU_.fog, 1, 4, 1);
         glUniform4f(litU_.matColor, 1, 1, 1, 1);
         glUniform3f(litU_.surface, 0, 0, 0);
+        glUniform4f(litU_.tint, 0, 0, 0, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, white_);
         glBindVertexArray(yardstickVao_);
@@ -671,6 +700,7 @@ private:
         glUniform3f(litU_.camPos, camPos.x, camPos.y, camPos.z);
         glUniform3f(litU_.fogColor, look.fogColor.r, look.fogColor.g, look.fogColor.b);
         glUniform3f(litU_.fog, look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
+        glUniform4f(litU_.tint, veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept);
         glActiveTexture(GL_TEXTURE0);
 
         glEnable(GL_DEPTH_TEST);
@@ -862,6 +892,7 @@ private:
             glUniformMatrix4fv(particleU_.viewProj, 1, GL_FALSE, vp.m);
             glUniform3f(particleU_.right, right.x, right.y, right.z);
             glUniform3f(particleU_.up, up.x, up.y, up.z);
+            glUniform4f(particleU_.tint, veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept);
             glBindVertexArray(particleVao_);
             particleBuffer_.Fill(particleData_.data(), particleData_.size() * sizeof(float));
             glEnable(GL_BLEND);
@@ -892,6 +923,7 @@ private:
         glUniformMatrix4fv(shadowU_.viewProj, 1, GL_FALSE, vp.m);
         glUniform3f(shadowU_.camPos, camPos.x, camPos.y, camPos.z);
         glUniform3f(shadowU_.fog, look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
+        glUniform4f(shadowU_.tint, veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept);
         glBindVertexArray(shadowVao_);
         shadowBuffer_.Fill(shadowData_.data(), shadowData_.size() * sizeof(float));
         glEnable(GL_BLEND);
@@ -1024,13 +1056,52 @@ private:
         glDepthFunc(GL_LEQUAL);
     }
 
-    void DrawUi(Scene& scene, const UiDrawList& list, int width, int height, RenderStats& stats) {
-        if (list.quads.empty()) return;
+    // Added sparks saturate before a veil would go over them, which no veil laid on beforehand
+    // can give: with any in the picture the veil is blended as the UI it is.
+    static bool AddsLight(const Renderer& renderer) {
+        for (const ParticleEffect* e : renderer.particles().items())
+            if (e->drawn() && e->additive && !e->particles().empty()) return true;
+        return false;
+    }
+
+    // The veil the first run of plain, see-through, whole-screen quads makes. The UI quads
+    // under it are veiled as the world is.
+    static Veil VeilOf(const UiDrawList& list, int width, int height) {
+        Veil v;
+        auto veils = [&](const UiQuad& q) {
+            const UiRect& r = q.rect;
+            return q.texture == UiTexture::None && q.color.a < 1 && r.x <= 0 && r.y <= 0 &&
+                   r.x + r.width >= static_cast<float>(width) && r.y + r.height >= static_cast<float>(height);
+        };
+        size_t i = 0;
+        while (i < list.quads.size() && !veils(list.quads[i])) ++i;
+        v.first = i;
+        for (; i < list.quads.size() && veils(list.quads[i]); ++i) {
+            const Color& q = list.quads[i].color;
+            const float a = std::max(q.a, 0.0f);
+            v.added = {v.added.r * (1 - a) + q.r * a, v.added.g * (1 - a) + q.g * a, v.added.b * (1 - a) + q.b * a, 0};
+            v.kept = 1 - (1 - v.kept) * (1 - a);
+            ++v.quads;
+            if (a > 0) ++v.drawn;
+        }
+        return v;
+    }
+
+    // Every quad but the veil's, those under the veil veiled.
+    void DrawUi(Scene& scene, const UiDrawList& list, const Veil& veil, int width, int height, RenderStats& stats) {
+        if (list.quads.size() <= veil.quads) return;
         if (!atlas_) MakeAtlas();
         const float inv = 1.0f / kAtlasSize;
         const Vec2 white{(static_cast<float>(whiteX_) + 4) * inv, 4 * inv};
         uiVerts_.clear();
-        for (const UiQuad& q : list.quads) {
+        size_t underVeil = 0;  // vertices
+        for (size_t i = 0; i < list.quads.size(); ++i) {
+            if (i == veil.first) {
+                underVeil = uiVerts_.size();
+                i += veil.quads;
+                if (i >= list.quads.size()) break;
+            }
+            const UiQuad& q = list.quads[i];
             if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) continue;
             Vec2 uv0 = white, uv1 = white;
             if (q.texture == UiTexture::Font) {
@@ -1049,6 +1120,7 @@ private:
             uiVerts_.insert(uiVerts_.end(), {a, b, c, a, c, d});
             ++stats.uiElements;
         }
+        if (veil.quads == 0) underVeil = 0;
         if (uiVerts_.empty()) return;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -1062,8 +1134,16 @@ private:
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glBindVertexArray(uiVao_);
         uiBuffer_.Fill(uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex));
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size()));
-        ++stats.drawCalls;
+        if (underVeil > 0) {
+            glUniform4f(uiTint_, veil.added.r, veil.added.g, veil.added.b, veil.kept);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(underVeil));
+            ++stats.drawCalls;
+        }
+        glUniform4f(uiTint_, 0, 0, 0, 0);
+        if (uiVerts_.size() > underVeil) {
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(underVeil), static_cast<GLsizei>(uiVerts_.size() - underVeil));
+            ++stats.drawCalls;
+        }
         glBindVertexArray(0);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
@@ -1236,6 +1316,7 @@ private:
     std::vector<UiVertex> uiVerts_, maskVerts_;
     std::map<std::string, AtlasRegion, std::less<>> sprites_;
     UiDrawList uiList_;
+    Veil veil_;  // this frame's
     GLuint atlas_ = 0;
     int fontW_ = 0, fontH_ = 0, whiteX_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
@@ -1245,7 +1326,7 @@ private:
     LitUniforms litU_;
     ShadowUniforms shadowU_;
     ParticleUniforms particleU_;
-    GLint uiProj_ = -1;
+    GLint uiProj_ = -1, uiTint_ = -1;
     GLuint white_ = 0;
     GLuint shadowVao_ = 0, shadowQuadVbo_ = 0;
     GLuint uiVao_ = 0, maskVao_ = 0;

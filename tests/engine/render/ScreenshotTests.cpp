@@ -313,6 +313,48 @@ TEST_F(Screenshot, AnOpaquePanelLeavesTheRestOfThePictureAsItWas) {
     EXPECT_TRUE(Near(mixed, Color(0.4f + under.r / 2, 0.05f + under.g / 2, 0.05f + under.b / 2), 0.02f));
 }
 
+// A see-through plain quad over the whole screen (a dialog's dimming) gives the picture the
+// blending would: every pixel, the world's, its shadows and sparks (blended ones, and added ones
+// that saturate), and the UI under the quad, is the picture without it mixed with the quad's
+// colour.
+class Dimming : public Screenshot, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Dimming, MixesEveryPixelWithItsColour) {
+    world().Load("TestShapes");
+    Object* sparks = world()->CreateObject("Sparks");
+    sparks->transform.SetPosition({0, 0, -3});
+    auto* fx = sparks->Add<ParticleEffect>();
+    fx->rate = 200;
+    fx->startSize = 0.4f;
+    fx->additive = GetParam();
+    Object* canvas = test::MakeCanvas(world().scene());
+    test::MakeRect(world().scene(), canvas, "Badge", {0, 0}, {120, 60})->Add<Image>()->color = {0.9f, 0.8f, 0.2f, 0.7f};
+    world().Frames(30);
+    // The sparks stand still for the two pictures.
+    world().scene().SetTimeScale(0);
+    Bitmap bare = Shoot("TestShapes_undimmed");
+    Object* dim = test::MakeRect(world().scene(), canvas, "Dim", {0, 0}, {0, 0});
+    dim->Get<RectTransform>()->anchorMin = {0, 0};
+    dim->Get<RectTransform>()->anchorMax = {1, 1};
+    const Color veil{0.1f, 0.1f, 0.25f, 0.6f};
+    dim->Add<Image>()->color = veil;
+    Object* title = test::MakeRect(world().scene(), canvas, "Title", {0, 100}, {200, 40});
+    title->Add<Image>()->color = {1, 1, 1, 1};
+    Bitmap dimmed = Shoot("TestShapes_dimmed");
+    UiRect over = world()->ui().ScreenRect(*title->Get<RectTransform>());
+    int off = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (x >= over.x - 1 && x <= over.xMax() + 1 && y >= over.y - 1 && y <= over.yMax() + 1) continue;
+            Color was = bare.At(x, y), now = dimmed.At(x, y);
+            Color want{was.r * (1 - veil.a) + veil.r * veil.a, was.g * (1 - veil.a) + veil.g * veil.a, was.b * (1 - veil.a) + veil.b * veil.a};
+            if (!Near(now, want, 3.0f / 255)) ++off;
+        }
+    EXPECT_EQ(off, 0) << "pixels not mixed as the blending would";
+    EXPECT_TRUE(Near(At(dimmed, over.center()), Color::White())) << "the title over the dimming is not dimmed";
+}
+INSTANTIATE_TEST_SUITE_P(Sparks, Dimming, ::testing::Values(false, true), [](const auto& p) { return p.param ? "Added" : "Blended"; });
+
 // The executable's screenshot flag, end to end: the PNG's header says the asked size.
 TEST(ScreenshotFlag, WritesAPngOfTheAskedSize) {
     test::TempFolder dir("pawtrail-shot");
