@@ -61,6 +61,10 @@ bool CheckModes(const CommandLine& cl, const std::vector<std::string>& args, std
         error = "--frame-time needs --headless, --screenshot or --replay (a window steps by the clock)";
         return false;
     }
+    if (cl.noUi && !cl.Extra("--screenshot")) {
+        error = "--no-ui needs --screenshot (it leaves the screen's controls and texts out of the picture)";
+        return false;
+    }
     if (cl.fullscreen && (cl.headless || cl.Extra("--screenshot"))) {
         error = std::string("--fullscreen needs a window; it cannot be combined with ") + (cl.headless ? "--headless" : "--screenshot");
         return false;
@@ -110,6 +114,8 @@ std::string UsageText() {
            "  --check-content         read every scene and template of the content folder, print every\n"
            "                          error (exit 3 if there is one)\n"
            "  --screenshot FILE.png   render offscreen and write a picture after --seconds\n"
+           "  --no-ui                 leave the screen's controls and texts out of the --screenshot\n"
+           "                          (the level pictures of the selector are made so)\n"
            "  --size WxH              window, screenshot or headless screen size, each side 16 to 8192\n"
            "                          (default 1280x720)\n"
            "  --fullscreen            start in a fullscreen window (F11 or Alt+Enter switches)\n"
@@ -141,6 +147,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         else if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--fullscreen") cl.fullscreen = true;
         else if (a == "--developer") cl.developer = true;
+        else if (a == "--no-ui") cl.noUi = true;
         else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
         } else if (a == "--data-dir") {

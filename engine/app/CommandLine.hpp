@@ -32,6 +32,7 @@ struct CommandLine {
     bool autoplay = false;    // the game plays itself until a player presses something
     bool fullscreen = false;  // start in a fullscreen window
     bool developer = false;   // show the developer's tools (the store resets)
+    bool noUi = false;        // --screenshot only: the world without the screen's controls and texts
     float frameTime = 1.0f / 60.0f;  // headless frame time
     // Flags that later services read (screenshot, record, replay, size ...), kept by name.
     std::vector<std::pair<std::string, std::string>> extra;

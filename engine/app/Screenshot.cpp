@@ -28,6 +28,7 @@ int RunScreenshot(const CommandLine& cl) {
     }
     Renderer& renderer = scene->renderer();
     renderer.SetScreenSize(width, height);
+    renderer.SetDrawUi(!cl.noUi);
     renderer.SetDrawEveryFrame(false);  // one picture at the end; the frames before only play
     if (!renderer.StartDrawing(error)) {
         std::fprintf(stderr, "pawtrail: --screenshot: %s\n", error.c_str());

@@ -1,5 +1,6 @@
 #pragma once
-// An RGBA8 picture, rows from the top; what a screenshot captures and what texture recipes make.
+// An RGBA8 picture, rows from the top; what a screenshot captures, what texture recipes make and
+// what a material's picture file (a PNG under content/) is read into.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,5 +24,9 @@ struct Bitmap {
 
 // Writes a PNG; false and a message naming the file when it cannot.
 bool WritePng(const std::filesystem::path& file, const Bitmap& image, std::string& error);
+// Reads a PNG of at most kMaxPictureSide pixels a side into RGBA; false and a message naming the
+// file (missing, not a PNG, damaged, too large) when it cannot.
+constexpr int kMaxPictureSide = 1024;
+bool ReadPng(const std::filesystem::path& file, Bitmap& image, std::string& error);
 
 } // namespace pt

@@ -524,7 +524,9 @@ public:
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        scene.ui().BuildDrawList(uiList_);
+        // The UI is known before the world is drawn: its veil and its opaque panels spare work there.
+        if (renderer.drawUi()) scene.ui().BuildDrawList(uiList_);
+        else uiList_.quads.clear();
         veil_ = cam && !AddsLight(renderer) ? VeilOf(uiList_, width, height) : Veil{};
         // With no camera on, the picture is black, as a level is between its cameras.
         Color sky = veil_.Over(cam ? look->skyColor : Color::Black());
@@ -535,6 +537,7 @@ public:
             HideUnderOpaqueUi(uiList_, width, height);
             DrawWorld(scene, renderer, *cam, *look, width, height, stats);
         }
+        if (!renderer.drawUi()) return;
         if (renderer.overlay()) AddOverlay(scene, renderer, stats, uiList_);
         stats.uiElements += veil_.drawn;
         DrawUi(scene, uiList_, veil_, width, height, stats);
@@ -912,10 +915,11 @@ private:
     void DrawShadows(const Renderer& renderer, const Frustum& frustum, const Mat4& vp, Vec3 camPos, const SceneLook& look, RenderStats& stats) {
         shadowData_.clear();
         for (BlobShadow* s : renderer.shadows().items()) {
-            if (s->radius <= 0) continue;
-            Vec3 c = s->transform().position() + s->offset + Vec3{0, s->height, 0};
-            if (!frustum.Sees(c, s->radius)) continue;
-            shadowData_.insert(shadowData_.end(), {c.x, c.y, c.z, s->radius, std::clamp(s->opacity, 0.0f, 1.0f)});
+            const float radius = s->shownRadius(), opacity = std::clamp(s->shownOpacity(), 0.0f, 1.0f);
+            if (radius <= 0 || opacity <= 0) continue;
+            Vec3 c = s->groundCentre();
+            if (!frustum.Sees(c, radius)) continue;
+            shadowData_.insert(shadowData_.end(), {c.x, c.y, c.z, radius, opacity});
             ++stats.shadowsDrawn;
         }
         if (shadowData_.empty()) return;

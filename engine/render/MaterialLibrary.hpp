@@ -8,8 +8,13 @@
 //                "width": 0.35, "wobble": 0.15},
 //    "gloss": 0.1, "unlit": false}
 //
+// or with a picture in place of the texture recipe (icons, level pictures):
+//
+//   {"picture": "icons/kenney-game-icons/pause.png", "unlit": true}
+//
 // The colour multiplies the texture; an alpha below 1 draws the material see-through. `gloss`
-// (0..1) adds a sun highlight; `unlit` materials ignore the light (signs, sky props).
+// (0..1) adds a sun highlight; `unlit` materials ignore the light (signs, sky props). A picture is
+// a PNG named relative to the content folder (no absolute path, no "..").
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,6 +28,7 @@ struct MaterialRecipe {
     std::string comment;
     Color color = Color::White();
     TextureRecipe texture;
+    std::string picture;
     float gloss = 0;
     bool unlit = false;
     static void Describe(TypeBuilder<MaterialRecipe>& t);
@@ -45,8 +51,10 @@ public:
     // looked up once. The empty name is plain white.
     const Material* Get(const std::string& name, std::string& error);
 
-    // Makes a material from a recipe; throws ContentError (label names the file).
-    static Material Build(const MaterialRecipe& recipe, const std::string& label);
+    // Makes a material from a recipe, its picture read from under contentFolder; throws
+    // ContentError (label names the file).
+    static Material Build(const MaterialRecipe& recipe, const std::string& label,
+                          const std::filesystem::path& contentFolder = {});
 
 private:
     struct Entry {

@@ -88,6 +88,9 @@ public:
     const RenderStats& stats() const { return stats_; }
 
     // The debug overlay (F3): frame time, draw calls, objects, bodies.
+    // Without the UI pass the picture is the world alone (the selector's level pictures).
+    void SetDrawUi(bool on) { drawUi_ = on; }
+    bool drawUi() const { return drawUi_; }
     void SetOverlay(bool on) { overlay_ = on; }
     bool overlay() const { return overlay_; }
     void ToggleOverlay() { overlay_ = !overlay_; }
@@ -107,6 +110,7 @@ private:
     int width_ = 1280;
     int height_ = 720;
     bool overlay_ = false;
+    bool drawUi_ = true;
     bool autoDraw_ = true;
     float frameSeconds_ = 0;
 };

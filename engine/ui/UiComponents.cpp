@@ -3,6 +3,8 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FillOverTime.hpp"
+#include "engine/ui/FlyToTarget.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
@@ -39,6 +41,19 @@ void Image::Describe(TypeBuilder<Image>& t) {
     t.Field("raycastTarget", &Image::raycastTarget);
 }
 
+void FillOverTime::Describe(TypeBuilder<FillOverTime>& t) {
+    t.Field("from", &FillOverTime::from);
+    t.Field("to", &FillOverTime::to);
+    t.Field("seconds", &FillOverTime::seconds);
+}
+
+void FlyToTarget::Describe(TypeBuilder<FlyToTarget>& t) {
+    t.Field("Target", &FlyToTarget::Target);
+    t.Field("delay", &FlyToTarget::delay);
+    t.Field("seconds", &FlyToTarget::seconds);
+    t.Field("hideOnArrival", &FlyToTarget::hideOnArrival);
+}
+
 void Text::Describe(TypeBuilder<Text>& t) {
     t.Field("text", &Text::text);
     t.Field("fontSize", &Text::fontSize);
@@ -61,6 +76,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     Register<Canvas>(registry, "Canvas");
     Register<CanvasGroup>(registry, "CanvasGroup");
     Register<Image>(registry, "Image");
+    Register<FillOverTime>(registry, "FillOverTime");
+    Register<FlyToTarget>(registry, "FlyToTarget");
     Register<Text>(registry, "Text");
     Register<Button>(registry, "Button");
 }

@@ -449,7 +449,10 @@ Routine GameManager::f_LongStartScene() {
             co_await Seconds(6);
             SetAnimatorBool(T[1], "throw", true);
             co_await Seconds(1);
-            for (size_t i : {7u, 8u, 9u}) T[0]->child(i)->Hide();
+            // The kittens go with the basket; found by name, as the mother's model puts its
+            // joints among her children.
+            for (const char* kitten : {"Kitten1", "Kitten2", "Kitten3"})
+                if (Object* k = T[0]->Find(kitten)) k->Hide();
             SetAnimatorBool(T[1], "throw", false);
             Show(C[1]);
             Hide(T[2]);

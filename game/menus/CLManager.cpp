@@ -15,6 +15,7 @@ void CLManager::Describe(TypeBuilder<CLManager>& t) {
     t.Field("lockImage", &CLManager::lockImage);
     t.Field("levelCanvas", &CLManager::levelCanvas);
     t.Op("LevelSelect", &CLManager::LevelSelect);
+    t.Op("f_MenuButton", &CLManager::f_MenuButton);
     t.Op("reset", &CLManager::reset);
 }
 
@@ -58,8 +59,10 @@ void CLManager::OnStart() {
 void CLManager::OnUpdate() {
     // A press that went down on this screen: the main menu must not see the same key still held
     // and take it for its own.
-    if (scene().input().GetKeyDown(Key::Back)) scene().Load("MainMenu");
+    if (scene().input().GetKeyDown(Key::Back)) f_MenuButton();
 }
+
+void CLManager::f_MenuButton() { scene().Load("MainMenu"); }
 
 void CLManager::LevelSelect(int selectedLevel) {
     ProgressStore store(scene().store());

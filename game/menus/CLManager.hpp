@@ -32,6 +32,8 @@ public:
 
     // A level button's click.
     void LevelSelect(int selectedLevel);
+    // The on-screen back button: the same way out as the back key.
+    void f_MenuButton();
     // Wipes the whole store and opens the selector again.
     void reset();
 

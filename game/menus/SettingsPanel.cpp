@@ -13,6 +13,7 @@
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/level/GameManager.hpp"
@@ -31,6 +32,9 @@ void SettingsPanel::Describe(TypeBuilder<SettingsPanel>& t) {
     t.Field("MusicVolumeText", &SettingsPanel::MusicVolumeText);
     t.Field("SoundVolumeText", &SettingsPanel::SoundVolumeText);
     t.Field("MusicText", &SettingsPanel::MusicText);
+    t.Field("MusicIcon", &SettingsPanel::MusicIcon);
+    t.Field("MusicOnIcon", &SettingsPanel::MusicOnIcon);
+    t.Field("MusicOffIcon", &SettingsPanel::MusicOffIcon);
     t.Field("FullscreenText", &SettingsPanel::FullscreenText);
     t.Field("CreditsText", &SettingsPanel::CreditsText);
     t.Field("ClickSound", &SettingsPanel::ClickSound);
@@ -178,7 +182,9 @@ void SettingsPanel::Refresh() {
     if (MusicVolumeText) MusicVolumeText->text = "Music volume " + percent(audio.channelVolume(AudioChannel::Music));
     if (SoundVolumeText) SoundVolumeText->text = "Sound volume " + percent(audio.channelVolume(AudioChannel::Sound));
     AudioSource* music = Music();
-    if (MusicText) MusicText->text = music && music->enabled() ? "Music: on" : "Music: off";
+    const bool playing = music && music->enabled();
+    if (MusicText) MusicText->text = playing ? "Music: on" : "Music: off";
+    if (MusicIcon) MusicIcon->sprite = playing ? MusicOnIcon : MusicOffIcon;
     if (FullscreenText) FullscreenText->text = scene().device().fullscreen() ? "Fullscreen: on" : "Fullscreen: off";
 }
 

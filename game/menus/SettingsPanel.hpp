@@ -20,6 +20,7 @@ namespace pt {
 template <class T>
 class TypeBuilder;
 class AudioSource;
+class Image;
 class Text;
 
 class SettingsPanel : public Component {
@@ -34,6 +35,9 @@ public:
     Ref<Text> MusicVolumeText;   // "Music volume 80%"
     Ref<Text> SoundVolumeText;   // "Sound volume 80%"
     Ref<Text> MusicText;         // "Music: on" / "Music: off"
+    Ref<Image> MusicIcon;        // the music switch's icon, showing whether the music plays
+    SpriteRef MusicOnIcon;
+    SpriteRef MusicOffIcon;
     Ref<Text> FullscreenText;    // "Fullscreen: on" / "Fullscreen: off"
     Ref<Text> CreditsText;       // filled from the content's credits.txt when the panel is made
     SoundRef ClickSound;         // played by the panel's own audio source

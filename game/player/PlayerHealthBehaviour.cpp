@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/ModelRenderer.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
@@ -29,6 +30,15 @@ void PlayerHealthBehaviour::Describe(TypeBuilder<PlayerHealthBehaviour>& t) {
     t.Field("HealthImage", &PlayerHealthBehaviour::HealthImage);
     t.Op("TakeDamage", &PlayerHealthBehaviour::TakeDamage);
     t.Op("OffImage", &PlayerHealthBehaviour::OffImage);
+}
+
+// The body left behind is the kitten that fell: it wears the coat the kitten wore, whichever the
+// shop's choice was, not the one its template was made with.
+void PlayerHealthBehaviour::WearTheKittensCoat(Object* body) const {
+    if (!body) return;
+    auto* worn = object().GetInChildren<ModelRenderer>();
+    auto* bodyModel = body->GetInChildren<ModelRenderer>();
+    if (worn && bodyModel && worn->coat) bodyModel->SetCoat(worn->coat);
 }
 
 void PlayerHealthBehaviour::TakeDamage(int damageAmount) {
@@ -71,7 +81,7 @@ void PlayerHealthBehaviour::Die() {
         HealthBar->object().Hide();
     }
     if (DeathBody)
-        scene().Spawn(DeathBody.name, transform().position(), transform().rotation());
+        WearTheKittensCoat(scene().Spawn(DeathBody.name, transform().position(), transform().rotation()));
     else
         ReportOnce(log(), "PlayerHealthBehaviour on '" + object().Path() + "': DeathBody names no template");
     if (GM) {

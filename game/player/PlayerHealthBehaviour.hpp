@@ -43,6 +43,7 @@ public:
 
 private:
     void Die();
+    void WearTheKittensCoat(Object* body) const;
 
     bool dead_ = false;
 };

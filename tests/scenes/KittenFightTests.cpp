@@ -3,6 +3,7 @@
 // the pounce swaps its control for the recharge stand-in for 7 s while its bolt hurts a rat.
 #include <gtest/gtest.h>
 
+#include "engine/render/ModelRenderer.hpp"
 #include "engine/runtime/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
@@ -29,7 +30,9 @@ protected:
 };
 
 TEST_F(KittenFight, TheRatsBiteTheKittenDownAndTheFailureDialogOpensThreeSecondsAfterTheFailSound) {
+    store().WriteInt("SelectedObject[0]", 3);  // the body wears the coat the kitten wore
     PlayToControls(5);
+    const MaterialRef coat = drive.kitten()->GetInChildren<ModelRenderer>()->coat;
     auto* health = drive.kitten()->Get<PlayerHealthBehaviour>();
     ASSERT_TRUE(health->HealthBar && health->PlayerHealthBack && health->HealthImage && health->GM);
     EXPECT_FALSE(shown(health->PlayerHealthBack)) << "no bar before the first bite";
@@ -57,6 +60,8 @@ TEST_F(KittenFight, TheRatsBiteTheKittenDownAndTheFailureDialogOpensThreeSeconds
     Object* body = w->Find("KittenDeadBody");
     ASSERT_NE(body, nullptr);
     EXPECT_LT(Distance(body->transform.position(), fell), 1.5f) << "where it fell";
+    EXPECT_NE(coat.name, "kitten_ginger") << "the chosen coat, not the template's";
+    EXPECT_EQ(body->GetInChildren<ModelRenderer>()->coat, coat) << "the kitten that fell";
     EXPECT_FALSE(shown(gm->MainCamera));
     EXPECT_FALSE(health->HealthBar->object().activeSelf()) << "the bar empties and goes";
     // Nothing to steer over the body while the failure dialog is on its way.

@@ -109,6 +109,17 @@ TEST_F(LevelSelectorScene, AnOpenPickWritesTheLevelAndGoesThroughLoading) {
     EXPECT_EQ(w->Find("Canvas/Levels"), nullptr) << "the selector is gone";
 }
 
+TEST_F(LevelSelectorScene, TheOnScreenBackButtonLeavesForTheMainMenu) {
+    Open(3);
+    Object* back = w->Find("Canvas/Back");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(w->Find("Canvas/Back/Icon")->Get<Image>()->sprite.name, "icon-back");
+    Tap(back);
+    w.Frames(1);
+    EXPECT_EQ(w->name(), "MainMenu");
+    EXPECT_EQ(store().ReadInt(StoreKeys::SavedLevel), 3) << "nothing stored changes on the way";
+}
+
 // One Back press leaves the selector for the main menu, and only that: the key still held while the
 // menu comes up is not the menu's, so its exit dialog stays closed until Back goes down again.
 TEST_F(LevelSelectorScene, OneBackPressLeavesForTheMainMenuAndGoesNoFurther) {

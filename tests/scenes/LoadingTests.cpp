@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "engine/content/ContentLibrary.hpp"
+#include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
+#include "engine/ui/Image.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -34,6 +36,28 @@ TEST(LoadingScene, OpensTheLevelScene4_8SecondsAfterItStarts) {
     EXPECT_EQ(w->name(), "MainScene");
     EXPECT_NE(w->Find("LevelStandIn"), nullptr);
     EXPECT_EQ(w->Find("Loading"), nullptr) << "the loading screen is gone";
+}
+
+TEST(LoadingScene, TheBarFillsEvenlyOverTheWait) {
+    test::ContentFolder content;
+    content.Write("scenes/Loading.json", RealScene("Loading"));
+    content.Write("scenes/MainScene.json", R"({"objects": [{"name": "LevelStandIn"}]})");
+    content.CopyFromGame("materials/loading.json");
+    test::World w(content.path());
+    w.Load("Loading");
+    w.Frames(1);
+    Image* filler = w->Find("Canvas/Bar/Filler")->Get<Image>();
+    ASSERT_NE(filler, nullptr);
+    EXPECT_LT(filler->fillAmount, 0.01f) << "empty at the start";
+    w.Seconds(2.4 - 1.0 / 60);
+    EXPECT_NEAR(filler->fillAmount, 0.5f, 0.01f) << "half way at half the wait";
+    w->SetTimeScale(0);
+    w.Seconds(1);
+    EXPECT_NEAR(filler->fillAmount, 0.5f, 0.01f) << "stands still while game time does";
+    w->SetTimeScale(1);
+    w.Seconds(2.4 - 2.0 / 60);
+    EXPECT_GT(filler->fillAmount, 0.99f) << "full as the level scene opens";
+    EXPECT_EQ(w->name(), "Loading");
 }
 
 TEST(LoadingScene, TheRealSceneReads) {

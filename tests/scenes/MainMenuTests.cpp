@@ -12,6 +12,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Ui.hpp"
@@ -163,17 +164,21 @@ TEST_F(MainMenuPlay, MusicOffIsSilentAndMusicOnClicksAndStartsTheMusicAgain) {
     ASSERT_TRUE(Music().isPlaying());
     Tap("MainCanvas/Settings");
     Text& label = *At("SettingsCanvas/Panel/Box/Music/Label")->Get<Text>();
+    Image& icon = *At("SettingsCanvas/Panel/Box/Music/Icon")->Get<Image>();
     EXPECT_EQ(label.text, "Music: on");
+    EXPECT_EQ(icon.sprite.name, "icon-music");
     w->audio().ClearPlays();
     Tap("SettingsCanvas/Panel/Box/Music");
     EXPECT_EQ(Clicks(), 0u);
     EXPECT_FALSE(Music().enabled());
     EXPECT_FALSE(Music().isPlaying());
     EXPECT_EQ(label.text, "Music: off");
+    EXPECT_EQ(icon.sprite.name, "icon-music-off") << "the one switch shows its state";
     Tap("SettingsCanvas/Panel/Box/Music");
     EXPECT_EQ(Clicks(), 1u);
     EXPECT_TRUE(Music().isPlaying());
     EXPECT_EQ(label.text, "Music: on");
+    EXPECT_EQ(icon.sprite.name, "icon-music");
     EXPECT_EQ(w->audio().PlaysOf("music").size(), 1u);
 }
 

@@ -2,8 +2,12 @@
 // the failure, skip, pause and rate-us dialogs, and the ways out of the scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "engine/device/Device.hpp"
 #include "engine/device/ScriptedVideoNetwork.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "game/ads/WatchVideo.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
 
@@ -68,6 +72,34 @@ TEST_F(MainSceneTest, SuccessTimelineShowsTheCameraTheBoxThenRecordsTheLevel) {
     EXPECT_TRUE(gm->MainCamera->renders());
     EXPECT_EQ(store().ReadInt("Level"), 3);
     EXPECT_EQ(store().ReadInt("SavedLevel"), 3);
+}
+
+TEST_F(MainSceneTest, TheAwardsCoinsFlyFromTheSuccessDialogOntoTheCounter) {
+    PlayToControls(2);
+    Object& flight = find("GameCanvas/SuccessBox/CoinFlight");
+    EXPECT_FALSE(flight.activeInHierarchy()) << "hidden with the dialog";
+    const double t = now();
+    gm->object().Get<TriggerScript>()->StayinParking();
+    RunUntil(t + 3 + kDt);
+    ASSERT_TRUE(shown(gm->SuccessBox));
+    ASSERT_EQ(flight.childCount(), 6u);
+    const UiRect counter = find("GameCanvas/Coins").Get<RectTransform>()->canvasRect();
+    std::vector<Vec2> starts;
+    for (Object* coin : flight.children()) {
+        EXPECT_TRUE(coin->activeInHierarchy()) << coin->name << ": shown as the dialog opens";
+        starts.push_back(coin->Get<RectTransform>()->canvasRect().center());
+    }
+    RunUntil(t + 3 + 0.6);
+    const Vec2 first = flight.child(0)->Get<RectTransform>()->canvasRect().center();
+    auto away = [&](Vec2 p) { return std::hypot(p.x - counter.center().x, p.y - counter.center().y); };
+    EXPECT_LT(away(first), away(starts[0]) * 0.7f) << "well on its way to the counter";
+    EXPECT_EQ(flight.child(5)->Get<RectTransform>()->canvasRect().center(), starts[5]) << "the last one waits its turn";
+    RunUntil(t + 3 + 1.7);  // the last leaves 0.95 s after the dialog opens and flies 0.7 s
+    for (Object* coin : flight.children()) {
+        EXPECT_FALSE(coin->activeInHierarchy()) << coin->name << ": gone into the counter";
+        EXPECT_LT(away(coin->Get<RectTransform>()->canvasRect().center()), 1) << coin->name << ": it ended on the counter";
+    }
+    ExpectNoErrors();
 }
 
 // A level is won once: later reports (another bump, a countdown running out) leave the success

@@ -111,11 +111,18 @@ TEST_F(MainSceneTest, LevelZeroPlaysItsSceneStepByStep) {
 
     RunUntil(t0 + 11 + kDt);
     EXPECT_TRUE(T[1]->Get<Animator>()->GetBool("throw"));
-    for (size_t i : {7u, 8u, 9u}) EXPECT_TRUE(T[0]->child(i)->activeSelf());
+    const char* kittens[] = {"Kitten1", "Kitten2", "Kitten3"};
+    for (const char* k : kittens) {
+        ASSERT_NE(T[0]->Find(k), nullptr) << k;
+        EXPECT_TRUE(T[0]->Find(k)->activeSelf()) << k;
+    }
 
     RunUntil(t0 + 12 + kDt);
-    for (size_t i : {7u, 8u, 9u}) EXPECT_FALSE(T[0]->child(i)->activeSelf()) << "child " << i;
-    EXPECT_TRUE(T[0]->child(6)->activeSelf());
+    for (const char* k : kittens) EXPECT_FALSE(T[0]->Find(k)->activeSelf()) << k;
+    // The mother stays, her model and its joints with her.
+    EXPECT_TRUE(shown(T[0]));
+    ASSERT_NE(T[0]->Find("RootNode"), nullptr);
+    EXPECT_TRUE(T[0]->Find("RootNode")->activeSelf());
     EXPECT_FALSE(T[1]->Get<Animator>()->GetBool("throw"));
     EXPECT_TRUE(C[1]->renders());
     EXPECT_FALSE(shown(T[2]));

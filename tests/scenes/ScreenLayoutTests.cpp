@@ -75,6 +75,29 @@ bool Overlap(const UiRect& a, const UiRect& b) {
     return a.x + kSlack < b.xMax() && b.x + kSlack < a.xMax() && a.y + kSlack < b.yMax() && b.y + kSlack < a.yMax();
 }
 
+// Every shown text's lines, wrapped as drawn, stay inside its rectangle: a long text never runs
+// over the title or the buttons around it.
+void ExpectTextsFit(Scene& scene, const std::string& where) {
+    for (Text* text : scene.FindAll<Text>()) {
+        if (text->text.empty() || !text->object().activeInHierarchy() || !text->enabled()) continue;
+        auto* rect = text->object().Get<RectTransform>();
+        if (!rect) continue;
+        UiRect r = rect->screenRect();
+        float scale = r.height / std::max(rect->canvasRect().height, 1e-3f);
+        UiDrawList glyphs;
+        AppendText(glyphs, scene.ui().font(), *text, r, scale, 1);
+        float top = r.yMax(), bottom = r.y;
+        for (const UiQuad& q : glyphs.quads) {
+            top = std::min(top, q.rect.y);
+            bottom = std::max(bottom, q.rect.yMax());
+        }
+        const float slack = 6 * scale;  // a descender or an accent may reach past a tight box
+        EXPECT_TRUE(top >= r.y - slack && bottom <= r.yMax() + slack)
+            << where << ": the text of " << text->object().Path() << " runs out of its rectangle (" << top << ".." << bottom
+            << " in " << r.y << ".." << r.yMax() << ")";
+    }
+}
+
 // Checks the layout of what the scene shows now, at the size the UI is set to.
 void ExpectReadable(Scene& scene, const std::string& where) {
     Vec2 screen = scene.ui().screenSize();
@@ -87,6 +110,7 @@ void ExpectReadable(Scene& scene, const std::string& where) {
         for (size_t j = i + 1; j < pieces.size(); ++j)
             EXPECT_FALSE(Overlap(r, pieces[j].screen)) << where << ": " << pieces[i].path << " overlaps " << pieces[j].path;
     }
+    ExpectTextsFit(scene, where);
     // A button's label fits on it in one line.
     const Font& font = scene.ui().font();
     for (Button* button : scene.FindAll<Button>()) {
@@ -99,6 +123,25 @@ void ExpectReadable(Scene& scene, const std::string& where) {
             float width = MeasureLine(font, Plain(*label), static_cast<float>(label->fontSize) * scale, label->bold);
             EXPECT_LE(width, r.width + 0.5f) << where << ": the label '" << label->text << "' of " << button->object().Path()
                                              << " is wider than its button";
+        }
+        // An icon on a button lies inside it and clear of the words the label really takes up.
+        UiRect face = button->object().Get<RectTransform>()->screenRect();
+        for (Object* icon : button->object().children()) {
+            auto* image = icon->Get<Image>();
+            if (!image || !image->sprite || !icon->activeInHierarchy() || !icon->Get<RectTransform>()) continue;
+            UiRect r = icon->Get<RectTransform>()->screenRect();
+            EXPECT_TRUE(r.x >= face.x - 0.5f && r.xMax() <= face.xMax() + 0.5f && r.y >= face.y - 0.5f && r.yMax() <= face.yMax() + 0.5f)
+                << where << ": the icon " << icon->Path() << " sticks out of its button";
+            for (Object* child : button->object().children()) {
+                auto* label = child->Get<Text>();
+                if (!label || label->text.empty() || !child->activeInHierarchy()) continue;
+                UiRect lr = child->Get<RectTransform>()->screenRect();
+                float scale = lr.height / std::max(child->Get<RectTransform>()->canvasRect().height, 1e-3f);
+                float width = MeasureLine(font, Plain(*label), static_cast<float>(label->fontSize) * scale, label->bold);
+                // A centred line: its words take the middle `width` of the label's rectangle.
+                UiRect words{lr.x + (lr.width - width) / 2, lr.y, width, lr.height};
+                EXPECT_FALSE(Overlap(r, words)) << where << ": the icon " << icon->Path() << " covers the label '" << label->text << "'";
+            }
         }
     }
 }
@@ -124,6 +167,9 @@ TEST_P(ScreenLayout, TheMenusReadWithNothingOverlappingOrCutOff) {
     w.Load("MainMenu");
     w.Seconds(MenuManager::kWaitSeconds + 3.5);
     ExpectReadable(w.scene(), "main menu");
+    w.scene().Find("SettingsCanvas/Credits")->Show();
+    ExpectTextsFit(w.scene(), "credits");
+    w.scene().Find("SettingsCanvas/Credits")->Hide();
     w.Load("Inapp");
     w.Frames(1);
     ExpectReadable(w.scene(), "shop");

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include "engine/app/CommandLine.hpp"
+#include "engine/render/Bitmap.hpp"
 #include "support/TempFolder.hpp"
 
 namespace pt {
@@ -31,6 +32,10 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_TRUE(windowed->fullscreen);
     ASSERT_TRUE(cl->Extra("--replay"));
     EXPECT_EQ(*cl->Extra("--replay"), "r.txt");
+    EXPECT_FALSE(cl->noUi);
+    auto picture = ParseCommandLine({"--screenshot", "a.png", "--no-ui"}, error);
+    ASSERT_TRUE(picture) << error;
+    EXPECT_TRUE(picture->noUi);
 }
 
 TEST(CommandLine, AcceptsTheEdgesOfEachRange) {
@@ -102,6 +107,8 @@ TEST(CommandLine, RefusesFlagsTheModeWouldIgnore) {
         {{"--frame-time", "0.02"}, "--frame-time needs --headless, --screenshot or --replay (a window steps by the clock)"},
         {{"--headless", "--fullscreen"}, "--fullscreen needs a window; it cannot be combined with --headless"},
         {{"--fullscreen", "--screenshot", "a.png"}, "--fullscreen needs a window; it cannot be combined with --screenshot"},
+        {{"--headless", "--no-ui"}, "--no-ui needs --screenshot (it leaves the screen's controls and texts out of the picture)"},
+        {{"--no-ui"}, "--no-ui needs --screenshot (it leaves the screen's controls and texts out of the picture)"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -177,6 +184,25 @@ TEST(ScreenshotRun, DumpsTheStoreAfterThePicture) {
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("wrote " + png), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"TotalMoney\":77"), std::string::npos) << r.out;
+}
+
+TEST(ScreenshotRun, NoUiLeavesTheScreensControlsOut) {
+    // The level selector has no camera: without its UI the picture is the black of no world.
+    test::TempFolder data;
+    auto shoot = [&](const std::string& name, const std::string& flags) {
+        std::string png = (data.path() / name).string();
+        auto r = RunGame("--screenshot " + png + " --scene LevelSelector --seconds 0.1 --size 160x90 --data-dir " +
+                         data.path().string() + flags);
+        EXPECT_EQ(r.code, 0) << r.out;
+        Bitmap b;
+        std::string error;
+        EXPECT_TRUE(ReadPng(png, b, error)) << error;
+        int lit = 0;
+        for (size_t i = 0; i < b.rgba.size(); i += 4) lit += b.rgba[i] + b.rgba[i + 1] + b.rgba[i + 2] > 30;
+        return lit;
+    };
+    EXPECT_GT(shoot("with.png", ""), 160 * 90 / 2) << "the selector's backdrop and buttons";
+    EXPECT_EQ(shoot("without.png", " --no-ui"), 0);
 }
 
 TEST(HeadlessLoop, ExitCodesSayWhatWentWrong) {

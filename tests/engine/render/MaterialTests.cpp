@@ -142,6 +142,58 @@ TEST(Materials, BadRecipesNameTheFileAndField) {
     }
 }
 
+TEST(Materials, PicturesAreReadFromTheContentFolder) {
+    test::ContentFolder content;
+    Bitmap icon(4, 2);
+    icon.Set(0, 0, Color(1, 0, 0, 1));
+    icon.Set(3, 1, Color(0, 0, 1, 0.5f));
+    std::string error;
+    std::filesystem::create_directories(content.path() / "icons");
+    ASSERT_TRUE(WritePng(content.path() / "icons/pause.png", icon, error)) << error;
+    content.Write("materials/Pause.json", R"({"picture": "icons/pause.png", "color": "#ffffff80", "unlit": true})");
+    MaterialLibrary lib(content.path());
+    const Material* m = lib.Get("Pause", error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_EQ(m->texture.width, 4);
+    ASSERT_EQ(m->texture.height, 2);
+    EXPECT_TRUE(Same(m->texture.At(0, 0), Color(1, 0, 0, 1))) << "rows from the top, as written";
+    EXPECT_TRUE(Same(m->texture.At(3, 1), Color(0, 0, 1, 0.5f))) << "alpha kept";
+    EXPECT_TRUE(m->transparent()) << "the colour still tints it";
+}
+
+TEST(Materials, BadPicturesNameTheFileAndStayInsideTheContent) {
+    test::ContentFolder content;
+    content.Write("icons/text.png", "this is no picture");
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    bytes += std::string(40, '\x07');  // the signature, then noise where the header should be
+    content.Write("icons/cut.png", bytes);
+    Bitmap huge(1025, 4);
+    std::string error;
+    ASSERT_TRUE(WritePng(content.path() / "icons/huge.png", huge, error)) << error;
+    content.Write("secret.png", "");
+    struct Case { const char* picture; std::vector<std::string> fragments; };
+    const Case cases[] = {
+        {"icons/none.png", {"Bad.json", "field 'picture'", "none.png", "no such file"}},
+        {"icons/text.png", {"Bad.json", "text.png", "not a PNG"}},
+        {"icons/cut.png", {"Bad.json", "cut.png", "damaged PNG"}},
+        {"icons/huge.png", {"huge.png", "1025x4", "larger than 1024"}},
+        {"../secret.png", {"field 'picture'", "'..'"}},
+        {"icons/../../secret.png", {"'..'"}},
+        {"/etc/passwd.png", {"absolute"}},
+        {"icons/pause.svg", {"not a .png"}},
+    };
+    for (const Case& c : cases) {
+        content.Write("materials/Bad.json", std::string(R"({"picture": ")") + c.picture + "\"}");
+        MaterialLibrary lib(content.path());
+        EXPECT_EQ(lib.Get("Bad", error), nullptr) << c.picture;
+        for (const std::string& f : c.fragments) EXPECT_NE(error.find(f), std::string::npos) << c.picture << ": " << error;
+    }
+    content.Write("materials/Both.json", R"({"picture": "icons/none.png", "texture": {"pattern": "disc", "colors": ["#ffffff", "#000000"]}})");
+    MaterialLibrary lib(content.path());
+    EXPECT_EQ(lib.Get("Both", error), nullptr);
+    EXPECT_NE(error.find("not both"), std::string::npos) << error;
+}
+
 TEST(Materials, TheGamesRecipesBuild) {
     MaterialLibrary lib(ContentLibrary::DefaultFolder());
     for (auto& entry : std::filesystem::directory_iterator(ContentLibrary::DefaultFolder() / "materials")) {
