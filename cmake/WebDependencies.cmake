@@ -9,7 +9,6 @@ set(PT_WEB_HEADERS "${CMAKE_BINARY_DIR}/web-headers")
 file(MAKE_DIRECTORY "${PT_WEB_HEADERS}")
 file(CREATE_LINK /usr/include/nlohmann "${PT_WEB_HEADERS}/nlohmann" SYMBOLIC)
 file(CREATE_LINK /usr/include/tiny_gltf.h "${PT_WEB_HEADERS}/tiny_gltf.h" SYMBOLIC)
-file(CREATE_LINK /usr/include/recastnavigation "${PT_WEB_HEADERS}/recastnavigation" SYMBOLIC)
 
 # C++ exceptions are caught in the browser too: content errors are thrown and reported.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
@@ -51,6 +50,5 @@ target_compile_definitions(pt_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOA
 target_compile_options(pt_sqlite PRIVATE -w -O2)
 add_library(SQLite::SQLite3 ALIAS pt_sqlite)
 
-# Recast and Detour: their headers come from Debian, their source does not (see engine/nav/WebRecastNav.cpp).
-add_library(pt_recast INTERFACE)
-target_include_directories(pt_recast SYSTEM INTERFACE "${PT_WEB_HEADERS}/recastnavigation")
+# Recast and Detour are not compiled in: the page loads them from npm (@recast-navigation/core, see
+# engine/nav/WebRecastNav.cpp and app/web/navigation.mjs).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's own tools and library sources: emscripten and a native compiler from Debian's
 # packages, Bullet's and SQLite's source from Debian's source packages (a deb-src entry is added for
-# apt-get source when there is none), unpacked into build/web-deps/. Quiet when all is there.
+# apt-get source when there is none), unpacked into build/web-deps/, and the page's JavaScript
+# libraries from npm as app/web/package-lock.json names them. Quiet when all is there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 deps="$root/build/web-deps"
@@ -13,6 +14,8 @@ missing=()
 for pkg in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done
+# npm may come with nodejs (whose package then conflicts with Debian's npm), so it is asked for by command.
+command -v npm >/dev/null || missing+=(npm)
 if [[ ${#missing[@]} -gt 0 ]]; then
   echo "Installing Debian packages for the browser build: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
@@ -43,13 +46,30 @@ if [[ ! -f "$deps/bullet3-3.24/src/btLinearMathAll.cpp" ]]; then
 fi
 if [[ ! -f "$deps/sqlite-amalgamation/sqlite3.c" ]]; then
   # The amalgamation is made by SQLite's own build (it needs tclsh) from Debian's source tree.
-  src="$(ls -d "$deps"/sqlite3-3.*/ 2>/dev/null | head -1)"
-  if [[ -z "$src" ]]; then
-    tar -C "$deps" -xf "$(ls "$deps"/sqlite3_*.orig.tar.xz | head -1)"
-    src="$(ls -d "$deps"/sqlite3-3.*/ | head -1)"
+  # Globs, not ls: under pipefail a folder not unpacked yet (a clean clone) must not end the script.
+  shopt -s nullglob
+  trees=("$deps"/sqlite3-3.*/)
+  if [[ ${#trees[@]} -eq 0 ]]; then
+    archives=("$deps"/sqlite3_*.orig.tar.xz)
+    [[ ${#archives[@]} -gt 0 ]] || { echo "web: SQLite's source archive is missing from $deps" >&2; exit 1; }
+    tar -C "$deps" -xf "${archives[0]}"
+    trees=("$deps"/sqlite3-3.*/)
+    [[ ${#trees[@]} -gt 0 ]] || { echo "web: ${archives[0]} held no sqlite3-3.* folder" >&2; exit 1; }
   fi
+  shopt -u nullglob
+  src="${trees[0]}"
   mkdir -p "$deps/sqlite-build" "$deps/sqlite-amalgamation"
   (cd "$deps/sqlite-build" && "$src/configure" --disable-tcl >configure.log 2>&1 && make sqlite3.c >make.log 2>&1) \
     || { echo "web: making SQLite's amalgamation failed; see $deps/sqlite-build/*.log" >&2; exit 1; }
   cp "$deps/sqlite-build/sqlite3.c" "$deps/sqlite-build/sqlite3.h" "$deps/sqlite-amalgamation/"
+fi
+
+# The page's JavaScript libraries (Recast and Detour for navigation), exactly as locked; again only
+# when the lockfile changed.
+npm_dir="$deps/npm"
+mkdir -p "$npm_dir"
+if [[ ! -d "$npm_dir/node_modules/@recast-navigation/core" ]] || ! cmp -s "$root/app/web/package-lock.json" "$npm_dir/.installed-lock.json"; then
+  cp "$root/app/web/package.json" "$root/app/web/package-lock.json" "$npm_dir/"
+  (cd "$npm_dir" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$root/app/web/package-lock.json" "$npm_dir/.installed-lock.json"
 fi

@@ -20,11 +20,21 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 work="$root/build/web-test"
 mkdir -p "$work"
-cp "$root/tests/web/package.json" "$root/tests/web/play-in-chromium.mjs" "$work/"
-if [[ ! -d "$work/node_modules/puppeteer-core" ]] || ! cmp -s "$root/tests/web/package.json" "$work/.installed-package.json"; then
-  (cd "$work" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error)
-  cp "$root/tests/web/package.json" "$work/.installed-package.json"
+cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$root/tests/web/play-in-chromium.mjs" "$work/"
+# The versions the lockfile names, exactly (npm ci); again only when the lockfile changed.
+if [[ ! -d "$work/node_modules/puppeteer-core" ]] || ! cmp -s "$root/tests/web/package-lock.json" "$work/.installed-lock.json"; then
+  (cd "$work" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  cp "$root/tests/web/package-lock.json" "$work/.installed-lock.json"
 fi
+# What the browser's navigation is held to: the desktop build's watcher in the same headless run of
+# level 4 (./test has built it before it runs this).
+desktop="${PT_DESKTOP_APP:-$root/build/test/app/pawtrail}"
+[[ -x "$desktop" ]] || { echo "web-test: no desktop build at $desktop to compare navigation with (./test builds it; PT_DESKTOP_APP names another)" >&2; exit 1; }
+mkdir -p "$work/out"
+rm -rf "$work/desktop-data"
+"$desktop" --headless --scene MainScene --set Level=4 --autoplay --seconds 40 --follow Levels/Level04/Watcher \
+  --data-dir "$work/desktop-data" > "$work/out/watcher-desktop.txt" 2> "$work/out/watcher-desktop.log" \
+  || { echo "web-test: the desktop run of level 4 failed; see $work/out/watcher-desktop.log" >&2; exit 1; }
 start=$(date +%s)
-node "$work/play-in-chromium.mjs" "$app" "$work/out"
+node "$work/play-in-chromium.mjs" "$app" "$work/out" "$work/out/watcher-desktop.txt"
 echo "web-test: passed in $(( $(date +%s) - start )) s; screenshots in $work/out"

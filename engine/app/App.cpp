@@ -1,5 +1,6 @@
 #include "engine/app/App.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/content/ContentLibrary.hpp"
@@ -90,7 +91,23 @@ int RunApp(const CommandLine& cl) {
     if (!scene->LoadNow(cl.scene, &error)) return 3;  // the log has said why
     double seconds = cl.seconds.value_or(10.0);
     long frames = static_cast<long>(seconds / cl.frameTime + 0.5);
-    for (long i = 0; i < frames && !scene->quitRequested(); ++i) scene->Step(cl.frameTime);
+    // --follow: where one object is, four times a game second (the browser build's navigation is
+    // compared with the desktop's this way).
+    const std::string* follow = cl.Extra("--follow");
+    const long followEvery = std::max(1L, static_cast<long>(0.25 / cl.frameTime + 0.5));
+    for (long i = 0; i < frames && !scene->quitRequested(); ++i) {
+        scene->Step(cl.frameTime);
+        if (follow && (i + 1) % followEvery == 0) {
+            const double t = static_cast<double>(i + 1) * cl.frameTime;
+            if (const Object* o = scene->Find(*follow)) {
+                const Vec3 p = o->transform.position();
+                std::printf("follow %.2f %.4f %.4f %.4f\n", t, p.x, p.y, p.z);
+            } else {
+                std::printf("follow %.2f none\n", t);
+            }
+        }
+    }
+    std::fflush(stdout);
     if (cl.dumpStore) std::printf("%s\n", StoreJson(scene->store()).c_str());
     return 0;
 }

@@ -8,7 +8,7 @@ namespace pt {
 namespace {
 
 // Flags that take a value and are handled by services outside the core loop.
-const char* const kExtraFlags[] = {"--screenshot", "--size", "--record", "--replay"};
+const char* const kExtraFlags[] = {"--screenshot", "--size", "--record", "--replay", "--follow"};
 
 bool ParseInt32(const std::string& s, int32_t& out) {
     const char* b = s.data();
@@ -59,6 +59,10 @@ bool CheckModes(const CommandLine& cl, const std::vector<std::string>& args, std
     // A windowed replay steps by the frame time too, so that it plays the recorded frames.
     if (frameTimeGiven && !cl.headless && !cl.Extra("--screenshot") && !cl.Extra("--replay")) {
         error = "--frame-time needs --headless, --screenshot or --replay (a window steps by the clock)";
+        return false;
+    }
+    if (cl.Extra("--follow") && !cl.headless) {
+        error = "--follow prints positions from a headless run; it needs --headless";
         return false;
     }
     if (cl.noUi && !cl.Extra("--screenshot")) {
@@ -122,6 +126,8 @@ std::string UsageText() {
            "  --developer             show the developer's tools (the shop's and the selector's resets)\n"
            "  --record FILE           write this run's input to FILE\n"
            "  --replay FILE           play recorded input from FILE\n"
+           "  --follow PATH           headless: print the position of the object at PATH every 0.25 s\n"
+           "                          of game time, as 'follow SECONDS X Y Z' (or 'follow SECONDS none')\n"
            "  --autoplay              the game plays itself from the first scene to the last level;\n"
            "                          any key, click or touch hands it back\n";
 }

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -107,8 +109,7 @@ bool Start(WebGame& g) {
     return true;
 }
 
-void Frame(void* user) {
-    WebGame& g = *static_cast<WebGame*>(user);
+void StepFrame(WebGame& g) {
     if (!g.started) {
         if (g.sync->state() == WebStoreSync::State::Loading) return;
         g.sync->SyncIfChanged();  // the folder as IndexedDB gave it
@@ -148,6 +149,17 @@ void Frame(void* user) {
         TellPageFailed("The game has ended. Reload the page to play again.");
         g.scene.reset();
         g.surface.reset();
+    }
+}
+
+// A C++ exception that leaves a browser frame reaches the page as a bare number; caught here, it
+// ends the game with its own words on the page and in the console instead.
+void Frame(void* user) {
+    WebGame& g = *static_cast<WebGame*>(user);
+    try {
+        StepFrame(g);
+    } catch (const std::exception& e) {
+        Fail(g, std::string("the game stopped on an unexpected error: ") + e.what());
     }
 }
 

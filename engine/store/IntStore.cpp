@@ -631,11 +631,13 @@ class SqliteStore final : public IntStore {
 public:
     // db is open for writing, or read-only with the reason in notSaving; the writer opens the
     // file for writing when it can.
-    SqliteStore(Db db, fs::path file, ValueMap values, Log& log, std::optional<std::string> notSaving)
+    SqliteStore(Db db, fs::path file, ValueMap values, Log& log, std::optional<std::string> notSaving,
+                IntStore::Writer writer)
         : db_(std::move(db)), file_(std::move(file)), values_(std::move(values)), log_(log),
-          writable_(!notSaving), failure_(std::move(notSaving)), reported_(failure_.has_value()) {
+          writable_(!notSaving), threaded_(writer == IntStore::Writer::OwnThread), failure_(std::move(notSaving)),
+          reported_(failure_.has_value()) {
         if (writable_) PrepareStatements();
-        writer_ = std::thread([this] { WriterLoop(); });
+        if (threaded_) writer_ = std::thread([this] { WriterLoop(); });
     }
 
     ~SqliteStore() override {
@@ -643,14 +645,18 @@ public:
         std::unique_lock lock(mutex_);
         queued_.Add(std::move(pending_));
         retry_ = true;
-        wake_.notify_one();
-        finished_.wait(lock, [&] { return !writing_ && (queued_.empty() || !retry_); });
+        if (threaded_) {
+            wake_.notify_one();
+            finished_.wait(lock, [&] { return !writing_ && (queued_.empty() || !retry_); });
+        } else if (!queued_.empty()) {
+            WriteQueued(lock);
+        }
         const size_t unsaved = queued_.empty() ? 0 : queued_.values.size() + (queued_.clear ? 1 : 0);
         const std::string why = failure_.value_or("");
         stop_ = true;
         wake_.notify_one();
         lock.unlock();
-        writer_.join();
+        if (threaded_) writer_.join();
         if (unsaved > 0)
             log_.Error("Progress store " + file_.string() + ": " + std::to_string(unsaved) +
                        " changes could not be saved before the game closed (" + why + ")");
@@ -679,13 +685,18 @@ public:
         bool wake = false;
         bool failing = false;
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             if (!pending_.empty()) {
                 if (queued_.empty()) std::swap(queued_, pending_);
                 else queued_.Add(std::move(pending_));
                 pending_ = Batch{};
                 retry_ = true;
                 wake = !writing_;
+                // Without a writer thread the frame's end is the commit.
+                if (!threaded_) {
+                    WriteQueued(lock);
+                    wake = false;
+                }
             }
             failing = failure_.has_value();
         }
@@ -696,7 +707,7 @@ public:
     bool WaitUntilSaved() override {
         EndFrame();
         std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&] { return !writing_ && (queued_.empty() || !retry_); });
+        if (threaded_) finished_.wait(lock, [&] { return !writing_ && (queued_.empty() || !retry_); });
         const bool saved = queued_.empty() && !failure_;
         lock.unlock();
         Report();
@@ -728,29 +739,34 @@ private:
         }
     }
 
-    // ---- on the writer thread
+    // ---- on the writer thread (on the game's thread when there is none)
 
     void WriterLoop() {
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return stop_ || (retry_ && !queued_.empty()); });
             if (stop_) return;
-            Batch batch = std::move(queued_);
-            queued_ = Batch{};
-            writing_ = true;
-            lock.unlock();
-            std::optional<std::string> failure = Write(batch);
-            lock.lock();
-            writing_ = false;
-            if (failure) {
-                // Kept for the next frame's write, under anything set since.
-                batch.Add(std::move(queued_));
-                queued_ = std::move(batch);
-                retry_ = false;
-            }
-            failure_ = std::move(failure);
-            finished_.notify_all();
+            WriteQueued(lock);
         }
+    }
+
+    // Commits what is queued; lock is held on the way in and out, not during the write.
+    void WriteQueued(std::unique_lock<std::mutex>& lock) {
+        Batch batch = std::move(queued_);
+        queued_ = Batch{};
+        writing_ = true;
+        lock.unlock();
+        std::optional<std::string> failure = Write(batch);
+        lock.lock();
+        writing_ = false;
+        if (failure) {
+            // Kept for the next frame's write, under anything set since.
+            batch.Add(std::move(queued_));
+            queued_ = std::move(batch);
+            retry_ = false;
+        }
+        failure_ = std::move(failure);
+        finished_.notify_all();
     }
 
     void PrepareStatements() {
@@ -838,6 +854,7 @@ private:
     Batch pending_;    // set in this frame
     Log& log_;
     bool writable_;
+    const bool threaded_;  // a writer thread commits; otherwise EndFrame does
 
     std::mutex mutex_;
     std::condition_variable wake_;      // the writer has work or must stop
@@ -855,7 +872,7 @@ private:
 
 std::unique_ptr<IntStore> IntStore::InMemory(Log&) { return std::make_unique<MemoryStore>(true); }
 
-std::unique_ptr<IntStore> IntStore::Open(const std::filesystem::path& folder, Log& log) {
+std::unique_ptr<IntStore> IntStore::Open(const std::filesystem::path& folder, Log& log, Writer writer) {
     const std::string unsaved = "; progress will not be saved this session";
     auto memory = [] { return std::make_unique<MemoryStore>(false); };
     if (folder.empty()) {
@@ -931,7 +948,7 @@ std::unique_ptr<IntStore> IntStore::Open(const std::filesystem::path& folder, Lo
         log.Warning("Progress store " + file.string() + " is read-only (" + WriteProblem(file) +
                     "); changes will not be saved");
     }
-    auto store = std::make_unique<SqliteStore>(std::move(found.db), file, std::move(found.values), log, notSaving);
+    auto store = std::make_unique<SqliteStore>(std::move(found.db), file, std::move(found.values), log, notSaving, writer);
     if (!carried.empty()) {
         for (auto& [key, value] : carried) store->Set(key, value);
         store->WaitUntilSaved();

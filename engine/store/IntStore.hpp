@@ -3,7 +3,7 @@
 //
 // A Set is in memory at once, so every later Get sees it. The values set in one frame go to disk
 // together when the frame ends (EndFrame): the store's writer thread commits them in one synced
-// transaction, off the frame. After a crash or a power cut the file holds every key as of a frame
+// transaction, off the frame (in the browser, where there are no threads, EndFrame commits them). After a crash or a power cut the file holds every key as of a frame
 // that was committed whole: never part of a frame, never an older value once a newer one was
 // acknowledged (WaitUntilSaved). A write that fails (a full disk, an I/O error) is retried after
 // folding the log into the file; when that fails too the values stay in memory, the log says once
@@ -28,10 +28,21 @@ class Log;
 
 class IntStore {
 public:
+    // Who commits a frame's values. The writer thread keeps the commit off the frame; a platform
+    // without threads (the browser build) commits them when the frame ends, on the game's thread,
+    // with the same one-transaction-per-frame rule and the same failure handling.
+    enum class Writer { OwnThread, InFrame };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr Writer kPlatformWriter = Writer::InFrame;
+#else
+    static constexpr Writer kPlatformWriter = Writer::OwnThread;
+#endif
+
     // Opens (or creates) the store file "progress.db" in folder, creating the folder when needed.
     // Never throws for a damaged file: it is set aside and reported on log. When nothing at all can
     // be opened the store keeps working in memory and says so on log.
-    static std::unique_ptr<IntStore> Open(const std::filesystem::path& folder, Log& log);
+    static std::unique_ptr<IntStore> Open(const std::filesystem::path& folder, Log& log,
+                                          Writer writer = kPlatformWriter);
     // A store that lives in memory only (headless runs that ask for no data folder). Its Set never fails.
     static std::unique_ptr<IntStore> InMemory(Log& log);
 

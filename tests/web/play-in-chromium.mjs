@@ -2,8 +2,11 @@
 // the main menu comes up, fingers on the screen go from the menu through the shop and the
 // selector into level 0, close its briefing and steer the kitten along the route with the stick
 // to the success dialog; then the page is reloaded, and level 1 is open and the coins are kept.
-// Any error on the page's console fails the run.
-//   node play-in-chromium.mjs APP_DIR OUT_DIR
+// Then the bad cases: a damaged store in IndexedDB, a browser without WebGL 2, a content pack that
+// cannot be fetched. Any error on the page's console that the case does not call for fails the run.
+//   node play-in-chromium.mjs APP_DIR OUT_DIR [NAV_REFERENCE]
+// NAV_REFERENCE: the desktop build's '--follow' lines of level 4's watcher (tools/web-test.sh makes
+// them); the same headless run in the page must walk the watcher the same way.
 // APP_DIR holds index.html and the game's files; OUT_DIR gets the screenshots and figures.json.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -12,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [appDir, outDir] = process.argv.slice(2);
+const [appDir, outDir, navReference] = process.argv.slice(2);
 if (!appDir || !outDir || !fs.existsSync(path.join(appDir, 'index.html'))) {
   console.error('usage: node play-in-chromium.mjs APP_DIR OUT_DIR (APP_DIR with index.html)');
   process.exit(2);
@@ -57,8 +60,12 @@ try {
                                      headless: 'new', userDataDir: profile, args });
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 720, hasTouch: true, isMobile: false });
+  // Errors a bad case is meant to cause: each is expected once, and must come.
+  const expectedErrors = [];
   page.on('console', (m) => {
-    if (m.type() === 'error') fail('console error: ' + m.text());
+    const expected = m.type() === 'error' && expectedErrors.find((e) => !e.seen && e.pattern.test(m.text()));
+    if (expected) expected.seen = m.text();
+    else if (m.type() === 'error') fail('console error: ' + m.text());
     else if (m.type() === 'warning') console.log('page warning: ' + m.text());
   });
   page.on('pageerror', (e) => fail('page error: ' + e.message));
@@ -201,6 +208,13 @@ try {
   }
   await waitShown('GameCanvas/SuccessBox', 10);
   await page.screenshot({ path: path.join(outDir, 'level0-success.png') });
+  // The sound: the first touch let the page's sound start, and the taps and the win were heard
+  // (mixed for the speakers, not silence).
+  const audio = await page.evaluate(() => Module.ptAudio || null);
+  figures.audio = audio;
+  if (!audio) fail('the game opened no Web Audio output');
+  else if (audio.state !== 'running' || audio.blocks < 10 || !(audio.peak > 0.01))
+    fail('the sound did not play: ' + JSON.stringify(audio));
   await new Promise((r) => setTimeout(r, 2500));  // the level completes a second after the dialog
   await touch('GameCanvas/SuccessBox/Next');
   if (!(await waitScene('LevelSelector', 20))) throw new Error('Next did not lead to the selector');
@@ -233,6 +247,104 @@ try {
         }
       }
     }
+  }
+
+  // A damaged store in IndexedDB, as the desktop meets a damaged file: one value's bytes flipped
+  // (its row fails its check). The game says so, keeps the damaged file aside, carries the values
+  // that still read back into a fresh store, and plays on.
+  const flipped = await page.evaluate(() => new Promise((resolve) => {
+    const bytes = FS.readFile('/save/progress.db');
+    const key = new TextEncoder().encode('TotalMoney');
+    let at = -1;
+    for (let i = 0; at < 0 && i + key.length <= bytes.length; ++i)
+      if (key.every((b, j) => bytes[i + j] === b)) at = i;
+    if (at < 0) { resolve(false); return; }
+    bytes[at + 10] ^= 0x5a;
+    FS.writeFile('/save/progress.db', bytes);
+    FS.syncfs(false, (err) => resolve(!err));
+  }));
+  if (!flipped) throw new Error('could not damage the stored progress in IndexedDB');
+  const damageSaid = { pattern: /Progress store .*progress\.db is damaged .*moved it aside/, seen: null };
+  expectedErrors.push(damageSaid);
+  await page.reload();
+  if (await waitScene('MainMenu', 60)) {
+    const after = await page.evaluate(() => Module.ptStoreJson);
+    if (!/"Level":1\b/.test(after || '')) fail('the values that still read back were not carried over: ' + after);
+    if (/"TotalMoney":200\b/.test(after || '')) fail('the damaged value was taken as it was: ' + after);
+    const files = await page.evaluate(() => FS.readdir('/save'));
+    if (!files.some((f) => /^progress\.db\.damaged-\d{8}-\d{6}/.test(f)))
+      fail('the damaged store was not kept aside: ' + files.join(' '));
+    if (await waitShown('MainCanvas/Panel/Play', 40))
+      await page.screenshot({ path: path.join(outDir, 'main-menu-after-damage.png') });
+  }
+  if (!damageSaid.seen) fail('the damaged store was not reported');
+
+  // Pages that cannot run the game say why over the canvas, on their own fresh profile each.
+  const badPage = async (name, prepare, wanted) => {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    await p.setViewport({ width: 1280, height: 720 });
+    const errors = [];
+    p.on('pageerror', (e) => errors.push(e.message));
+    await prepare(p);
+    await p.goto(url);
+    const said = await p.waitForFunction((w) => {
+      const o = document.getElementById('overlay');
+      return o && getComputedStyle(o).display !== 'none' && new RegExp(w).test(document.getElementById('status').textContent) &&
+             document.getElementById('bar').style.display === 'none';
+    }, { timeout: 60000 }, wanted.source).then(() => true, () => false);
+    const text = await p.evaluate(() => document.getElementById('status').textContent);
+    await p.screenshot({ path: path.join(outDir, name + '.png') });
+    if (!said) fail(`${name}: the page should say ${wanted}, it says "${text}" (errors: ${errors.join('; ')})`);
+    figures[name] = text;
+    await context.close();
+  };
+  await badPage('no-webgl2', (p) => p.evaluateOnNewDocument(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return type === 'webgl2' ? null : get.call(this, type, ...rest);
+    };
+  }), /needs WebGL 2/);
+  await badPage('content-missing', async (p) => {
+    await p.setRequestInterception(true);
+    p.on('request', (r) => (r.url().endsWith('/pawtrail.data') ? r.respond({ status: 404, body: 'gone' }) : r.continue()));
+  }, /pawtrail\.data/);
+
+  // Navigation as on the desktop: the same headless run of level 4 (the autopilot eats the biscuit
+  // and runs from the watcher, who chases it along the baked mesh) in the page and on the desktop;
+  // the watcher's positions, four a second, agree within a few centimetres.
+  if (navReference) {
+    const wanted = fs.readFileSync(navReference, 'utf8').split('\n').filter((l) => l.startsWith('follow '));
+    const moving = wanted.filter((l, i) => i > 0 && l.split(' ').slice(2).join(' ') !== wanted[i - 1].split(' ').slice(2).join(' '));
+    if (moving.length < 10) fail(`the desktop's watcher hardly moved (${moving.length} changes): ${navReference}`);
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    const lines = [];
+    const problems = [];
+    p.on('console', (m) => {
+      if (m.text().startsWith('follow ')) lines.push(m.text());
+      else if (m.type() === 'error') problems.push(m.text());
+    });
+    p.on('pageerror', (e) => problems.push(e.message));
+    const args = ['--headless', '--scene', 'MainScene', '--set', 'Level=4', '--autoplay', '--seconds', '40',
+                  '--follow', 'Levels/Level04/Watcher'];
+    const t = Date.now();
+    await p.goto(url + '?' + args.map((a) => 'arg=' + encodeURIComponent(a)).join('&'));
+    for (let i = 0; i < 1800 && lines.length < wanted.length && !problems.length; ++i) await new Promise((r) => setTimeout(r, 100));
+    figures.level4HeadlessSeconds = (Date.now() - t) / 1000;
+    await context.close();
+    if (problems.length) fail('the headless level 4 in the page: ' + problems.join('; '));
+    let worst = 0, worstAt = '';
+    for (let i = 0; i < wanted.length; ++i) {
+      const a = wanted[i].split(' '), b = (lines[i] || '').split(' ');
+      if (a[1] !== b[1] || a.length !== b.length) { fail(`watcher: the desktop says "${wanted[i]}", the page "${lines[i]}"`); break; }
+      if (a[2] === 'none') continue;
+      const d = Math.hypot(a[2] - b[2], a[3] - b[3], a[4] - b[4]);
+      if (d > worst) { worst = d; worstAt = a[1]; }
+    }
+    figures.watcherLargestGapMetres = worst;
+    figures.watcherGapAtSecond = worstAt;
+    if (worst > 0.05) fail(`the watcher walked ${worst.toFixed(3)} m away from the desktop's way (at ${worstAt} s)`);
   }
 } catch (e) {
   fail(e.message);

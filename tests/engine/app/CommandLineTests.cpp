@@ -106,6 +106,8 @@ TEST(CommandLine, RefusesFlagsTheModeWouldIgnore) {
          "--list-components prints the component tables and runs nothing; it cannot be combined with --headless"},
         {{"--frame-time", "0.02"}, "--frame-time needs --headless, --screenshot or --replay (a window steps by the clock)"},
         {{"--headless", "--fullscreen"}, "--fullscreen needs a window; it cannot be combined with --headless"},
+        {{"--follow", "Levels/Level04/Watcher"}, "--follow prints positions from a headless run; it needs --headless"},
+        {{"--headless", "--follow"}, "--follow needs a value"},
         {{"--fullscreen", "--screenshot", "a.png"}, "--fullscreen needs a window; it cannot be combined with --screenshot"},
         {{"--headless", "--no-ui"}, "--no-ui needs --screenshot (it leaves the screen's controls and texts out of the picture)"},
         {{"--no-ui"}, "--no-ui needs --screenshot (it leaves the screen's controls and texts out of the picture)"},

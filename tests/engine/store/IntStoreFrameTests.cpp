@@ -34,12 +34,14 @@ struct Report {
 enum class Pace {
     Acknowledged,  // each frame waits until the store has it on disk, then is reported
     Ended,         // each frame is ended and reported at once; the writer may lag behind
+    EndedInFrame,  // no writer thread (the browser's store): a frame is on disk when it has ended
 };
 
 // The child: frame f sets every key to f.
 [[noreturn]] void RunFrames(const fs::path& folder, int fd, Pace pace) {
     Log log;
-    auto store = IntStore::Open(folder, log);
+    auto store = IntStore::Open(folder, log,
+                                pace == Pace::EndedInFrame ? IntStore::Writer::InFrame : IntStore::Writer::OwnThread);
     for (int f = 0; f < kMaxFrames; ++f) {
         for (int k = 0; k < kKeysPerFrame; ++k) store->Set(FrameKey(k), f);
         if (pace == Pace::Acknowledged) {
@@ -108,7 +110,7 @@ TEST_P(KilledBetweenFrames, FindsOneWholeFrameNoOlderThanTheLastAcknowledged) {
     auto store = IntStore::Open(folder.path(), log);
     EXPECT_TRUE(Complaints(log).empty()) << Complaints(log)[0];
     const std::optional<int> frame = WholeFrame(*store);
-    if (GetParam().pace == Pace::Acknowledged && k.lastReported >= 0) {
+    if (GetParam().pace != Pace::Ended && k.lastReported >= 0) {
         ASSERT_TRUE(frame) << "frame " << k.lastReported << " was acknowledged";
         EXPECT_GE(*frame, k.lastReported) << "an acknowledged frame was lost";
     }
@@ -124,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KillCase{"AcknowledgedAfter40", Pace::Acknowledged, 40, 0},
                     KillCase{"AcknowledgedAfter40And300us", Pace::Acknowledged, 40, 300},
                     KillCase{"EndedAfter1", Pace::Ended, 1, 0}, KillCase{"EndedAfter200", Pace::Ended, 200, 0},
-                    KillCase{"EndedAfter2000And500us", Pace::Ended, 2000, 500}),
+                    KillCase{"EndedAfter2000And500us", Pace::Ended, 2000, 500},
+                    KillCase{"EndedInFrameAfter1", Pace::EndedInFrame, 1, 0},
+                    KillCase{"EndedInFrameAfter40And300us", Pace::EndedInFrame, 40, 300}),
     [](const testing::TestParamInfo<KillCase>& info) { return info.param.name; });
 
 // A kill inside a frame, after some of its values were set: that frame's values are lost, never an

@@ -67,12 +67,21 @@ size_t LinesWith(const Log& log, const std::string& fragment) {
     return n;
 }
 
+// Both writers, the thread and the frame's end (the browser build's), keep the same promises.
+class EitherWriter : public ::testing::TestWithParam<IntStore::Writer> {};
+
+INSTANTIATE_TEST_SUITE_P(Writers, EitherWriter,
+                         ::testing::Values(IntStore::Writer::OwnThread, IntStore::Writer::InFrame),
+                         [](const auto& info) {
+                             return info.param == IntStore::Writer::OwnThread ? "OwnThread" : "InFrame";
+                         });
+
 // Writes that cannot reach the disk: the game keeps showing what the player earned, the log says
 // once that progress is not being saved, and everything kept is saved once there is room again.
-TEST(StoreWriteFailure, AFullDiskKeepsTheValuesAndSavesThemWhenThereIsRoom) {
+TEST_P(EitherWriter, AFullDiskKeepsTheValuesAndSavesThemWhenThereIsRoom) {
     test::TempFolder folder;
     Log log;
-    auto store = IntStore::Open(folder.path(), log);
+    auto store = IntStore::Open(folder.path(), log, GetParam());
     ASSERT_TRUE(store->Set("TotalMoney", 100));
     ASSERT_TRUE(store->WaitUntilSaved());
     const fs::path file = store->File();
@@ -104,10 +113,10 @@ TEST(StoreWriteFailure, AFullDiskKeepsTheValuesAndSavesThemWhenThereIsRoom) {
 }
 
 // The values still waiting when the game closes are tried once more on the way out.
-TEST(StoreWriteFailure, WhatIsKeptIsSavedAtExit) {
+TEST_P(EitherWriter, WhatIsKeptIsSavedAtExit) {
     test::TempFolder folder;
     Log log;
-    auto store = IntStore::Open(folder.path(), log);
+    auto store = IntStore::Open(folder.path(), log, GetParam());
     {
         FileSizeLimit full(0);
         store->Set("TotalMoney", 300);
