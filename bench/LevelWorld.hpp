@@ -10,6 +10,7 @@
 #include "engine/runtime/Scene.hpp"
 #include "engine/store/IntStore.hpp"
 #include "game/GameComponents.hpp"
+#include "game/autopilot/Autopilot.hpp"
 #include "support/TempFolder.hpp"
 
 namespace pt::bench {
@@ -21,8 +22,9 @@ struct LevelWorld {
     test::TempFolder data{"pawtrail-bench"};
     std::unique_ptr<Scene> scene;
 
-    // Empty when the level cannot be built, with the reason in error.
-    bool Open(int level, std::string& error) {
+    // Empty when the level cannot be built, with the reason in error. With `autoplay` the game's
+    // autopilot is installed before the first scene; a level below 0 leaves the store fresh.
+    bool Open(int level, std::string& error, bool autoplay = false, const char* first = "MainScene") {
         RegisterGameComponents();
         SceneOptions o;
         o.headless = true;
@@ -30,11 +32,12 @@ struct LevelWorld {
         scene = std::make_unique<Scene>(o);
         scene->SetStore(IntStore::Open(data.path(), scene->log()));
         scene->SetSource(std::make_unique<ContentLibrary>(o.contentFolder));
-        if (!scene->store().Set("Level", level)) {
+        if (level >= 0 && !scene->store().Set("Level", level)) {
             error = "the store did not take the level";
             return false;
         }
-        return scene->LoadNow("MainScene", &error);
+        if (autoplay) Autopilot::Install(*scene);
+        return scene->LoadNow(first, &error);
     }
 };
 

@@ -64,6 +64,10 @@ void PrintComponentTables(const ComponentRegistry& registry) {
             for (ArgKind k : o.params) params += std::string(params.empty() ? "" : ", ") + ArgKindName(k);
             std::printf("  operation %s(%s)\n", o.name.c_str(), params.c_str());
         }
+        for (auto& g : t->gathers) {
+            std::printf("  records \"%s\" (beside the objects of the scene's files)\n", g.key.c_str());
+            for (auto& f : g.record->fields) std::printf("    field %s: %s\n", f.name.c_str(), f.typeName.c_str());
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #include "engine/content/ContentLibrary.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -45,6 +47,12 @@ struct NodeDesc {
         std::string p = parent->Path();
         return p.empty() ? name : p + "/" + name;
     }
+};
+
+// The records a scene's files carry beside their objects, by key, in the order they were read.
+struct SceneRecords {
+    std::map<std::string, std::vector<GatheredRecord>> byKey;
+    std::deque<Json> values;  // what byKey points into
 };
 
 namespace {
@@ -297,10 +305,21 @@ public:
         std::string text = ReadFile(lib_.folder_ / rel, label);
         Json j = ParseJson(text, label);
         if (!j.is_object() || !j.contains("objects")) throw ContentError(label + ": an included file is {\"objects\": [...]}");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "objects" && it.key() != "comment") KeepRecord(it.key(), it.value(), label);
         includeStack_.push_back(rel);
         ReadObjects(j["objects"], parent, base, label, "file");
         includeStack_.pop_back();
     }
+
+    // A top-level key beside "objects": a record for the component that gathers that key.
+    void KeepRecord(const std::string& key, const Json& value, const std::string& file) {
+        if (!lib_.registry_->Gathers(key)) throw ContentError(file + ": unknown top-level key '" + key + "' (keys: objects)");
+        records_.values.push_back(value);
+        records_.byKey[key].push_back({ViewOf(records_.values.back()), file});
+    }
+
+    SceneRecords TakeRecords() { return std::move(records_); }
 
 private:
     // Checked before the objects are made, so that a template or include that multiplies is
@@ -313,6 +332,7 @@ private:
     }
 
     ContentLibrary& lib_;
+    SceneRecords records_;
     std::vector<std::string> includeStack_;
     size_t objects_ = 0;
     size_t includes_ = 0;
@@ -325,8 +345,8 @@ namespace {
 class FieldContext : public LoadContext {
 public:
     FieldContext(const NodeDesc& sceneRoot, Scene* scene, const std::unordered_map<const NodeDesc*, Object*>* made, bool spawnedAlone,
-                 AssetCatalogue& catalogue)
-        : root_(sceneRoot), scene_(scene), made_(made), spawnedAlone_(spawnedAlone), catalogue_(catalogue) {}
+                 AssetCatalogue& catalogue, const SceneRecords* records = nullptr)
+        : root_(sceneRoot), scene_(scene), made_(made), spawnedAlone_(spawnedAlone), catalogue_(catalogue), records_(records) {}
 
     void Begin(const NodeDesc& node, const CompDesc& comp, const FieldVal& f) {
         node_ = &node;
@@ -334,11 +354,44 @@ public:
         val_ = &f;
         fieldPath_ = f.field->name;
         stack_.clear();
+        inRecord_ = false;
+    }
+
+    // Hands the scene's records to a component that gathers them, after its own fields. One
+    // switched off in the content never starts, so it takes none (as it is held to no required
+    // field).
+    void Gather(const NodeDesc& node, const CompDesc& comp, void* self) {
+        if (!comp.enabled) return;
+        static const std::vector<GatheredRecord> kNone;
+        for (const GatherInfo& g : comp.type->gathers) {
+            auto it = records_ ? records_->byKey.find(g.key) : decltype(records_->byKey.end()){};
+            gathering_ = records_ && it != records_->byKey.end() ? &it->second : &kNone;
+            node_ = &node;
+            comp_ = &comp;
+            ownVal_ = FieldVal{nullptr, Json(), nullptr, comp.file};
+            val_ = &ownVal_;
+            fieldPath_ = g.key;
+            stack_.clear();
+            inRecord_ = false;
+            taken_.insert(g.key);
+            g.take(self, *gathering_, *this);
+            gathering_ = nullptr;
+        }
+    }
+    bool Took(const std::string& key) const { return taken_.count(key) != 0; }
+
+    void BeginRecord(size_t index) override {
+        // Paths in a record start at the scene root, as in a scene file.
+        ownVal_ = FieldVal{nullptr, Json(), nullptr, gathering_->at(index).file};
+        val_ = &ownVal_;
+        stack_.clear();
+        inRecord_ = true;
     }
 
     [[noreturn]] void Fail(const std::string& message) override {
         std::string field = fieldPath_;
         for (auto& s : stack_) field += s;
+        if (inRecord_) throw ContentError(val_->file + ": " + field + ": " + message);
         throw ContentError(val_->file + ": object '" + node_->Path() + "': component " + comp_->type->name + ": field '" + field + "': " + message);
     }
     bool Validating() const override { return made_ == nullptr; }
@@ -488,6 +541,11 @@ private:
     const FieldVal* val_ = nullptr;
     std::string fieldPath_;
     std::vector<std::string> stack_;
+    const SceneRecords* records_;
+    const std::vector<GatheredRecord>* gathering_ = nullptr;
+    FieldVal ownVal_{};
+    bool inRecord_ = false;
+    std::set<std::string> taken_;
 };
 
 // A required field must be set, to something; a required list must be long enough and whole.
@@ -533,6 +591,11 @@ void CheckTree(const NodeDesc& n, FieldContext& ctx, std::vector<std::string>& e
                 errors.push_back(e.what());
             }
         }
+        try {
+            ctx.Gather(n, c, self);
+        } catch (const ContentError& e) {
+            errors.push_back(e.what());
+        }
     }
     for (auto& ch : n.children) CheckTree(*ch, ctx, errors);
 }
@@ -541,8 +604,12 @@ void CheckTree(const NodeDesc& n, FieldContext& ctx) {
     std::vector<std::string> errors;
     CheckTree(n, ctx, errors);
     if (errors.empty()) return;
+    // A file's record that two components take (the level controller and the quest tracker both
+    // read a level's record) would report the same fault twice; one line each is enough.
     std::string all;
-    for (auto& e : errors) all += (all.empty() ? "" : "\n") + e;
+    for (size_t i = 0; i < errors.size(); ++i)
+        if (std::find(errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(i), errors[i]) == errors.begin() + static_cast<std::ptrdiff_t>(i))
+            all += (all.empty() ? "" : "\n") + errors[i];
     throw ContentError(all);
 }
 
@@ -566,7 +633,7 @@ void MakeObjects(Scene& scene, const NodeDesc& n, Object* parent, std::unordered
 
 // Makes the objects of the given top nodes, fills every field, then runs every creation hook.
 std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::vector<const NodeDesc*>& tops, Object* parent, bool spawnedAlone,
-                                AssetCatalogue& catalogue) {
+                                AssetCatalogue& catalogue, const SceneRecords* records = nullptr) {
     std::unordered_map<const NodeDesc*, Object*> made;
     std::vector<std::pair<const NodeDesc*, Object*>> order;
     std::vector<Object*> out;
@@ -574,7 +641,7 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
         MakeObjects(scene, *t, parent, made, order);
         out.push_back(made[t]);
     }
-    FieldContext ctx(root, &scene, &made, spawnedAlone, catalogue);
+    FieldContext ctx(root, &scene, &made, spawnedAlone, catalogue, records);
     for (auto& [n, o] : order)
         for (size_t i = 0; i < n->comps.size(); ++i) {
             Component* comp = o->components()[i].get();
@@ -583,6 +650,7 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
                 ctx.Begin(*n, n->comps[i], f);
                 f.field->read(self, ViewOf(f.value), ctx);
             }
+            ctx.Gather(*n, n->comps[i], self);
         }
     for (auto& [n, o] : order)
         for (auto& c : o->components()) Object::RunCreate(*c);
@@ -591,16 +659,18 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
 
 class PreparedSceneImpl : public PreparedScene {
 public:
-    PreparedSceneImpl(std::unique_ptr<NodeDesc> root, AssetCatalogue& catalogue) : root_(std::move(root)), catalogue_(catalogue) {}
+    PreparedSceneImpl(std::unique_ptr<NodeDesc> root, AssetCatalogue& catalogue, SceneRecords records)
+        : root_(std::move(root)), catalogue_(catalogue), records_(std::move(records)) {}
     void Build(Scene& scene) override {
         std::vector<const NodeDesc*> tops;
         for (auto& ch : root_->children) tops.push_back(ch.get());
-        BuildNodes(scene, *root_, tops, nullptr, false, catalogue_);
+        BuildNodes(scene, *root_, tops, nullptr, false, catalogue_, &records_);
     }
 
 private:
     std::unique_ptr<NodeDesc> root_;
     AssetCatalogue& catalogue_;
+    SceneRecords records_;
 };
 
 } // namespace
@@ -658,17 +728,20 @@ std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text
     try {
         Json j = ParseJson(text, label);
         if (!j.is_object()) throw ContentError(label + ": a scene file is {\"objects\": [...]}");
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "objects" && it.key() != "comment")
-                throw ContentError(label + ": unknown top-level key '" + it.key() + "' (keys: objects)");
         if (!j.contains("objects")) throw ContentError(label + ": a scene file needs \"objects\"");
         auto root = std::make_unique<NodeDesc>();
         root->file = label;
         Reader r(*this);
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "objects" && it.key() != "comment") r.KeepRecord(it.key(), it.value(), label);
         r.ReadObjects(j["objects"], *root, nullptr, label, "scene");
-        FieldContext check(*root, nullptr, nullptr, false, *catalogue_);
+        SceneRecords records = r.TakeRecords();
+        FieldContext check(*root, nullptr, nullptr, false, *catalogue_, &records);
         CheckTree(*root, check);
-        return std::make_unique<PreparedSceneImpl>(std::move(root), *catalogue_);
+        for (auto& [key, list] : records.byKey)
+            if (!check.Took(key))
+                throw ContentError(list.front().file + ": " + key + ": no component of this scene takes \"" + key + "\" records");
+        return std::make_unique<PreparedSceneImpl>(std::move(root), *catalogue_, std::move(records));
     } catch (const ContentError& e) {
         error = e.what();
     } catch (const std::exception& e) {

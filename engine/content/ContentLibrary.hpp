@@ -8,6 +8,9 @@
 // or {"include": "scenes/parts/Level0.json"} (that file's "objects" spliced in here), or a
 // template instance {"template": "Kitten", "name", transform keys, "components", "children",
 //   "overrides": {"<path below the instance>": {"active", "tag", "position", ..., "<Type>": {fields}}}}.
+// Beside "objects", a scene or included file may carry records under keys that a component type
+// gathers (a level's file: "level": {...}); each such component gets every record of its scene
+// (see GatherInfo in engine/runtime/Type.hpp). Any other top-level key is refused.
 // References are paths of object names: in a scene file from the scene root ("Canvas/InfoBox"); in
 // a template file from the template's root ("." is the root itself, "Body/Head"); "/" at the front
 // always means the scene root; ".." steps up.

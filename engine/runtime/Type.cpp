@@ -60,6 +60,13 @@ std::vector<const TypeInfo*> ComponentRegistry::All() const {
     return out;
 }
 
+bool ComponentRegistry::Gathers(std::string_view key) const {
+    for (auto& t : types_)
+        for (auto& g : t->gathers)
+            if (g.key == key) return true;
+    return false;
+}
+
 std::string CheckArgs(const Operation& op, std::vector<OpArg>& args) {
     if (args.size() != op.params.size())
         return "expects " + std::to_string(op.params.size()) + " argument(s), got " + std::to_string(args.size());

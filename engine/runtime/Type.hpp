@@ -67,6 +67,9 @@ public:
     // Field path within the current component, for error messages ("CutSceneNo[3].camspeed").
     virtual void PushField(std::string name) = 0;
     virtual void PopField() = 0;
+    // While gathered records are handed to a component (see GatherInfo): messages from here on
+    // name record `index`'s file and key, and paths in it start at the scene root.
+    virtual void BeginRecord(size_t index) { (void)index; }
 };
 
 struct FieldInfo {
@@ -82,11 +85,29 @@ struct FieldInfo {
     std::string namesPart, ownerField;
 };
 
+// Records that a scene's files carry at their top level under a key of their own, beside their
+// objects: a level's file is {"objects": [...], "level": {...}}. A component type that gathers
+// the key is handed every such record of its scene, in the order the files are read, after its
+// own fields are set, while the scene is checked and again when it is built; it may refuse them
+// (a gap, a duplicate) through ctx, naming the record. A key that no type gathers is refused,
+// and so are records that no (switched-on) component of the scene takes.
+struct GatheredRecord {
+    ContentValue value;
+    std::string file;
+};
+struct TypeInfo;
+struct GatherInfo {
+    std::string key;
+    const TypeInfo* record = nullptr;  // the fields of one record, for the list of content fields
+    std::function<void(void* self, const std::vector<GatheredRecord>& records, LoadContext& ctx)> take;
+};
+
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::vector<FieldInfo> fields;
     std::vector<Operation> operations;
+    std::vector<GatherInfo> gathers;
     std::function<std::unique_ptr<Component>()> create;  // components only
     // A default-made instance, for checking a component's kind before any object exists.
     std::unique_ptr<Component> prototype;
@@ -104,6 +125,8 @@ public:
     const TypeInfo* Find(std::type_index type) const;
     void Add(std::unique_ptr<TypeInfo> info);
     std::vector<const TypeInfo*> All() const;
+    // True when some registered type gathers records under key.
+    bool Gathers(std::string_view key) const;
     ~ComponentRegistry();
 
 private:

@@ -196,6 +196,20 @@ struct FieldCodec<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Compo
             f->read(&v, value, c);
             c.PopField();
         });
+        // As in a component: a required field is set, a required list long enough and whole.
+        for (const FieldInfo& f : t.fields) {
+            if (!f.required) continue;
+            c.PushField("." + f.name);
+            if (!j.Has(f.name) || j[f.name].IsNull()) c.Fail("must be set");
+            const ContentValue value = j[f.name];
+            if (value.IsList()) {
+                if (value.size() < f.minEntries)
+                    c.Fail("needs at least " + std::to_string(f.minEntries) + " entries, has " + std::to_string(value.size()));
+                for (size_t i = 0; i < value.size(); ++i)
+                    if (value[i].IsNull()) c.Fail("entry " + std::to_string(i) + " is empty");
+            }
+            c.PopField();
+        }
     }
 };
 
@@ -273,6 +287,23 @@ public:
     // the animator set-up that the target names in ownerField, so content is checked at load.
     TypeBuilder& ArgNames(size_t index, std::string part, std::string ownerField) {
         info_.operations.back().namedArgs.push_back({index, std::move(part), std::move(ownerField)});
+        return *this;
+    }
+
+    // Takes the records the scene's files carry under key (see GatherInfo): each is read as a
+    // record R, then the list goes to take, which may refuse it with ctx.BeginRecord(i) and
+    // ctx.Fail.
+    template <class R, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Gather(std::string key, void (C::*take)(std::vector<R>& records, LoadContext& ctx)) {
+        info_.gathers.push_back({std::move(key), &RecordType<R>(), [take](void* self, const std::vector<GatheredRecord>& records, LoadContext& c) {
+                                     std::vector<R> list(records.size());
+                                     for (size_t i = 0; i < records.size(); ++i) {
+                                         c.BeginRecord(i);
+                                         FieldCodec<R>::Read(list[i], records[i].value, c);
+                                     }
+                                     (static_cast<T*>(self)->*take)(list, c);
+                                 }});
         return *this;
     }
 

@@ -1,7 +1,10 @@
 #include "game/autopilot/Autopilot.hpp"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/input/Input.hpp"
@@ -21,6 +24,7 @@
 #include "game/core/StoreKeys.hpp"
 #include "game/level/GameManager.hpp"
 #include "engine/nav/Navigation.hpp"
+#include "engine/nav/RecastNav.hpp"
 #include "engine/physics/Collider.hpp"
 #include "game/objectives/AddForce.hpp"
 #include "game/objectives/DeatBodyPick.hpp"
@@ -67,9 +71,6 @@ void Autopilot::OnUpdate() {
         scene_ = scene().name();
         browsed_ = false;
         ready_.clear();
-        aim_.clear();
-        restUntil_.clear();
-        scoreSeen_ = -1;
         in.ClearScript();
         quietUntil_ = frame_ + kAfterTapFrames;
     }
@@ -130,6 +131,7 @@ void Autopilot::Shop() {
         Text* value = price ? price->Get<Text>() : nullptr;
         const int cost = value ? WholeNumberIn(value->text) : -1;
         const int coins = ProgressStore(scene().store()).ReadInt(StoreKeys::TotalMoney);
+        if (cost >= 0) lookPrice_ = cost;
         if (cost >= 0 && coins >= cost) {
             if (TapWhenReady("ShopCanvas/Unlock")) bought_ = true;
         } else {
@@ -147,8 +149,10 @@ void Autopilot::Shop() {
 
 void Autopilot::Selector() {
     ProgressStore store(scene().store());
-    if (store.ReadInt(StoreKeys::SavedLevel) > kLastLevel) {
-        // Back to the main menu, with the Back key a player would press.
+    // Back to the main menu, with the Back key a player would press: when the whole game is won,
+    // or to go and buy the look seen in the shop once the coins are enough for it.
+    const bool shopping = !bought_ && lookPrice_ > 0 && store.ReadInt(StoreKeys::TotalMoney) >= lookPrice_;
+    if (store.ReadInt(StoreKeys::SavedLevel) > kLastLevel || shopping) {
         if (!backPressed_) {
             scene().input().SetKey(Key::Back, true);
             backPressed_ = true;
@@ -167,6 +171,17 @@ void Autopilot::Selector() {
 }
 
 void Autopilot::Level(GameManager& gm) {
+    if (!(level_ == ObjectHandle(gm.object()))) {
+        // A level begun, or begun again after a restart: nothing of the last try holds.
+        level_ = gm.object();
+        aim_.clear();
+        restUntil_.clear();
+        outOfReach_.clear();
+        scoreSeen_ = -1;
+        loopMade_ = false;
+        evadeWay_ = 0;
+        turnedAbout_ = -1e9;
+    }
     if (ShownRef(gm.SuccessBox)) {
         ReleaseStick();
         // Next once the level is stored as won (a second after the dialog opens).
@@ -203,7 +218,7 @@ void Autopilot::Level(GameManager& gm) {
 }
 
 void Autopilot::Play(GameManager& gm) {
-    const size_t slot = static_cast<size_t>(GameManager::SlotOf(gm.ID));
+    const size_t slot = static_cast<size_t>(gm.SlotOf(gm.ID));
     if (slot >= gm.Levels.size() || !gm.Levels[slot]) return;
     const std::string root = gm.Levels[slot]->Path() + "/";
     const double now = scene().time().time;
@@ -245,13 +260,11 @@ void Autopilot::Play(GameManager& gm) {
         return;
     }
 
-    // A watcher whose sight fails the level, once the route is done: keep round the middle of
-    // the yard on the side away from him until the countdown is over.
+    // A watcher whose sight fails the level, once the route is done: keep away from him round a
+    // loop of the yard until the countdown is over.
     for (DetectPlayer* sight : scene().FindAll<DetectPlayer>()) {
         if (!inLevel(sight->object())) continue;
-        // The sight is a zone ahead of the watcher; it is he who comes after the kitten.
-        Object* watcher = sight->object().parent();
-        Evade(gm, (watcher ? watcher : &sight->object())->transform.position());
+        Evade(gm, sight->object());
         return;
     }
 
@@ -274,8 +287,9 @@ void Autopilot::Play(GameManager& gm) {
         }
     }
 
-    // Then points: the nearest scoring target not left alone; one just hit, or one the kitten
-    // could not get at, is rested for a while.
+    // Then points: the nearest scoring target not left alone. One just hit is rested a moment;
+    // one the kitten could not get at (behind a net, say) is left alone until a hit elsewhere has
+    // taken the kitten somewhere else, or until no target is left to try.
     if (!pointsWanted) {
         ReleaseStick();
         return;
@@ -283,12 +297,13 @@ void Autopilot::Play(GameManager& gm) {
     if (scoreSeen_ >= 0 && quest->scoreCollected() > scoreSeen_ && !aim_.empty()) {
         restUntil_[aim_] = now + 1.0;
         aim_.clear();
+        outOfReach_.clear();
     }
     scoreSeen_ = quest->scoreCollected();
     Object* target = aim_.empty() ? nullptr : scene().Find(aim_);
     if (target && !inLevel(*target)) target = nullptr;
     if (target && now - aimSince_ > kGiveUpSeconds) {
-        restUntil_[aim_] = now + kRestSeconds;
+        outOfReach_.insert(aim_);
         target = nullptr;
     }
     if (!target) {
@@ -297,10 +312,12 @@ void Autopilot::Play(GameManager& gm) {
             if (t->pushOnly() || t->scoreAdd() <= 0 || !inLevel(t->object())) continue;
             const std::string path = t->object().Path();
             if (auto r = restUntil_.find(path); r != restUntil_.end() && r->second > now) continue;
+            if (outOfReach_.count(path)) continue;
             float d = steering::FlatDistance(t->transform().position(), at);
             if (d < best) best = d, target = &t->object();
         }
         if (!target) {
+            outOfReach_.clear();
             ReleaseStick();
             return;
         }
@@ -325,7 +342,7 @@ float Autopilot::SteerTo(GameManager& gm, Vec3 target, bool sprint) {
             }
     }
     const float turn = steering::TurnTo(view, toward - at);
-    in.SetAxis("Mouse X", steering::LookFor(turn));
+    in.SetAxis("Mouse X", steering::LookFor(turn, in.GetAxis("Mouse X")));
     in.SetAxis("Vertical", steering::StickFor(turn));
     in.SetButton("Sprint", sprint);
     in.SetButton("Fire1", false);
@@ -350,7 +367,7 @@ void Autopilot::Hunt(GameManager& gm, Vec3 prey) {
         in.SetAxis("Mouse X", 0);
         return;
     }
-    in.SetAxis("Mouse X", steering::LookFor(turn));
+    in.SetAxis("Mouse X", steering::LookFor(turn, in.GetAxis("Mouse X")));
     // Close in at a walk and keep pace once near, but never push into the creature, whose back the
     // kitten's step would climb; the least touch of the stick keeps it turning with the camera.
     float ahead = 0.01f;
@@ -359,17 +376,72 @@ void Autopilot::Hunt(GameManager& gm, Vec3 prey) {
     in.SetAxis("Vertical", ahead);
 }
 
-void Autopilot::Evade(GameManager& gm, Vec3 watcher) {
-    const size_t slot = static_cast<size_t>(GameManager::SlotOf(gm.ID));
-    const Vec3 centre = gm.Levels[slot]->transform.position();
-    const Vec3 k = gm.Player->transform.position() - centre, m = watcher - centre;
+bool Autopilot::MakeLoop(Vec3 from) {
+    Navigation& nav = scene().nav();
+    auto mesh = nav.MeshAt(from);
+    if (!mesh) return false;
+    const Vec3 lo = RecastNav::BoundsMin(*mesh), hi = RecastNav::BoundsMax(*mesh);
+    const Vec3 centre{(lo.x + hi.x) / 2, from.y, (lo.z + hi.z) / 2};
+    auto pointAt = [&](float r, int i) {
+        const float a = 2 * kPi * static_cast<float>(i) / kLoopPoints;
+        return centre + Vec3{r * std::sin(a), 0, r * std::cos(a)};
+    };
+    // From the widest ring inward: the first whose points are all on the mesh with a straight way
+    // on open ground from each to the next.
+    for (float r = std::min(hi.x - lo.x, hi.z - lo.z) / 2; r > 2 * kLoopClearance; r -= 0.25f) {
+        bool open = true;
+        for (int i = 0; i < kLoopPoints && open; ++i) {
+            const Vec3 p = pointAt(r, i);
+            Vec3 on;
+            open = RecastNav::Nearest(*mesh, p, on) && steering::FlatDistance(on, p) < 0.05f;
+            auto way = open ? nav.FindPath(p, pointAt(r, i + 1)) : std::nullopt;
+            open = open && way && way->size() == 2 && steering::FlatDistance(way->back(), pointAt(r, i + 1)) < 0.05f;
+        }
+        if (open) {
+            loopCentre_ = centre;
+            loopRadius_ = r - kLoopClearance;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Autopilot::Evade(GameManager& gm, const Object& sight) {
+    const Vec3 at = gm.Player->transform.position();
+    const double now = scene().time().time;
+    if (!loopMade_) {
+        loopMade_ = true;
+        if (!MakeLoop(at)) {
+            // No walking mesh (nor a watcher walking on one): round the level's middle.
+            loopCentre_ = gm.Levels[static_cast<size_t>(gm.SlotOf(gm.ID))]->transform.position();
+            loopRadius_ = 5.0f;
+        }
+    }
+    // The danger is the sight zone, not the man: its middle, and its reach on the ground.
+    Vec3 eye = sight.transform.position();
+    float reach = 0;
+    if (auto* zone = sight.Get<Collider>()) {
+        const ColliderShape shape = zone->Shape();
+        const Vec3 scale = sight.transform.lossyScale();
+        eye = sight.transform.TransformPoint(zone->center);
+        reach = shape.type == ColliderShape::Type::Box ? std::hypot(shape.size.x * scale.x, shape.size.z * scale.z) / 2
+                                                       : shape.radius * std::max(scale.x, scale.z);
+    }
+    const float apart = steering::FlatDistance(at, eye) - reach;
+    const Vec3 k = at - loopCentre_, m = eye - loopCentre_;
     const float mine = std::atan2(k.x, k.z);
-    const float away = std::remainder(std::atan2(m.x, m.z) + kPi - mine, 2 * kPi);
-    // Always the shorter way round toward the far side; kept once nearly there, so the kitten
-    // does not dither when he is straight behind.
-    if (std::abs(away) > kEvadeKeepWay) evadeWay_ = away > 0 ? 1.0f : -1.0f;
-    const float angle = mine + evadeWay_ * kEvadeLead;
-    SteerTo(gm, centre + Vec3{kEvadeRadius * std::sin(angle), 0, kEvadeRadius * std::cos(angle)});
+    // Where he stands round the loop from the kitten, -pi .. pi, positive the way of +angle.
+    const float his = std::remainder(std::atan2(m.x, m.z) - mine, 2 * kPi);
+    if (evadeWay_ == 0) evadeWay_ = his > 0 ? -1.0f : 1.0f;
+    // Turned about only when he stands on the way ahead and near, and then not again for a while.
+    const bool ahead = his * evadeWay_ > 0 && std::abs(his) < kPi / 2;
+    if (ahead && apart < kTurnAboutNear && now - turnedAbout_ > kTurnAboutHold) {
+        evadeWay_ = -evadeWay_;
+        turnedAbout_ = now;
+    }
+    const float angle = mine + evadeWay_ * kLoopLead / loopRadius_;
+    const Vec3 aim = loopCentre_ + Vec3{loopRadius_ * std::sin(angle), 0, loopRadius_ * std::cos(angle)};
+    SteerTo(gm, aim, apart < kSprintNear);
 }
 
 void Autopilot::ReleaseStick() {

@@ -26,8 +26,18 @@ inline float WrapDegrees(float a) {
 inline float Bearing(Vec3 v) { return std::atan2(v.x, v.z) * kRadToDeg; }
 // The turn from `view` to the direction `to`, in degrees.
 inline float TurnTo(Vec3 view, Vec3 to) { return WrapDegrees(Bearing(to) - Bearing(view)); }
-// The "Mouse X" that turns the view by `turn` degrees, at most one unit a frame.
-inline float LookFor(float turn) { return std::clamp(turn / kDegreesPerLookUnit, -1.0f, 1.0f); }
+// The "Mouse X" that turns the view by `turn` degrees, at most one unit a frame. A driver that
+// sets the axis during a frame's updates is answered a frame late: the view first takes up the
+// `pending` value it was given the frame before (a driver that steps the world between its
+// choices has none). Where that share carries the view past about face, the turn is made the way
+// it leads, or a turn near 180 degrees swings from one way to the other each frame and never
+// starts.
+inline float LookFor(float turn, float pending = 0) {
+    const float left = WrapDegrees(turn - pending * kDegreesPerLookUnit);
+    const bool pastAboutFace = std::abs(turn) > 90 && (left > 0) != (turn > 0);
+    return std::clamp((pastAboutFace ? left : turn) / kDegreesPerLookUnit, -1.0f, 1.0f);
+}
+
 // The "Vertical" for a remaining turn: ahead once facing, a touch (enough to keep the kitten
 // turning with the camera) otherwise.
 inline float StickFor(float turn) { return std::abs(turn) < kWalkWithin ? 1.0f : 0.01f; }

@@ -13,6 +13,14 @@
 //
 // Level ids 0..13 map to level slots (the index into Levels and PlayerSpawnPosition) that equal the
 // id except that 6 and 8, and 9 and 11, swap. CutSceneNo and LongScene are indexed by the id.
+// Each level's file holds its record (LevelRecord.hpp); these lists, the briefings, the slots and
+// the openings are built from those records, in id order, when the scene is read.
+//
+// The code lives by concern: GameManager.cpp (the content table, the per-frame loop),
+// GameManagerLevelStart.cpp (level start, the level records, slots, controls, coins),
+// GameManagerOpening.cpp (the opening timeline, the briefing pan, the tutorial),
+// GameManagerDialogs.cpp (the briefing box, pausing, the dialogs' buttons), GameManagerEnd.cpp
+// (success and failure) and GameManagerCountdown.cpp (the countdowns and small timed events).
 #include <string>
 #include <vector>
 
@@ -21,6 +29,7 @@
 #include "engine/runtime/Handle.hpp"
 #include "engine/runtime/Math.hpp"
 #include "engine/runtime/Routine.hpp"
+#include "game/level/LevelRecord.hpp"
 #include "game/level/LongCutScene.hpp"
 #include "game/level/StartCutScene.hpp"
 
@@ -35,6 +44,7 @@ class Button;
 class Canvas;
 class AudioSource;
 class Scene;
+class LoadContext;
 
 class GameManager : public Component {
 public:
@@ -201,12 +211,23 @@ public:
     // ---- the skip dialog's reward: the next level is unlocked and the selector opens
     void SkipLevel();
 
-    // The level slot of a level id: the id itself, but 6 and 8, and 9 and 11, trade places.
-    static int SlotOf(int levelId);
+    // The level slot of a level id, as its level file gives it (6 and 8, and 9 and 11, trade
+    // places); an id with no level keeps its own number.
+    int SlotOf(int levelId) const;
+    // How many levels the level files hold; ids run 0..LevelCount() - 1.
+    int LevelCount() const { return static_cast<int>(briefings_.size()); }
     // The controller's own audio source, which plays all its sounds.
     AudioSource& Speaker() const;
 
 private:
+    // The level files' records: builds the per-level lists, refusing a gap or a duplicate in the
+    // ids or slots and a step of an opening that names no kind.
+    void TakeLevels(std::vector<LevelRecord>& levels, LoadContext& ctx);
+    std::vector<int> slots_;                         // by level id
+    std::vector<std::string> briefings_;             // by level id
+    std::vector<std::vector<OpeningStep>> openings_;  // by level id
+    std::vector<int> rewards_;                        // by level id: the coins of a win
+
     // The player went away (the window lost its focus, the app went to the background, the pad
     // was pulled out): the pause dialog, game time standing still.
     void PauseWhileAway();

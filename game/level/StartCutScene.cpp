@@ -5,8 +5,8 @@
 namespace pt {
 
 void StartCutScene::Describe(TypeBuilder<StartCutScene>& t) {
-    t.Field("StartPoint", &StartCutScene::StartPoint);
-    t.Field("TargetPoint", &StartCutScene::TargetPoint);
+    t.Field("StartPoint", &StartCutScene::StartPoint).Required();
+    t.Field("TargetPoint", &StartCutScene::TargetPoint).Required();
     t.Field("TimeOfScene", &StartCutScene::TimeOfScene);
     t.Field("camspeed", &StartCutScene::camspeed);
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/level/GameManager.hpp"
+#include "game/level/LevelRecord.hpp"
 #include "game/objectives/TriggerScript.hpp"
 
 namespace pt {
@@ -43,12 +44,24 @@ int Length(const std::vector<ObjectHandle>& list) { return static_cast<int>(list
 
 } // namespace
 
+// The level controller, which takes the same records, refuses a gap or a duplicate in their ids.
+void QuestGame::TakeLevels(std::vector<LevelRecord>& levels, LoadContext& ctx) {
+    if (levels.empty()) return;
+    if (!QID.empty()) ctx.Fail("QID is built from the level files' objectives, not listed here");
+    for (LevelRecord& l : levels) {
+        if (l.id < 0) continue;
+        if (static_cast<size_t>(l.id) >= QID.size()) QID.resize(static_cast<size_t>(l.id) + 1);
+        QID[static_cast<size_t>(l.id)] = std::move(l.objectives);
+    }
+}
+
 void QuestGame::Describe(TypeBuilder<QuestGame>& t) {
     t.Field("LevelID", &QuestGame::LevelID);
     t.Field("RplImage", &QuestGame::RplImage);
     t.Field("RplTxt", &QuestGame::RplTxt);
     t.Field("QID", &QuestGame::QID);
     t.Field("value", &QuestGame::value);
+    t.Gather("level", &QuestGame::TakeLevels);
     t.Op("AccordingLevels", &QuestGame::AccordingLevels);
     t.Op("RemaningScore", &QuestGame::RemaningScore);
     t.Op("RemaningFood", &QuestGame::RemaningFood);

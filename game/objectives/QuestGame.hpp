@@ -21,13 +21,15 @@ template <class T>
 class TypeBuilder;
 class Image;
 class Text;
+class LoadContext;
+struct LevelRecord;
 
 class QuestGame : public Component {
 public:
     int LevelID = 0;            // set at start from the level controller
     ReplacedImage RplImage;     // the four objective panels
     ReplacedText RplTxt;        // their goal and count texts
-    std::vector<QuestID> QID;   // by level id
+    std::vector<QuestID> QID;   // by level id, from the level files (their "objectives")
     int value = 0;              // kills still needed, first counter
 
 private:
@@ -62,6 +64,8 @@ public:
     int secondKillsStillNeeded() const { return value1; }
 
 private:
+    // The level files' records: each level's objectives, by id.
+    void TakeLevels(std::vector<LevelRecord>& levels, LoadContext& ctx);
     void HideAllPanels();
     void ShowPanel(size_t k, const std::string& goal);
     Image* Panel(size_t k) const;

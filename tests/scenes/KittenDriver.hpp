@@ -152,9 +152,8 @@ private:
     float Aim(Vec3 target) {
         Vec3 to = target - kitten()->transform.position();
         Vec3 view = GameManager::Instance->MainCamera->object().transform.forward();
-        float turn = WrapDegrees(Degrees(std::atan2(to.x, to.z)) - Degrees(std::atan2(view.x, view.z)));
-        // 250 degrees a unit times 0.02 a frame: one unit of "Mouse X" turns the view 5 degrees.
-        w->input().SetAxis("Mouse X", std::clamp(turn / 5.0f, -1.0f, 1.0f));
+        float turn = steering::TurnTo(view, to);
+        w->input().SetAxis("Mouse X", steering::LookFor(turn));
         return turn;
     }
     bool Strayed() {

@@ -96,9 +96,8 @@ protected:
             }
             Vec3 to = target - at;
             Vec3 view = camera.transform.forward();
-            float turn = WrapDegrees(Degrees(std::atan2(to.x, to.z)) - Degrees(std::atan2(view.x, view.z)));
-            // The camera turns 250 degrees a unit per 50 frames: one unit of "Mouse X" is 5 a frame.
-            in.SetAxis("Mouse X", std::clamp(turn / 5.0f, -1.0f, 1.0f));
+            float turn = steering::TurnTo(view, to);
+            in.SetAxis("Mouse X", steering::LookFor(turn));
             in.SetAxis("Vertical", std::abs(turn) < 20 ? 1.0f : 0.0f);
             w.Frames(1);
         }

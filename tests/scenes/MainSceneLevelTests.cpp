@@ -37,7 +37,7 @@ TEST_P(LevelSlots, ShowsOnlyTheSlotsRootAndSpawnsThere) {
     const SlotCase& c = GetParam();
     Play(c.id);
     EXPECT_EQ(gm->ID, c.id);
-    EXPECT_EQ(GameManager::SlotOf(c.id), c.slot);
+    EXPECT_EQ(gm->SlotOf(c.id), c.slot);
     for (size_t s = 0; s < gm->Levels.size(); ++s)
         EXPECT_EQ(shown(gm->Levels[s]), static_cast<int>(s) == c.slot) << "slot " << s;
     char name[16];

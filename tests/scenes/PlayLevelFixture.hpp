@@ -39,7 +39,7 @@ protected:
     // ground's edge, 15 m out, with or without a wall.
     float PlayAreaHalf() const { return gm->ID == 5 || gm->ID == 9 || gm->ID == 13 ? 20.0f : 15.0f; }
     Vec3 at() { return kitten().transform.position(); }
-    std::string LevelRoot() const { return gm->Levels[static_cast<size_t>(GameManager::SlotOf(gm->ID))]->Path() + "/"; }
+    std::string LevelRoot() const { return gm->Levels[static_cast<size_t>(gm->SlotOf(gm->ID))]->Path() + "/"; }
 
     // The shown targets of the running level; scoring ones, or push-only ones.
     std::vector<AddForce*> Targets(bool scoring) {
@@ -56,7 +56,7 @@ protected:
     // and a few push-only ones. Returns the points of one hit of each.
     int ExpectKnockableTargets(int goal, size_t atLeastPushOnly, bool eachOnceIsEnough = true) {
         EXPECT_EQ(quest->scoreTarget(), goal);
-        const Vec3 centre = gm->Levels[static_cast<size_t>(GameManager::SlotOf(gm->ID))]->transform.position();
+        const Vec3 centre = gm->Levels[static_cast<size_t>(gm->SlotOf(gm->ID))]->transform.position();
         int sum = 0;
         for (bool scoring : {true, false}) {
             for (AddForce* t : Targets(scoring)) {
@@ -128,8 +128,8 @@ protected:
             const bool controls = shown(gm->Joystick);
             Vec3 to = where() - at();
             Vec3 view = camera->transform.forward();
-            float turn = WrapDegrees(Degrees(std::atan2(to.x, to.z)) - Degrees(std::atan2(view.x, view.z)));
-            in.SetAxis("Mouse X", controls ? std::clamp(turn / 5.0f, -1.0f, 1.0f) : 0.0f);
+            float turn = steering::TurnTo(view, to);
+            in.SetAxis("Mouse X", controls ? steering::LookFor(turn) : 0.0f);
             in.SetAxis("Vertical", controls && std::abs(turn) < 25 ? 1.0f : 0.0f);
             in.SetButton("Sprint", controls && sprint);
             w.Frames(1);

@@ -1,4 +1,5 @@
-// The level controller's single instance and the level slots, without a level scene.
+// The level controller's single instance, without a level scene. (The level slots come from the
+// level files: tests/scenes/MainSceneLevelTests.cpp and LevelFilesTests.cpp.)
 #include <gtest/gtest.h>
 
 #include "engine/runtime/Scene.hpp"
@@ -26,12 +27,6 @@ TEST(GameManagerInstance, IsSetAtCreationAndClearedOnlyByItsOwner) {
     w->Remove(b);
     w.Frames(1);
     EXPECT_EQ(GameManager::Instance, nullptr);
-}
-
-TEST(GameManagerSlots, SixAndEightAndNineAndElevenSwap) {
-    const int slotOf[14] = {0, 1, 2, 3, 4, 5, 8, 7, 6, 11, 10, 9, 12, 13};
-    for (int id = 0; id < 14; ++id) EXPECT_EQ(GameManager::SlotOf(id), slotOf[id]) << id;
-    EXPECT_EQ(GameManager::SlotOf(14), 14);
 }
 
 } // namespace

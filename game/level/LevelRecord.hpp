@@ -1,0 +1,62 @@
+#pragma once
+// One level as its file holds it: content/scenes/levels/LevelNN.json carries the level's objects
+// and, beside them, its "level" record: the id and slot, the root and spawn point, the briefing,
+// the opening timeline, the briefing pan (StartCutScene) and the opening scene's cast
+// (LongCutScene), the quest tracker's objectives and the coins a win awards. The level controller and the quest tracker
+// build their per-level lists from these records in id order when the scene is read.
+#include <string>
+#include <vector>
+
+#include "engine/runtime/AssetRef.hpp"
+#include "engine/runtime/Handle.hpp"
+#include "game/level/LongCutScene.hpp"
+#include "game/level/StartCutScene.hpp"
+#include "game/objectives/QuestID.hpp"
+
+namespace pt {
+
+template <class T>
+class TypeBuilder;
+class Animator;
+class AudioSource;
+class Camera;
+
+// One step of a level's opening, played in order by the opening routine.
+struct OpeningStep {
+    enum class Kind { Show, Hide, Camera, Wait, Set, Sound, Source, Pan };
+
+    std::string step;                      // show, hide, camera, wait, set, sound, source or pan
+    std::vector<ObjectHandle> objects;     // show, hide: the objects switched on or off, in order
+    std::vector<Ref<Camera>> cameras;      // camera: the scene cameras switched
+    bool on = true;                        // camera: on or off; set: the parameter's value
+    float seconds = 0;                     // wait
+    std::vector<Ref<Animator>> animators;  // set: whose bool parameter is set
+    std::string parameter;                 // set: the animator's bool parameter
+    std::vector<Ref<AudioSource>> sources; // source: the audio sources switched on
+    // pan: the briefing camera pan starts; with tutorial, the first time the game is played the
+    // tutorial pages come first (their last page starts it).
+    bool tutorial = false;
+
+    Kind kind = Kind::Wait;  // from step, when the level is read
+
+    static void Describe(TypeBuilder<OpeningStep>& t);
+    // The kind a step's name stands for; false when it names none.
+    static bool KindOf(const std::string& step, Kind& kind);
+};
+
+struct LevelRecord {
+    int id = -1;
+    int slot = -1;            // index into the controller's Levels and PlayerSpawnPosition
+    ObjectHandle root;        // the level's content, shown when it is played
+    ObjectHandle spawn;       // where the kitten starts, with its facing
+    std::string briefing;     // the briefing box's text
+    std::vector<OpeningStep> opening;
+    StartCutScene cutScene;   // "StartCutScene"
+    LongCutScene longScene;   // "LongCutScene"
+    QuestID objectives;
+    int reward = 200;         // coins the success dialog adds to the balance read at level start
+
+    static void Describe(TypeBuilder<LevelRecord>& t);
+};
+
+} // namespace pt

@@ -1,0 +1,249 @@
+// A level is one file: its objects and, beside them, its "level" record, from which the level
+// controller and the quest tracker build their per-level lists in id order. A copy of the game's
+// content with one more level file (and its include line) plays into that level; a level file
+// that is wrong in any of the ways that matter refuses the scene, naming its file and field.
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.hpp"
+#include "engine/runtime/Object.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/core/ProgressStore.hpp"
+#include "game/level/GameManager.hpp"
+#include "game/objectives/QuestGame.hpp"
+#include "support/World.hpp"
+
+namespace pt::test {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+std::string ReadText(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The game's content, copied, so a test can add or change level files.
+class ContentCopy {
+public:
+    ContentCopy() { std::filesystem::copy(ContentLibrary::DefaultFolder(), dir_.path(), std::filesystem::copy_options::recursive); }
+    const std::filesystem::path& path() const { return dir_.path(); }
+    void Write(const std::string& relative, const std::string& text) { std::ofstream(dir_.path() / relative) << text; }
+    // Replaces the first `from` in a file with `to`; fails the test when the file has none.
+    void Edit(const std::string& relative, const std::string& from, const std::string& to) {
+        std::string text = ReadText(dir_.path() / relative);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << relative << " has no " << from;
+        text.replace(at, from.size(), to);
+        Write(relative, text);
+    }
+    // The one line that adds a level file to the level scene.
+    void IncludeLevel(const std::string& file) {
+        Edit("scenes/MainScene.json", "{\"include\": \"scenes/levels/Level13.json\"}",
+             "{\"include\": \"scenes/levels/Level13.json\"},\n    {\"include\": \"scenes/levels/" + file + "\"}");
+    }
+
+private:
+    TempFolder dir_{"pawtrail-levels"};
+};
+
+// A small fifteenth level: a floor, a spawn point, the briefing pan's points, two scene cameras
+// and a sign that the opening shows 2 s in; the scene cameras switch at 1 s and 3 s.
+std::string Level14(const std::string& record) {
+    return R"({
+ "objects": [
+  {
+   "name": "Level14",
+   "position": [1500, 0, 0],
+   "children": [
+    {"name": "Ground", "position": [0, -0.1, 0], "scale": [20, 0.2, 20], "components": [{"type": "BoxCollider"}]},
+    {"name": "Spawn", "position": [1, 0, -3], "rotation": [0, 90, 0]},
+    {"name": "CutStart", "position": [0, 4, -8], "rotation": [15, 0, 0]},
+    {"name": "CutTarget", "position": [0, 3, -6]},
+    {"name": "Sign", "active": false, "position": [0, 1, 2]},
+    {"name": "SceneCam0", "position": [5, 3, -5], "components": [{"type": "Camera", "depth": 0}]},
+    {"name": "SceneCam1", "active": false, "position": [-5, 3, -5], "components": [{"type": "Camera", "depth": 0}]}
+   ]
+  }
+ ],
+ "level": )" + record + "\n}\n";
+}
+
+std::string Record(int id = 14, int slot = 14, const std::string& firstStep = R"("wait")", const std::string& drop = "") {
+    std::string r = R"({
+  "id": )" + std::to_string(id) + R"(,
+  "slot": )" + std::to_string(slot) + R"(,
+  "root": "Levels/Level14",
+  "spawn": "Levels/Level14/Spawn",
+  "briefing": "Find the sign.",
+  "opening": [
+   {"step": )" + firstStep + R"(, "seconds": 1},
+   {"step": "camera", "cameras": ["Levels/Level14/SceneCam0"], "on": false},
+   {"step": "camera", "cameras": ["Levels/Level14/SceneCam1"], "on": true},
+   {"step": "wait", "seconds": 1},
+   {"step": "show", "objects": ["Levels/Level14/Sign"]},
+   {"step": "wait", "seconds": 1},
+   {"step": "camera", "cameras": ["Levels/Level14/SceneCam1"], "on": false},
+   {"step": "pan"}
+  ],
+  "StartCutScene": {"StartPoint": "Levels/Level14/CutStart", "TargetPoint": "Levels/Level14/CutTarget", "TimeOfScene": 2.5},
+  "LongCutScene": {"SceneCamera": ["Levels/Level14/SceneCam0", "Levels/Level14/SceneCam1"], "Targets": ["Levels/Level14/Sign"]},
+  "objectives": {"FoodImage": "icon-fish", "WaterImage": "icon-water", "EnemiesImages": ["icon-rat", "icon-chicken"]},
+  "reward": 350
+ })";
+    if (!drop.empty()) {
+        const size_t at = r.find("\"" + drop + "\"");
+        const size_t end = r.find('\n', at);
+        r.erase(at, end - at + 1);
+    }
+    return r;
+}
+
+TEST(LevelFiles, AFifteenthLevelIsOneFileAndOneLineAndPlaysIntoItsBriefing) {
+    ContentCopy content;
+    content.Write("scenes/levels/Level14.json", Level14(Record()));
+    content.IncludeLevel("Level14.json");
+    World w(content.path());
+    ProgressStore(w->store()).WriteInt("Level", 14);
+    ProgressStore(w->store()).WriteInt("TotalMoney", 40);
+    w.Load("MainScene");
+    GameManager* gm = GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+
+    // Read into the lists by id (and by slot), beside the fourteen levels, which keep theirs.
+    EXPECT_EQ(gm->LevelCount(), 15);
+    ASSERT_EQ(gm->Levels.size(), 15u);
+    ASSERT_EQ(gm->PlayerSpawnPosition.size(), 15u);
+    ASSERT_EQ(gm->CutSceneNo.size(), 15u);
+    ASSERT_EQ(gm->LongScene.size(), 15u);
+    EXPECT_EQ(w->Find("Controller")->Get<QuestGame>()->QID.size(), 15u);
+    EXPECT_EQ(gm->Levels[14]->name, "Level14");
+    EXPECT_EQ(gm->SlotOf(14), 14);
+    EXPECT_EQ(gm->SlotOf(6), 8) << "the other levels keep their slots";
+    EXPECT_EQ(gm->SlotOf(15), 15) << "an id with no level keeps its number";
+    EXPECT_FLOAT_EQ(gm->CutSceneNo[14].TimeOfScene, 2.5f);
+    EXPECT_FLOAT_EQ(gm->CutSceneNo[14].camspeed, 2) << "left out, the pan's speed keeps its default";
+
+    w.Frames(1);  // level start
+    const double start = w->time().time;
+    EXPECT_TRUE(gm->Levels[14]->activeInHierarchy());
+    for (size_t s = 0; s < 14; ++s) EXPECT_FALSE(gm->Levels[s]->activeInHierarchy()) << "slot " << s;
+    EXPECT_EQ(gm->InfoText->text, "Find the sign.");
+    EXPECT_EQ(gm->Player->transform.position(), gm->PlayerSpawnPosition[14]->transform.position());
+
+    // The opening, step by step: one frame's wait, then 1 s, the cameras switch, 1 s, the sign, 1 s.
+    Object& sign = *w->Find("Levels/Level14/Sign");
+    Camera* cam0 = gm->LongScene[14].SceneCamera[0].Get();
+    Camera* cam1 = gm->LongScene[14].SceneCamera[1].Get();
+    auto runUntil = [&](double t) {
+        while (w->time().time < t - 1e-6) w.Frames(1);
+    };
+    const double resumed = start + kDt;
+    runUntil(resumed + 1 - kDt);
+    EXPECT_TRUE(cam0->renders());
+    EXPECT_FALSE(cam1->renders());
+    runUntil(resumed + 1 + kDt);
+    EXPECT_FALSE(cam0->renders());
+    EXPECT_TRUE(cam1->renders());
+    EXPECT_FALSE(sign.activeInHierarchy());
+    runUntil(resumed + 2 + kDt);
+    EXPECT_TRUE(sign.activeInHierarchy());
+    EXPECT_FALSE(gm->StartScene);
+    runUntil(resumed + 3 + kDt);
+    EXPECT_TRUE(gm->StartScene) << "the pan starts 3 s in";
+    EXPECT_FALSE(cam1->renders());
+    EXPECT_TRUE(gm->CutSceneCam->renders());
+
+    // The briefing box opens the level's TimeOfScene after the pan's start.
+    runUntil(resumed + 3 + 2.5 - kDt);
+    EXPECT_FALSE(gm->InfoBox->object().activeInHierarchy());
+    runUntil(resumed + 3 + 2.5 + kDt);
+    EXPECT_TRUE(gm->InfoBox->object().activeInHierarchy());
+    // Won: the success dialog adds this level's reward to the balance read at level start.
+    gm->ShowSuccessBox();
+    EXPECT_EQ(ProgressStore(w->store()).ReadInt("TotalMoney"), 40 + 350);
+    w.Frames(10);
+    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+}
+
+struct BrokenLevel {
+    const char* name;
+    std::string file;     // the fifteenth level's file, or "" to leave it out
+    const char* expect;   // the message, from its file on
+};
+
+const BrokenLevel kBroken[] = {
+    {"unknown_step", Level14(Record(14, 14, R"("wiat")")),
+     "content/scenes/levels/Level14.json: level.opening[0].step: unknown step 'wiat' (steps: show, hide, camera, wait, set, sound, source, pan)"},
+    {"missing_record", Level14(Record(14, 14, R"("wait")", "StartCutScene")),
+     "content/scenes/levels/Level14.json: level.StartCutScene: must be set"},
+    {"missing_spawn", Level14(Record(14, 14, R"("wait")", "spawn")),
+     "content/scenes/levels/Level14.json: level.spawn: must be set"},
+    {"duplicate_id", Level14(Record(13, 14)),
+     "content/scenes/levels/Level14.json: level.id: level id 13 is already another level file's"},
+    {"gap_in_ids", Level14(Record(15, 14)),
+     "content/scenes/levels/Level14.json: level.id: level id 15 leaves a gap: no level file has id 14"},
+    {"duplicate_slot", Level14(Record(14, 8)),
+     "content/scenes/levels/Level14.json: level.slot: slot 8 is already another level's"},
+    {"slot_out_of_range", Level14(Record(14, 15)),
+     "content/scenes/levels/Level14.json: level.slot: slot 15 is outside 0..14 (15 level files)"},
+    {"misspelt_key", R"({"objects": [], "levle": {}})",
+     "content/scenes/levels/Level14.json: unknown top-level key 'levle' (keys: objects)"},
+    {"unknown_object", Level14([] {
+         std::string r = Record();
+         r.replace(r.find("Levels/Level14/Sign\"]}"), 19, "Levels/Level14/Sing");
+         return r;
+     }()),
+     "content/scenes/levels/Level14.json: level.opening[4].objects[0]: no object at path 'Levels/Level14/Sing' (nearest: "
+     "Levels/Level14/Sign, Levels/Level04/Bin, Levels/Level04/Shed)"},
+    {"camera_step_without_cameras", Level14([] {
+         std::string r = Record();
+         const std::string cameras = "\"cameras\": [\"Levels/Level14/SceneCam0\"], ";
+         r.erase(r.find(cameras), cameras.size());
+         return r;
+     }()),
+     "content/scenes/levels/Level14.json: level.opening[1].cameras: a camera step names the cameras it switches"},
+    {"set_step_on_an_object_without_an_animator", Level14([] {
+         std::string r = Record();
+         const std::string pan = "{\"step\": \"pan\"}";
+         r.replace(r.find(pan), pan.size(),
+                   "{\"step\": \"set\", \"animators\": [\"Levels/Level14/Sign\"], \"parameter\": \"throw\"}, {\"step\": \"pan\"}");
+         return r;
+     }()),
+     "content/scenes/levels/Level14.json: level.opening[7].animators[0]: object 'Levels/Level14/Sign' has no Animator"},
+};
+
+void PrintTo(const BrokenLevel& c, std::ostream* os) { *os << c.name; }
+
+class BrokenLevelFile : public ::testing::TestWithParam<BrokenLevel> {};
+
+TEST_P(BrokenLevelFile, RefusesTheSceneNamingTheFileAndField) {
+    const BrokenLevel& c = GetParam();
+    ContentCopy content;
+    content.Write("scenes/levels/Level14.json", c.file);
+    content.IncludeLevel("Level14.json");
+    World w(content.path());
+    std::string error;
+    EXPECT_FALSE(w->LoadNow("MainScene", &error));
+    EXPECT_EQ(error, std::string("scene 'MainScene' refused: ") + c.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BrokenLevelFile, ::testing::ValuesIn(kBroken), [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelFiles, RecordsThatNoComponentTakesAreRefused) {
+    ContentCopy content;
+    content.Write("scenes/Lone.json", R"({"objects": [{"include": "scenes/levels/Level14.json"}]})");
+    content.Write("scenes/levels/Level14.json", Level14(Record()));
+    World w(content.path());
+    std::string error;
+    EXPECT_FALSE(w->LoadNow("Lone", &error));
+    EXPECT_EQ(error, "scene 'Lone' refused: content/scenes/levels/Level14.json: level: no component of this scene takes \"level\" records");
+}
+
+} // namespace
+} // namespace pt::test
