@@ -97,11 +97,17 @@ void Input::FeedButton(InputSource source, InputButton button, bool held) {
 
 void Input::FeedKey(InputSource source, Key key, bool held) {
     auto& keys = keys_[static_cast<size_t>(source)];
-    Latch& l = keys[key];
+    auto it = keys.find(key);
+    if (it == keys.end()) {
+        // A key let go that was not down has nothing to keep (the pad says so every frame).
+        if (!held) return;
+        it = keys.emplace(key, Latch{}).first;
+    }
+    Latch& l = it->second;
     if (held && !l.held) l.pressedSinceFrame = true;
     if (held && !l.held && source == InputSource::Device) ++playerPresses_;
     l.held = held;
-    if (!l.held && !l.pressedSinceFrame) keys.erase(key);
+    if (!l.held && !l.pressedSinceFrame) keys.erase(it);
 }
 
 bool Input::KeyHeldBy(InputSource source, Key key) const {
