@@ -12,8 +12,18 @@
 // Mesa's driver and LLVM keep one-time allocations until the process ends. The leak checker may
 // report those, but never ours.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\nleak:libGLX_mesa\nleak:libdbus\nleak:libX11\nleak:libxcb\n";
+    return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\nleak:libGLX_mesa\nleak:libdbus\nleak:libX11\nleak:libxcb\n"
+           // Blocks that the loader and SDL keep only through thread-local pointers: with thread
+           // storage left unscanned (below) they would read as leaks.
+           "leak:add_to_global_resize\nleak:_dl_map_object_deps\nleak:libSDL2\n";
 }
+// The leak checker's scan of thread storage misreads the dynamic block that LLVM's JIT (loaded
+// with the driver) takes for its thread-locals when that block comes from the checked heap: it
+// computes a range from the wrong header and faults reading it, ending a passing picture test
+// with "Tracer caught signal 11", depending on where the block happens to lie. Thread storage is
+// therefore not scanned. That can only make the checker report more, never less: our own
+// thread-locals are destroyed before it runs at exit.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 #endif
 
 namespace pt {
