@@ -99,6 +99,7 @@ uniform vec3 uSun;
 uniform vec3 uFogColor;
 uniform vec3 uFog;      // start, end, on
 uniform vec3 uSurface;  // gloss, unlit, textured
+uniform vec4 uTint;     // a see-through veil over the whole screen: kept share in a, added colour in rgb
 out vec4 fragColor;
 void main() {
     // Branches on uniforms: the software driver skips what a material does not use.
@@ -116,7 +117,8 @@ void main() {
         float fog = clamp((length(vToEye) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
         c = mix(c, uFogColor, fog);
     }
-    fragColor = vec4(c, base.a);
+    // Clamped first, as the picture would clamp it before a veil went over it.
+    fragColor = vec4(clamp(c, 0.0, 1.0) * (1.0 - uTint.a) + uTint.rgb, base.a);
 }
 )";
 
@@ -145,12 +147,14 @@ in float vOpacity;
 in vec3 vWorld;
 uniform vec3 uCamPos;
 uniform vec3 uFog;
+uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
     float r = length(vLocal);
     float a = vOpacity * (1.0 - smoothstep(0.35, 1.0, r));
     float fog = uFog.z * clamp((distance(uCamPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    fragColor = vec4(0.0, 0.0, 0.0, a * (1.0 - fog));
+    // Black under a veil is the veil's own colour: the shadow darkens what lies under the veil.
+    fragColor = vec4(uTint.rgb, a * (1.0 - fog));
 }
 )";
 
@@ -176,10 +180,11 @@ const char* const kParticleFs = R"(#version 300 es
 precision mediump float;
 in vec2 vLocal;
 in vec4 vColor;
+uniform vec4 uTint;  // blended sparks only: added ones keep the veil off
 out vec4 fragColor;
 void main() {
     float a = 1.0 - smoothstep(0.4, 1.0, length(vLocal));
-    fragColor = vec4(vColor.rgb, vColor.a * a);
+    fragColor = vec4(clamp(vColor.rgb, 0.0, 1.0) * (1.0 - uTint.a) + uTint.rgb, vColor.a * a);
 }
 )";
 
@@ -203,8 +208,12 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform vec4 uTint;  // the veil over the quads under it
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    fragColor = vec4(c.rgb * (1.0 - uTint.a) + uTint.rgb, c.a);
+}
 )";
 
 GLuint Compile(GLenum kind, const char* src, std::string& error) {
@@ -270,19 +279,33 @@ struct StreamBuffer {
 // Uniform locations, looked up once when the programs are linked.
 struct LitUniforms {
     GLint viewProj = -1, toSun = -1, sun = -1, ambient = -1, camPos = -1, fogColor = -1, fog = -1, matColor = -1, surface = -1;
-    GLint skinned = -1, joints = -1;
+    GLint skinned = -1, joints = -1, tint = -1;
     static LitUniforms Of(GLuint p) {
         return {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uToSun"), glGetUniformLocation(p, "uSun"),
                 glGetUniformLocation(p, "uAmbient"), glGetUniformLocation(p, "uCamPos"), glGetUniformLocation(p, "uFogColor"),
                 glGetUniformLocation(p, "uFog"), glGetUniformLocation(p, "uMatColor"), glGetUniformLocation(p, "uSurface"),
-                glGetUniformLocation(p, "uSkinned"), glGetUniformLocation(p, "uJoints")};
+                glGetUniformLocation(p, "uSkinned"), glGetUniformLocation(p, "uJoints"), glGetUniformLocation(p, "uTint")};
     }
 };
 struct ShadowUniforms {
-    GLint viewProj = -1, camPos = -1, fog = -1;
+    GLint viewProj = -1, camPos = -1, fog = -1, tint = -1;
 };
 struct ParticleUniforms {
-    GLint viewProj = -1, right = -1, up = -1;
+    GLint viewProj = -1, right = -1, up = -1, tint = -1;
+};
+
+// Plain see-through quads over the whole screen (a dialog's dimming) are laid on the colours of
+// the world and of the UI under them as these are drawn, rather than blended over them
+// afterwards: a colour c becomes c * (1 - kept) + added, the sum the blending would give, without
+// a second pass over every pixel. (Blended over a veiled colour, a veiled colour gives the veiled
+// blend, so see-through shapes, shadows and UI under the veil come out as before.)
+struct Veil {
+    float kept = 0;   // the share of the veils' colour in the end
+    Color added{0, 0, 0, 0};
+    size_t first = 0;  // the UI quads it stands for: from first, this many
+    size_t quads = 0;
+    int drawn = 0;     // of those, the ones that show at all
+    Color Over(Color c) const { return {c.r * (1 - kept) + added.r, c.g * (1 - kept) + added.g, c.b * (1 - kept) + added.b, c.a}; }
 };
 
 // The size of the shader's joint array (uJoints): 48 matrices fit the 256 vectors every GL ES 3
@@ -294,7 +317,26 @@ struct GpuModelPart {
     GLuint vao = 0, vbo = 0, skinVbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     GLuint texture = 0;  // 0: the white texture
+    Vec3 centre{};       // bounding sphere in its node's space (skinned: the model's, at bind)
+    float radius = 0;
 };
+
+// A model on the GPU: its parts, and a sphere round the whole at rest in the model's own space,
+// for leaving out a model that cannot be seen before its joints are worked out.
+struct GpuModel {
+    std::vector<GpuModelPart> parts;
+    Vec3 centre{};
+    float radius = 0;
+};
+
+// A joint may swing a part this much past its sphere at rest (a tail, a raised paw).
+constexpr float kSkinnedReach = 1.5f;
+
+// The largest factor by which a matrix stretches a length.
+float MaxScale(const Mat4& m) {
+    auto column = [&](int c) { return std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]); };
+    return std::max({column(0), column(1), column(2)});
+}
 
 struct SkinVertex {
     uint8_t joints[4];
@@ -366,8 +408,8 @@ public:
             }
         for (auto& [name, m] : gpuMaterials_)
             if (m.texture) glDeleteTextures(1, &m.texture);
-        for (auto& [asset, parts] : gpuModels_)
-            for (auto& p : parts) {
+        for (auto& [asset, model] : gpuModels_)
+            for (auto& p : model.parts) {
                 glDeleteVertexArrays(1, &p.vao);
                 GLuint b[] = {p.vbo, p.skinVbo, p.ibo};
                 glDeleteBuffers(3, b);
@@ -375,10 +417,10 @@ public:
         for (GLuint t : modelTextures_)
             if (t) glDeleteTextures(1, &t);
         if (atlas_) glDeleteTextures(1, &atlas_);
-        GLuint buffers[] = {instances_.id, shadowQuadVbo_, shadowBuffer_.id, uiBuffer_.id, particleBuffer_.id};
-        glDeleteBuffers(5, buffers);
-        GLuint vaos[] = {shadowVao_, uiVao_, particleVao_};
-        glDeleteVertexArrays(3, vaos);
+        GLuint buffers[] = {instances_.id, shadowQuadVbo_, shadowBuffer_.id, uiBuffer_.id, maskBuffer_.id, particleBuffer_.id};
+        glDeleteBuffers(6, buffers);
+        GLuint vaos[] = {shadowVao_, uiVao_, maskVao_, particleVao_};
+        glDeleteVertexArrays(4, vaos);
         glDeleteProgram(particle_);
         glDeleteTextures(1, &white_);
         glDeleteProgram(lit_);
@@ -400,9 +442,12 @@ public:
         particle_ = Link(kParticleVs, kParticleFs, error);
         if (!particle_) return false;
         litU_ = LitUniforms::Of(lit_);
-        shadowU_ = {glGetUniformLocation(shadow_, "uViewProj"), glGetUniformLocation(shadow_, "uCamPos"), glGetUniformLocation(shadow_, "uFog")};
-        particleU_ = {glGetUniformLocation(particle_, "uViewProj"), glGetUniformLocation(particle_, "uRight"), glGetUniformLocation(particle_, "uUp")};
+        shadowU_ = {glGetUniformLocation(shadow_, "uViewProj"), glGetUniformLocation(shadow_, "uCamPos"), glGetUniformLocation(shadow_, "uFog"),
+                    glGetUniformLocation(shadow_, "uTint")};
+        particleU_ = {glGetUniformLocation(particle_, "uViewProj"), glGetUniformLocation(particle_, "uRight"), glGetUniformLocation(particle_, "uUp"),
+                      glGetUniformLocation(particle_, "uTint")};
         uiProj_ = glGetUniformLocation(ui_, "uProj");
+        uiTint_ = glGetUniformLocation(ui_, "uTint");
         // Every program samples texture unit 0.
         for (GLuint p : {lit_, ui_}) {
             glUseProgram(p);
@@ -445,16 +490,20 @@ public:
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, Offset(16));
         glVertexAttribDivisor(2, 1);
 
-        glGenVertexArrays(1, &uiVao_);
-        glBindVertexArray(uiVao_);
-        glGenBuffers(1, &uiBuffer_.id);
-        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_.id);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(8));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(16));
+        // The UI's quads, and the opaque ones' mask drawn before the world, each with a buffer
+        // of its own so neither overwrites what the other has yet to draw.
+        for (auto [vao, buffer] : {std::pair{&uiVao_, &uiBuffer_}, std::pair{&maskVao_, &maskBuffer_}}) {
+            glGenVertexArrays(1, vao);
+            glBindVertexArray(*vao);
+            glGenBuffers(1, &buffer->id);
+            glBindBuffer(GL_ARRAY_BUFFER, buffer->id);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(0));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(8));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(16));
+        }
         glBindVertexArray(0);
 
         GLenum e = glGetError();
@@ -475,17 +524,23 @@ public:
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // The UI is known before the world is drawn: its veil and its opaque panels spare work there.
+        if (renderer.drawUi()) scene.ui().BuildDrawList(uiList_);
+        else uiList_.quads.clear();
+        veil_ = cam && !AddsLight(renderer) ? VeilOf(uiList_, width, height) : Veil{};
         // With no camera on, the picture is black, as a level is between its cameras.
-        Color sky = cam ? look->skyColor : Color::Black();
+        Color sky = veil_.Over(cam ? look->skyColor : Color::Black());
         glClearColor(sky.r, sky.g, sky.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-        if (cam) DrawWorld(scene, renderer, *cam, *look, width, height, stats);
-
+        if (cam) {
+            HideUnderOpaqueUi(uiList_, width, height);
+            DrawWorld(scene, renderer, *cam, *look, width, height, stats);
+        }
         if (!renderer.drawUi()) return;
-        scene.ui().BuildDrawList(uiList_);
         if (renderer.overlay()) AddOverlay(scene, renderer, stats, uiList_);
-        DrawUi(scene, uiList_, width, height, stats);
+        stats.uiElements += veil_.drawn;
+        DrawUi(scene, uiList_, veil_, width, height, stats);
     }
 
     void Finish() override { glFinish(); }
@@ -528,6 +583,7 @@ public:
         glUniform3f(litU_.fog, 1, 4, 1);
         glUniform4f(litU_.matColor, 1, 1, 1, 1);
         glUniform3f(litU_.surface, 0, 0, 0);
+        glUniform4f(litU_.tint, 0, 0, 0, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, white_);
         glBindVertexArray(yardstickVao_);
@@ -647,6 +703,7 @@ private:
         glUniform3f(litU_.camPos, camPos.x, camPos.y, camPos.z);
         glUniform3f(litU_.fogColor, look.fogColor.r, look.fogColor.g, look.fogColor.b);
         glUniform3f(litU_.fog, look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
+        glUniform4f(litU_.tint, veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept);
         glActiveTexture(GL_TEXTURE0);
 
         glEnable(GL_DEPTH_TEST);
@@ -655,7 +712,7 @@ private:
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // our triangles wind outward in a left-handed world
         glDisable(GL_BLEND);
-        DrawModels(scene, renderer, stats);
+        DrawModels(scene, renderer, frustum, camPos, fogHides ? look.fogEnd : -1, stats);
         bool blending = false;
         for (const Batch* bp : order_) {
             const Batch& b = *bp;
@@ -686,46 +743,67 @@ private:
     }
 
     // Models one draw per primitive: a skinned one with its joints in uJoints, an unskinned one at
-    // its node's matrix (given as the instance attributes' constant value).
-    void DrawModels(Scene& scene, const Renderer& renderer, RenderStats& stats) {
+    // its node's matrix (given as the instance attributes' constant value). A model whose sphere
+    // is out of the view (or wholly in the fog, given fogEnd >= 0) is left out before its joints
+    // are worked out, and so is each unskinned part out of the view; the rest go nearest first,
+    // so the depth test spares the pixels of what they hide.
+    void DrawModels(Scene& scene, const Renderer& renderer, const Frustum& frustum, Vec3 camPos, float fogEnd, RenderStats& stats) {
         const GLint skinned = litU_.skinned, joints = litU_.joints, matColor = litU_.matColor, surface = litU_.surface;
+        modelOrder_.clear();
         for (ModelRenderer* mr : renderer.models().items()) {
             if (!mr->drawn()) continue;
             const ModelAsset& asset = *mr->asset();
-            const ModelData& d = asset.data;
-            if (d.joints.size() > kMaxJoints) {
+            if (asset.data.joints.size() > kMaxJoints) {
                 if (tooManyJoints_.insert(&asset).second)
-                    scene.log().Error("renderer: model '" + asset.name + "' has " + std::to_string(d.joints.size()) +
+                    scene.log().Error("renderer: model '" + asset.name + "' has " + std::to_string(asset.data.joints.size()) +
                                       " joints; at most " + std::to_string(kMaxJoints) + " are drawn");
                 continue;
             }
-            std::vector<GpuModelPart>& parts = GpuModelFor(asset);
+            const GpuModel& g = GpuModelFor(asset);
+            const Transform& t = mr->transform();
+            Mat4 root = Mat4::Compose(t.position(), t.rotation(), t.lossyScale());
+            Vec3 centre = root.TransformPoint(g.centre);
+            float radius = g.radius * MaxScale(root);
+            if (!frustum.Sees(centre, radius)) continue;
+            float distance = Distance(centre, camPos);
+            if (fogEnd >= 0 && distance - radius > fogEnd) continue;
+            modelOrder_.push_back({distance, mr});
+        }
+        std::sort(modelOrder_.begin(), modelOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [distance, mr] : modelOrder_) {
+            const ModelAsset& asset = *mr->asset();
+            const ModelData& d = asset.data;
+            const GpuModel& model = GpuModelFor(asset);
             mr->NodeMatrices(nodeMats_);
-            mr->JointMatrices(jointMats_);
+            bool jointsSet = false;
             for (size_t i = 0; i < d.parts.size(); ++i) {
                 const ModelPart& part = d.parts[i];
-                const GpuModelPart& g = parts[i];
+                const GpuModelPart& g = model.parts[i];
+                const Mat4& m = part.skinned || part.node < 0 ? Mat4::Identity() : nodeMats_[static_cast<size_t>(part.node)];
+                if (!part.skinned && !frustum.Sees(m.TransformPoint(g.centre), g.radius * MaxScale(m))) continue;
                 Color c = mr->RegionColorOf(part.material, part.baseColor);
                 GLuint texture = g.texture;
                 float gloss = 0;
                 if (mr->coat && part.material == mr->coatRegion) {
                     // The coat's own colour and texture, as on a mesh renderer's material.
                     const GpuMaterial* coat = MaterialFor(scene, mr->coat.name);
-                    const Material& m = *coat->material;
-                    c = {m.color.r * mr->color.r, m.color.g * mr->color.g, m.color.b * mr->color.b, m.color.a * mr->color.a};
+                    const Material& cm = *coat->material;
+                    c = {cm.color.r * mr->color.r, cm.color.g * mr->color.g, cm.color.b * mr->color.b, cm.color.a * mr->color.a};
                     texture = coat->texture;
-                    gloss = m.gloss;
+                    gloss = cm.gloss;
                 }
                 glUniform4f(matColor, c.r, c.g, c.b, c.a);
                 glUniform3f(surface, gloss, 0, texture ? 1.0f : 0.0f);
                 glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
-                const Mat4& m = part.skinned || part.node < 0 ? Mat4::Identity() : nodeMats_[static_cast<size_t>(part.node)];
                 for (GLuint col = 0; col < 4; ++col)
                     glVertexAttrib4f(4 + col, m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2], m.m[col * 4 + 3]);
                 glVertexAttrib4f(8, 1, 1, 1, 1);
                 glUniform1f(skinned, part.skinned ? 1.0f : 0.0f);
-                if (part.skinned && !jointMats_.empty())
-                    glUniformMatrix4fv(joints, static_cast<GLsizei>(jointMats_.size()), GL_FALSE, jointMats_[0].m);
+                if (part.skinned && !jointsSet) {
+                    mr->JointMatrices(jointMats_);
+                    if (!jointMats_.empty()) glUniformMatrix4fv(joints, static_cast<GLsizei>(jointMats_.size()), GL_FALSE, jointMats_[0].m);
+                    jointsSet = true;
+                }
                 glBindVertexArray(g.vao);
                 glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
                 ++stats.drawCalls;
@@ -736,13 +814,22 @@ private:
         glUniform1f(skinned, 0);
     }
 
-    std::vector<GpuModelPart>& GpuModelFor(const ModelAsset& asset) {
+    const GpuModel& GpuModelFor(const ModelAsset& asset) {
         auto it = gpuModels_.find(&asset);
         if (it != gpuModels_.end()) return it->second;
-        std::vector<GpuModelPart> parts;
+        GpuModel model;
         std::vector<GLuint> textures;
         for (const ModelTexture& t : asset.data.textures)
             textures.push_back(t.rgba.empty() ? 0 : MakeTexture(t.width, t.height, t.rgba.data(), true));
+        // The nodes at rest, parents first, for the whole model's sphere.
+        std::vector<Mat4> rest(asset.data.nodes.size());
+        for (size_t i = 0; i < rest.size(); ++i) {
+            const ModelNode& n = asset.data.nodes[i];
+            Mat4 local = Mat4::Compose(n.position, n.rotation, n.scale);
+            rest[i] = n.parent < 0 ? local : rest[static_cast<size_t>(n.parent)] * local;
+        }
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        std::vector<std::pair<Vec3, float>> spheres;  // each part's, in the model's space
         for (const ModelPart& p : asset.data.parts) {
             GpuModelPart g;
             const MeshData& d = p.mesh;
@@ -768,10 +855,28 @@ private:
             glBindVertexArray(0);
             g.indexCount = static_cast<GLsizei>(d.indices.size());
             if (p.texture >= 0) g.texture = textures[static_cast<size_t>(p.texture)];
-            parts.push_back(g);
+            if (!d.vertices.empty()) {
+                Vec3 mn, mx;
+                d.Bounds(mn, mx);
+                g.centre = (mn + mx) * 0.5f;
+                g.radius = (mx - mn).Length() * 0.5f;
+                const Mat4& place = p.skinned || p.node < 0 ? Mat4::Identity() : rest[static_cast<size_t>(p.node)];
+                Vec3 c = place.TransformPoint(g.centre);
+                float r = g.radius * MaxScale(place) * (p.skinned ? kSkinnedReach : 1.0f);
+                spheres.push_back({c, r});
+                lo = {std::min(lo.x, c.x - r), std::min(lo.y, c.y - r), std::min(lo.z, c.z - r)};
+                hi = {std::max(hi.x, c.x + r), std::max(hi.y, c.y + r), std::max(hi.z, c.z + r)};
+            }
+            model.parts.push_back(g);
+        }
+        if (!spheres.empty()) {
+            model.centre = (lo + hi) * 0.5f;
+            for (const auto& [c, r] : spheres) model.radius = std::max(model.radius, Distance(c, model.centre) + r);
+            // Clips move nodes away from their rest: the sphere leaves them room.
+            if (!asset.data.clips.empty() || !asset.data.joints.empty()) model.radius *= kSkinnedReach;
         }
         modelTextures_.insert(modelTextures_.end(), textures.begin(), textures.end());
-        return gpuModels_[&asset] = std::move(parts);
+        return gpuModels_[&asset] = std::move(model);
     }
 
     // Additive sparks and blended ones, each kind in one instanced draw, over the opaque world
@@ -790,6 +895,7 @@ private:
             glUniformMatrix4fv(particleU_.viewProj, 1, GL_FALSE, vp.m);
             glUniform3f(particleU_.right, right.x, right.y, right.z);
             glUniform3f(particleU_.up, up.x, up.y, up.z);
+            glUniform4f(particleU_.tint, veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept);
             glBindVertexArray(particleVao_);
             particleBuffer_.Fill(particleData_.data(), particleData_.size() * sizeof(float));
             glEnable(GL_BLEND);
@@ -821,6 +927,7 @@ private:
         glUniformMatrix4fv(shadowU_.viewProj, 1, GL_FALSE, vp.m);
         glUniform3f(shadowU_.camPos, camPos.x, camPos.y, camPos.z);
         glUniform3f(shadowU_.fog, look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
+        glUniform4f(shadowU_.tint, veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept);
         glBindVertexArray(shadowVao_);
         shadowBuffer_.Fill(shadowData_.data(), shadowData_.size() * sizeof(float));
         glEnable(GL_BLEND);
@@ -922,13 +1029,83 @@ private:
         return r;
     }
 
-    void DrawUi(Scene& scene, const UiDrawList& list, int width, int height, RenderStats& stats) {
-        if (list.quads.empty()) return;
+    // Plain quads of full opacity hide the world under them: their pixels get the nearest depth
+    // first, so the world's depth test passes them by unshaded. The UI is drawn over them later
+    // from the same corners, so exactly the pixels masked here are covered again.
+    void HideUnderOpaqueUi(const UiDrawList& list, int width, int height) {
+        maskVerts_.clear();
+        for (const UiQuad& q : list.quads) {
+            if (q.texture != UiTexture::None || q.color.a < 1 || q.rect.width <= 0 || q.rect.height <= 0) continue;
+            float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width, y1 = q.rect.y + q.rect.height;
+            UiVertex a{x0, y0, 0, 0, q.color}, b{x1, y0, 0, 0, q.color}, c{x1, y1, 0, 0, q.color}, d{x0, y1, 0, 0, q.color};
+            maskVerts_.insert(maskVerts_.end(), {a, b, c, a, c, d});
+        }
+        if (maskVerts_.empty()) return;
+        glUseProgram(ui_);
+        Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
+        glUniformMatrix4fv(uiProj_, 1, GL_FALSE, proj.m);
+        glBindTexture(GL_TEXTURE_2D, white_);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthRangef(0, 0);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glBindVertexArray(maskVao_);
+        maskBuffer_.Fill(maskVerts_.data(), maskVerts_.size() * sizeof(UiVertex));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(maskVerts_.size()));
+        glBindVertexArray(0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthRangef(0, 1);
+        glDepthFunc(GL_LEQUAL);
+    }
+
+    // Added sparks saturate before a veil would go over them, which no veil laid on beforehand
+    // can give: with any in the picture the veil is blended as the UI it is.
+    static bool AddsLight(const Renderer& renderer) {
+        for (const ParticleEffect* e : renderer.particles().items())
+            if (e->drawn() && e->additive && !e->particles().empty()) return true;
+        return false;
+    }
+
+    // The veil the first run of plain, see-through, whole-screen quads makes. The UI quads
+    // under it are veiled as the world is.
+    static Veil VeilOf(const UiDrawList& list, int width, int height) {
+        Veil v;
+        auto veils = [&](const UiQuad& q) {
+            const UiRect& r = q.rect;
+            return q.texture == UiTexture::None && q.color.a < 1 && r.x <= 0 && r.y <= 0 &&
+                   r.x + r.width >= static_cast<float>(width) && r.y + r.height >= static_cast<float>(height);
+        };
+        size_t i = 0;
+        while (i < list.quads.size() && !veils(list.quads[i])) ++i;
+        v.first = i;
+        for (; i < list.quads.size() && veils(list.quads[i]); ++i) {
+            const Color& q = list.quads[i].color;
+            const float a = std::max(q.a, 0.0f);
+            v.added = {v.added.r * (1 - a) + q.r * a, v.added.g * (1 - a) + q.g * a, v.added.b * (1 - a) + q.b * a, 0};
+            v.kept = 1 - (1 - v.kept) * (1 - a);
+            ++v.quads;
+            if (a > 0) ++v.drawn;
+        }
+        return v;
+    }
+
+    // Every quad but the veil's, those under the veil veiled.
+    void DrawUi(Scene& scene, const UiDrawList& list, const Veil& veil, int width, int height, RenderStats& stats) {
+        if (list.quads.size() <= veil.quads) return;
         if (!atlas_) MakeAtlas();
         const float inv = 1.0f / kAtlasSize;
         const Vec2 white{(static_cast<float>(whiteX_) + 4) * inv, 4 * inv};
         uiVerts_.clear();
-        for (const UiQuad& q : list.quads) {
+        size_t underVeil = 0;  // vertices
+        for (size_t i = 0; i < list.quads.size(); ++i) {
+            if (i == veil.first) {
+                underVeil = uiVerts_.size();
+                i += veil.quads;
+                if (i >= list.quads.size()) break;
+            }
+            const UiQuad& q = list.quads[i];
             if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) continue;
             Vec2 uv0 = white, uv1 = white;
             if (q.texture == UiTexture::Font) {
@@ -947,6 +1124,7 @@ private:
             uiVerts_.insert(uiVerts_.end(), {a, b, c, a, c, d});
             ++stats.uiElements;
         }
+        if (veil.quads == 0) underVeil = 0;
         if (uiVerts_.empty()) return;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -960,8 +1138,16 @@ private:
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glBindVertexArray(uiVao_);
         uiBuffer_.Fill(uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex));
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size()));
-        ++stats.drawCalls;
+        if (underVeil > 0) {
+            glUniform4f(uiTint_, veil.added.r, veil.added.g, veil.added.b, veil.kept);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(underVeil));
+            ++stats.drawCalls;
+        }
+        glUniform4f(uiTint_, 0, 0, 0, 0);
+        if (uiVerts_.size() > underVeil) {
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(underVeil), static_cast<GLsizei>(uiVerts_.size() - underVeil));
+            ++stats.drawCalls;
+        }
         glBindVertexArray(0);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
@@ -1124,28 +1310,30 @@ private:
     std::map<std::pair<const GpuMesh*, const GpuMaterial*>, size_t> batchIndex_;
     std::vector<Batch*> order_;  // this frame's batches, in drawing order
     std::vector<std::pair<float, size_t>> sortKeys_;
-    std::unordered_map<const ModelAsset*, std::vector<GpuModelPart>> gpuModels_;
+    std::unordered_map<const ModelAsset*, GpuModel> gpuModels_;
+    std::vector<std::pair<float, ModelRenderer*>> modelOrder_;  // this frame's models, nearest first
     std::vector<GLuint> modelTextures_;
     std::set<const ModelAsset*> tooManyJoints_;
     std::vector<Mat4> nodeMats_, jointMats_;
     std::vector<Instance> instanceData_;
     std::vector<float> shadowData_, particleData_;
-    std::vector<UiVertex> uiVerts_;
+    std::vector<UiVertex> uiVerts_, maskVerts_;
     std::map<std::string, AtlasRegion, std::less<>> sprites_;
     UiDrawList uiList_;
+    Veil veil_;  // this frame's
     GLuint atlas_ = 0;
     int fontW_ = 0, fontH_ = 0, whiteX_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     GLuint lit_ = 0, shadow_ = 0, ui_ = 0, particle_ = 0;
     GLuint particleVao_ = 0;
-    StreamBuffer instances_, shadowBuffer_, particleBuffer_, uiBuffer_;
+    StreamBuffer instances_, shadowBuffer_, particleBuffer_, uiBuffer_, maskBuffer_;
     LitUniforms litU_;
     ShadowUniforms shadowU_;
     ParticleUniforms particleU_;
-    GLint uiProj_ = -1;
+    GLint uiProj_ = -1, uiTint_ = -1;
     GLuint white_ = 0;
     GLuint shadowVao_ = 0, shadowQuadVbo_ = 0;
-    GLuint uiVao_ = 0;
+    GLuint uiVao_ = 0, maskVao_ = 0;
     GLuint yardstickVao_ = 0, yardstickBuffers_[3] = {};
 };
 

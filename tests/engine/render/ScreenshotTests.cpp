@@ -245,6 +245,14 @@ TEST_F(Screenshot, TheOverlayShowsOverThePicture) {
     EXPECT_EQ(Count(plain, corner, Bright), 0);
 }
 
+// The lines logged as errors, one a line.
+std::string Errors(const Log& log) {
+    std::string all;
+    for (const LogEntry& e : log.Entries())
+        if (e.level == LogLevel::Error) all += e.text + "\n";
+    return all;
+}
+
 // Pixels that differ at all between two pictures inside a rectangle.
 int Differing(const Bitmap& a, const Bitmap& b, UiRect r) {
     int n = 0;
@@ -254,6 +262,29 @@ int Differing(const Bitmap& a, const Bitmap& b, UiRect r) {
             if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
         }
     return n;
+}
+
+// A model is drawn only while some of it can be in the view: one behind the camera is left out
+// (and costs no draw), and comes back once it is moved in front.
+TEST_F(Screenshot, AModelOutOfTheViewIsLeftOutUntilItComesIntoIt) {
+    world().Load("TestShapes");
+    Bitmap bare = Shoot("TestShapes_nocrates");
+    const int meshes = renderer().stats().meshesDrawn, draws = renderer().stats().drawCalls;
+    Object* front = world()->Spawn("Crate", {0, 0, -5}, Quat{});
+    Object* back = world()->Spawn("Crate", {0, 0, -12}, Quat{});  // 4 m behind the camera
+    ASSERT_TRUE(front && back);
+    Bitmap one = Shoot("TestShapes_onecrate");
+    ASSERT_TRUE(Errors(world().log()).empty()) << Errors(world().log());
+    EXPECT_EQ(renderer().stats().meshesDrawn, meshes + 1) << "the crate behind the camera is left out";
+    const int crateDraws = renderer().stats().drawCalls - draws;
+    EXPECT_GT(crateDraws, 0);
+    Vec3 at = world()->Find("MainCamera")->Get<Camera>()->WorldToScreen({0, 0.4f, -5}, kWidth, kHeight);
+    EXPECT_GT(Differing(bare, one, {at.x - 20, at.y - 20, 40, 40}), 1000) << "the crate in front is in the picture";
+
+    back->transform.SetPosition({1.5f, 0, -5});
+    Shoot("TestShapes_twocrates");
+    EXPECT_EQ(renderer().stats().meshesDrawn, meshes + 2);
+    EXPECT_EQ(renderer().stats().drawCalls, draws + 2 * crateDraws);
 }
 
 // A plain panel of full opacity keeps the world from being shaded under it; the rest of the
