@@ -6,12 +6,17 @@
 //   median_passes          the median frame as a number of full-screen passes of the lit shader,
 //                          one timed after each frame (the yardstick_ms counter is their median),
 //                          so the figure compares across machines and loads
-//   allocs are counted by LevelFrames; draw calls and triangles come from the renderer's stats.
+//   allocs_per_frame       heap allocations of the game's code per drawn frame; goal 0 (with
+//                          PT_ALLOC_TRACE=N, the call stacks of N frames' go to stderr)
+//   draw calls and triangles come from the renderer's stats.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
+#include "AllocationCounter.hpp"
 #include "LevelWorld.hpp"
 #include "engine/render/RenderSurface.hpp"
 #include "engine/render/Renderer.hpp"
@@ -54,13 +59,27 @@ void BM_LevelDraw_1280x720(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < kSettleFrames; ++i) w.scene->Step(kFrame);
+    if (const char* trace = std::getenv("PT_ALLOC_TRACE")) {
+        std::fprintf(stderr, "== level %d: allocations of %d drawn frames\n", level, std::max(1, std::atoi(trace)));
+        gTracing = true;
+        for (int i = 0; i < std::max(1, std::atoi(trace)); ++i) w.scene->Step(kFrame);
+        gTracing = false;
+    }
     r.WaitForGpu();
     std::vector<double> frames, passes;
+    frames.reserve(kTimedFrames);
+    passes.reserve(kTimedFrames);
+    long allocations = 0;
     for (auto _ : state) {
+        gAllocations = 0;
+        gCounting = true;
         auto t0 = Clock::now();
         w.scene->Step(kFrame);
         r.WaitForGpu();
-        frames.push_back(Seconds(t0, Clock::now()));
+        const auto t1 = Clock::now();
+        gCounting = false;
+        allocations += gAllocations;
+        frames.push_back(Seconds(t0, t1));
         state.PauseTiming();
         passes.push_back(Yardstick(r));
         state.ResumeTiming();
@@ -72,6 +91,7 @@ void BM_LevelDraw_1280x720(benchmark::State& state) {
     state.counters["yardstick_ms"] = yardstick * 1e3;
     state.counters["median_passes"] = s.median / yardstick;
     state.counters["p99_passes"] = s.p99 / yardstick;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames.size());
     state.counters["draw_calls"] = r.stats().drawCalls;
     state.counters["meshes"] = r.stats().meshesDrawn;
     state.counters["triangles"] = r.stats().triangles;

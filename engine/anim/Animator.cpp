@@ -33,16 +33,19 @@ void Animator::Bind() {
         if (!setup_) {
             log().Error("Animator on '" + object().Path() + "': no animator set-up '" + controller.name + "' in clips/");
         } else {
-            // Declared parameters start at their declared values unless code set them already.
-            for (auto& declared : setup_->parameters)
-                if (std::none_of(params_.begin(), params_.end(), [&](auto& p) { return p.first == declared.first; }))
-                    params_.emplace_back(declared.first, declared.second);
+            // Declared parameters start at their declared values.
+            for (auto& declared : setup_->parameters) params_.push_back(declared.second);
         }
     }
 }
 
 void Animator::OnStart() {
     Bind();
+    // The events of the set-up's clips are bound now, with the scene built.
+    if (setup_ && !(eventTarget.IsSet() && !eventTarget))
+        for (const AnimatorState& st : setup_->states)
+            if (st.clip)
+                for (const ClipEvent& e : st.clip->events) BindEvent(e);
     std::string first = state;
     if (first.empty() && setup_) first = !setup_->defaultState.empty() ? setup_->defaultState
                                           : !setup_->states.empty()     ? setup_->states.front().name
@@ -57,29 +60,29 @@ void Animator::Play(std::string_view stateName) {
     EnterState(stateName, kPlayFade);
 }
 
-void Animator::SetBool(std::string_view parameter, bool value) {
+int Animator::ParameterId(std::string_view parameter, std::string_view setter) {
     Bind();
-    for (auto& p : params_)
-        if (p.first == parameter) {
-            p.second = value;
-            return;
-        }
-    if (setup_) {
-        std::string msg = "Animator on '" + object().Path() + "': SetBool(\"" + std::string(parameter) + "\"): set-up '" +
-                          setup_->name + "' has no such parameter";
-        if (std::find(reported_.begin(), reported_.end(), msg) == reported_.end()) {
-            reported_.push_back(msg);
-            log().Error(msg);
-        }
-        return;
+    const int id = setup_ ? setup_->ParameterId(parameter) : -1;
+    if (id >= 0) return id;
+    std::string msg = "Animator on '" + object().Path() + "': " + std::string(setter) + "(\"" + std::string(parameter) + "\"): " +
+                      (setup_ ? "set-up '" + setup_->name + "' has no such parameter" : std::string("no set-up, so no parameters"));
+    if (std::find(reported_.begin(), reported_.end(), msg) == reported_.end()) {
+        reported_.push_back(msg);
+        log().Error(msg);
     }
-    params_.emplace_back(std::string(parameter), value);
+    return -1;
 }
 
+void Animator::SetBool(int id, bool value) {
+    if (id >= 0 && static_cast<size_t>(id) < params_.size()) params_[id] = value;
+}
+
+bool Animator::GetBool(int id) const { return id >= 0 && static_cast<size_t>(id) < params_.size() && params_[id]; }
+
+void Animator::SetBool(std::string_view parameter, bool value) { SetBool(ParameterId(parameter), value); }
+
 bool Animator::GetBool(std::string_view parameter) const {
-    for (auto& p : params_)
-        if (p.first == parameter) return p.second;
-    return false;
+    return setup_ ? GetBool(setup_->ParameterId(parameter)) : false;
 }
 
 float Animator::normalizedTime() const {
@@ -91,7 +94,9 @@ void Animator::EnterState(std::string_view name, float fade) {
     const Clip* clip = nullptr;
     float stateSpeed = 1;
     if (setup_) {
-        if (const AnimatorState* s = setup_->FindState(name)) {
+        currentId_ = setup_->StateId(name);
+        if (currentId_ >= 0) {
+            const AnimatorState* s = &setup_->states[currentId_];
             clip = s->clip;
             stateSpeed = s->speed;
         } else {
@@ -121,10 +126,18 @@ void Animator::EnterState(std::string_view name, float fade) {
     if (fade <= 0) in.weight = 1;
 }
 
-void Animator::FireEvent(const ClipInstance&, const ClipEvent& e) {
-    if (eventTarget.IsSet() && !eventTarget) return;  // the target was removed
+const Animator::BoundEvent& Animator::BindEvent(const ClipEvent& e) {
+    for (const BoundEvent& b : events_)
+        if (b.event == &e) return b;
+    BoundEvent bound;
+    bound.event = &e;
     Object* target = eventTarget ? eventTarget.Get() : &object();
-    if (target->Call(e.op) == 0) {
+    for (const auto& owned : target->components()) {
+        Component* c = owned.get();
+        const Operation* op = c->type() ? c->type()->FindOperation(e.op) : nullptr;
+        if (op && op->params.empty()) bound.calls.emplace_back(Ref<Component>(c), op);
+    }
+    if (bound.calls.empty()) {
         std::string msg = "Animator on '" + object().Path() + "': no component on '" + target->Path() +
                           "' has the event operation '" + e.op + "'";
         if (std::find(reported_.begin(), reported_.end(), msg) == reported_.end()) {
@@ -132,6 +145,16 @@ void Animator::FireEvent(const ClipInstance&, const ClipEvent& e) {
             log().Error(msg);
         }
     }
+    events_.push_back(std::move(bound));
+    return events_.back();
+}
+
+void Animator::FireEvent(const ClipInstance&, const ClipEvent& e) {
+    if (eventTarget.IsSet() && !eventTarget) return;  // the target was removed
+    // Copied: an operation may play another clip, whose first event is bound while this runs.
+    const std::vector<std::pair<Ref<Component>, const Operation*>> calls = BindEvent(e).calls;
+    for (const auto& [ref, op] : calls)
+        if (Component* c = ref.Get()) op->call(c->type()->downcast(c), {});
 }
 
 void Animator::OnLateUpdate() {
@@ -143,9 +166,9 @@ void Animator::OnLateUpdate() {
         const ClipInstance* cur = mixer_.Find(current_);
         float norm = cur ? cur->normalizedTime : 0;
         for (const AnimatorTransition& tr : setup_->transitions) {
-            if (tr.to == current_) continue;
-            if (tr.from != "any" && tr.from != current_) continue;
-            bool ok = std::all_of(tr.when.begin(), tr.when.end(), [&](auto& w) { return GetBool(w.first) == w.second; });
+            if (tr.toState == currentId_) continue;
+            if (tr.fromState >= 0 && tr.fromState != currentId_) continue;
+            bool ok = std::all_of(tr.whenIds.begin(), tr.whenIds.end(), [&](auto& w) { return GetBool(w.first) == w.second; });
             if (ok && tr.exitTime >= 0 && norm < tr.exitTime) ok = false;
             if (!ok) continue;
             EnterState(tr.to, tr.fade);

@@ -166,15 +166,22 @@ std::unique_ptr<AnimatorController> ReadController(const ContentValue& j, const 
             AnimatorTransition tr;
             if (!t.Has("from") || !t["from"].IsString()) Fail(tw + ".from", "expected a state name or \"any\"");
             tr.from = t["from"].AsString();
-            if (tr.from != "any" && !a->FindState(tr.from)) Fail(tw + ".from", "no state '" + tr.from + "'");
+            tr.fromState = tr.from == "any" ? -1 : a->StateId(tr.from);
+            if (tr.from != "any" && tr.fromState < 0) Fail(tw + ".from", "no state '" + tr.from + "'");
             if (!t.Has("to") || !t["to"].IsString()) Fail(tw + ".to", "expected a state name");
             tr.to = t["to"].AsString();
-            if (!a->FindState(tr.to)) Fail(tw + ".to", "no state '" + tr.to + "'");
+            tr.toState = a->StateId(tr.to);
+            if (tr.toState < 0) Fail(tw + ".to", "no state '" + tr.to + "'");
             if (t.Has("when")) {
                 if (!t["when"].IsRecord()) Fail(tw + ".when", "expected {\"parameter\": true|false, ...}");
                 t["when"].ForEach([&](const std::string& key, const ContentValue& value) {
                     if (!value.IsBool()) Fail(tw + ".when." + key, "expected true or false");
+                    // A transition can only test a parameter the set-up declares: a misspelt one
+                    // would otherwise never be set and the transition never taken.
+                    const int id = a->ParameterId(key);
+                    if (id < 0) Fail(tw + ".when." + key, "the set-up declares no parameter '" + key + "'");
                     tr.when.emplace_back(key, value.AsBool());
+                    tr.whenIds.emplace_back(id, value.AsBool());
                 });
             }
             if (t.Has("exitTime")) {

@@ -74,8 +74,12 @@ bool Input::GetKeyUp(Key key) const { return keyHeld_.count(key) == 0 && keyWasH
 void Input::Feed(InputSource source, std::string_view axis, float value) {
     int i = AxisIndex(axis);
     if (i < 0) { ReportUnknown("axis", axis); return; }
+    Feed(source, static_cast<InputAxis>(i), value);
+}
+
+void Input::Feed(InputSource source, InputAxis axis, float value) {
     if (!std::isfinite(value)) value = 0;
-    axes_[static_cast<size_t>(source)][static_cast<size_t>(i)] = value;
+    axes_[static_cast<size_t>(source)][static_cast<size_t>(axis)] = value;
 }
 
 void Input::FeedButton(InputSource source, std::string_view button, bool held) {
@@ -93,11 +97,17 @@ void Input::FeedButton(InputSource source, InputButton button, bool held) {
 
 void Input::FeedKey(InputSource source, Key key, bool held) {
     auto& keys = keys_[static_cast<size_t>(source)];
-    Latch& l = keys[key];
+    auto it = keys.find(key);
+    if (it == keys.end()) {
+        // A key let go that was not down has nothing to keep (the pad says so every frame).
+        if (!held) return;
+        it = keys.emplace(key, Latch{}).first;
+    }
+    Latch& l = it->second;
     if (held && !l.held) l.pressedSinceFrame = true;
     if (held && !l.held && source == InputSource::Device) ++playerPresses_;
     l.held = held;
-    if (!l.held && !l.pressedSinceFrame) keys.erase(key);
+    if (!l.held && !l.pressedSinceFrame) keys.erase(it);
 }
 
 bool Input::KeyHeldBy(InputSource source, Key key) const {
@@ -228,15 +238,15 @@ void Input::ApplyPad() {
     const auto pad = InputSource::Pad;
     auto axis = [&](PadAxis a) { return PastDeadZone(padAxes_[static_cast<size_t>(a)]); };
     // The pad reports y down; "Vertical" and the look axes are positive up.
-    Feed(pad, "Horizontal", axis(PadAxis::LeftX));
-    Feed(pad, "Vertical", -axis(PadAxis::LeftY));
+    Feed(pad, InputAxis::Horizontal, axis(PadAxis::LeftX));
+    Feed(pad, InputAxis::Vertical, -axis(PadAxis::LeftY));
     float dt = scene().time().unscaledDeltaTime > 0 ? scene().time().unscaledDeltaTime : 1.0f / 60.0f;
     AddLook(pad, Vec2{axis(PadAxis::RightX), -axis(PadAxis::RightY)} * (kPadLookPerSecond * dt));
-    FeedButton(pad, "Jump", held(PadButton::South) && !southTakenByUi_);
-    FeedButton(pad, "Fire1", held(PadButton::West));
-    FeedButton(pad, "Fire2", held(PadButton::North));
-    FeedButton(pad, "Eating", held(PadButton::East));
-    FeedButton(pad, "Sprint", held(PadButton::LeftShoulder) || held(PadButton::RightShoulder));
+    FeedButton(pad, InputButton::Jump, held(PadButton::South) && !southTakenByUi_);
+    FeedButton(pad, InputButton::Fire1, held(PadButton::West));
+    FeedButton(pad, InputButton::Fire2, held(PadButton::North));
+    FeedButton(pad, InputButton::Eating, held(PadButton::East));
+    FeedButton(pad, InputButton::Sprint, held(PadButton::LeftShoulder) || held(PadButton::RightShoulder));
     FeedKey(pad, Key::Back, held(PadButton::Start));
 }
 

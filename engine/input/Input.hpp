@@ -89,6 +89,8 @@ public:
     // ---- scripted input (tests); held until changed
     void SetAxis(std::string_view name, float value) { Feed(InputSource::Script, name, value); }
     void SetButton(std::string_view name, bool held) { FeedButton(InputSource::Script, name, held); }
+    void SetAxis(InputAxis axis, float value) { Feed(InputSource::Script, axis, value); }
+    void SetButton(InputButton button, bool held) { FeedButton(InputSource::Script, button, held); }
     void SetKey(Key key, bool held) { FeedKey(InputSource::Script, key, held); }
     // A press and release at a screen point (pixels, top-left origin), in the next input phase,
     // through the UI's hit-testing.
@@ -115,6 +117,8 @@ public:
     bool steeringShown() const;
 
     // ---- sources (the SDL adapter, the touch kit, the replay)
+    // By id for code that feeds every frame; by name for replay files and tools.
+    void Feed(InputSource source, InputAxis axis, float value);
     void Feed(InputSource source, std::string_view axis, float value);
     void FeedButton(InputSource source, std::string_view button, bool held);
     void FeedButton(InputSource source, InputButton button, bool held);

@@ -33,8 +33,8 @@ void Joystick::OnDisable() {
     finger_ = -1;
     value_ = {};
     if (Input* in = scene().FindService<Input>()) {
-        in->Feed(InputSource::Touch, "Horizontal", 0);
-        in->Feed(InputSource::Touch, "Vertical", 0);
+        in->Feed(InputSource::Touch, InputAxis::Horizontal, 0);
+        in->Feed(InputSource::Touch, InputAxis::Vertical, 0);
     }
 }
 
@@ -43,7 +43,7 @@ void Joystick::Aim(Vec2 screen) {
                                              : UiRect{0, 0, scene().ui().screenSize().x, scene().ui().screenSize().y};
     Vec2 c = r.center();
     float rx = std::max(r.width * 0.5f * range, 1.0f), ry = std::max(r.height * 0.5f * range, 1.0f);
-    // Screen y runs down; "Vertical" is positive up.
+    // Screen y runs down; InputAxis::Vertical is positive up.
     Vec2 v{(screen.x - c.x) / rx, (c.y - screen.y) / ry};
     float len = std::sqrt(v.x * v.x + v.y * v.y);
     if (len > 1) v = v * (1 / len);
@@ -54,8 +54,8 @@ void Joystick::Aim(Vec2 screen) {
 
 void Joystick::Report() {
     Input& in = scene().input();
-    in.Feed(InputSource::Touch, "Horizontal", value_.x);
-    in.Feed(InputSource::Touch, "Vertical", value_.y);
+    in.Feed(InputSource::Touch, InputAxis::Horizontal, value_.x);
+    in.Feed(InputSource::Touch, InputAxis::Vertical, value_.y);
 }
 
 } // namespace pt

@@ -30,17 +30,18 @@ DelayedCallId Component::Invoke(float seconds, std::function<void()> fn) {
     return scene().Schedule(*object_, seconds, std::move(fn));
 }
 
-DelayedCallId Component::Invoke(std::string_view operation, float seconds) {
-    const Operation* op = type_ ? type_->FindOperation(operation) : nullptr;
-    if (!op || !op->params.empty()) {
-        log().Error("delayed call: " + std::string(type_ ? type_->name : "component") + " on '" + object_->Path() +
-                    "' has no operation '" + std::string(operation) + "' without arguments");
-        return 0;
-    }
+DelayedCallId Component::InvokeOnSelf(float seconds, std::function<void(Component&)> fn) {
     Ref<Component> self(this);
-    return scene().Schedule(*object_, seconds, [self, op] {
-        if (Component* c = self.Get()) op->call(c->type_->downcast(c), {});
+    return scene().Schedule(*object_, seconds, [self, fn = std::move(fn)] {
+        if (Component* c = self.Get()) fn(*c);
     });
+}
+
+DelayedCallId Component::ReportWrongDelayedCall() {
+    // A programming slip (a member function of another type asked of this component).
+    log().Error("delayed call: " + std::string(type_ ? type_->name : "component") + " on '" + object_->Path() +
+                "' was asked for a member function of another type");
+    return 0;
 }
 
 bool Component::Call(std::string_view operation, std::vector<OpArg> args) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/runtime/Handle.hpp"
@@ -79,13 +80,22 @@ public:
 
     // Calls fn after seconds of game time, unless this component's object is removed first.
     DelayedCallId Invoke(float seconds, std::function<void()> fn);
-    // Calls one of this component's operations by name. A name the component does not have is a
-    // programming error, reported on the log at once.
-    DelayedCallId Invoke(std::string_view operation, float seconds);
+    // Calls one of this component's member functions after seconds of game time, unless the
+    // component or its object is removed first: Invoke(&GameManager::ShowInfoBox, 3). The
+    // function is bound where the call is written (the compiler refuses a name the type lacks).
+    template <class T>
+    DelayedCallId Invoke(void (T::*fn)(), float seconds) {
+        static_assert(std::is_base_of_v<Component, T>, "a delayed call runs a component's member function");
+        if (!dynamic_cast<T*>(this)) return ReportWrongDelayedCall();
+        return InvokeOnSelf(seconds, [fn](Component& c) { (static_cast<T&>(c).*fn)(); });
+    }
     // Calls an operation of this component by name now; false (and a log line) when it has none.
     bool Call(std::string_view operation, std::vector<OpArg> args = {});
 
 private:
+    DelayedCallId InvokeOnSelf(float seconds, std::function<void(Component&)> fn);
+    DelayedCallId ReportWrongDelayedCall();
+
     friend class Object;
     friend class Scene;
     friend class RunList;

@@ -40,7 +40,6 @@ private:
     struct Layout {
         std::string text;
         int fontSize = 0;
-        Color color;
         bool bold = false, richText = false, made = false;
         TextAlignment alignment{};
         float width = 0, height = 0, scale = 0;

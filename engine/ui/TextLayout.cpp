@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/ui/Font.hpp"
 #include "engine/ui/Text.hpp"
@@ -116,8 +118,10 @@ float MeasureLine(const Font& font, std::string_view utf8, float pixelSize, bool
 
 namespace {
 
-void LayOut(std::vector<UiQuad>& out, const Font& font, const Text& text, const UiRect& screen, float scale, float alpha) {
-    TextStyle base{text.color, text.bold, static_cast<float>(text.fontSize)};
+const Color kTextsOwnColour{std::numeric_limits<float>::quiet_NaN(), 0, 0, 1};
+
+void LayOut(std::vector<UiQuad>& out, const Font& font, const Text& text, Color colour, const UiRect& screen, float scale, float alpha) {
+    TextStyle base{colour, text.bold, static_cast<float>(text.fontSize)};
     std::vector<TextRun> runs = ParseRichText(text.text, base, text.richText);
 
     struct Char { char32_t cp; const TextStyle* style; float advance; float px; };
@@ -194,12 +198,11 @@ void LayOut(std::vector<UiQuad>& out, const Font& font, const Text& text, const 
 void AppendText(UiDrawList& list, const Font& font, const Text& text, const UiRect& screen, float scale, float alpha) {
     if (text.text.empty()) return;
     Text::Layout& k = text.layout_;
-    if (!k.made || k.text != text.text || k.fontSize != text.fontSize || !(k.color == text.color) || k.bold != text.bold ||
+    if (!k.made || k.text != text.text || k.fontSize != text.fontSize || k.bold != text.bold ||
         k.richText != text.richText || k.alignment != text.alignment || k.width != screen.width || k.height != screen.height ||
         k.scale != scale) {
         k.text = text.text;
         k.fontSize = text.fontSize;
-        k.color = text.color;
         k.bold = text.bold;
         k.richText = text.richText;
         k.alignment = text.alignment;
@@ -208,10 +211,13 @@ void AppendText(UiDrawList& list, const Font& font, const Text& text, const UiRe
         k.scale = scale;
         k.made = true;
         k.quads.clear();
-        LayOut(k.quads, font, text, {0, 0, screen.width, screen.height}, scale, 1);
+        // Laid out in a colour no tag can name, so the glyphs in the text's own colour are known
+        // and a text that only fades or changes colour is not laid out again.
+        LayOut(k.quads, font, text, kTextsOwnColour, {0, 0, screen.width, screen.height}, scale, 1);
     }
     for (const UiQuad& q : k.quads) {
         UiQuad placed = q;
+        if (std::isnan(q.color.r)) placed.color = text.color;
         placed.rect.x += screen.x;
         placed.rect.y += screen.y;
         placed.color.a *= alpha;

@@ -342,17 +342,17 @@ float Autopilot::SteerTo(GameManager& gm, Vec3 target, bool sprint) {
             }
     }
     const float turn = steering::TurnTo(view, toward - at);
-    in.SetAxis("Mouse X", steering::LookFor(turn, in.GetAxis("Mouse X")));
-    in.SetAxis("Vertical", steering::StickFor(turn));
-    in.SetButton("Sprint", sprint);
-    in.SetButton("Fire1", false);
+    in.SetAxis(InputAxis::MouseX, steering::LookFor(turn, in.GetAxis(InputAxis::MouseX)));
+    in.SetAxis(InputAxis::Vertical, steering::StickFor(turn));
+    in.SetButton(InputButton::Sprint, sprint);
+    in.SetButton(InputButton::Fire1, false);
     return steering::FlatDistance(at, target);
 }
 
 void Autopilot::Hunt(GameManager& gm, Vec3 prey) {
     Input& in = scene().input();
-    in.SetButton("Fire1", false);
-    in.SetButton("Sprint", false);
+    in.SetButton(InputButton::Fire1, false);
+    in.SetButton(InputButton::Sprint, false);
     Object& kitten = *gm.Player;
     const Vec3 at = kitten.transform.position();
     const Vec3 to = prey - at;
@@ -362,18 +362,18 @@ void Autopilot::Hunt(GameManager& gm, Vec3 prey) {
     auto* attack = kitten.Get<AttackBehaviour>();
     if (d < kBiteFrom && std::abs(facing) < 15 && attack && !attack->attack) {
         // The stick is let go for the bite, so the press does not halt the kitten mid-step.
-        in.SetButton("Fire1", true);
-        in.SetAxis("Vertical", 0);
-        in.SetAxis("Mouse X", 0);
+        in.SetButton(InputButton::Fire1, true);
+        in.SetAxis(InputAxis::Vertical, 0);
+        in.SetAxis(InputAxis::MouseX, 0);
         return;
     }
-    in.SetAxis("Mouse X", steering::LookFor(turn, in.GetAxis("Mouse X")));
+    in.SetAxis(InputAxis::MouseX, steering::LookFor(turn, in.GetAxis(InputAxis::MouseX)));
     // Close in at a walk and keep pace once near, but never push into the creature, whose back the
     // kitten's step would climb; the least touch of the stick keeps it turning with the camera.
     float ahead = 0.01f;
     if (std::abs(turn) < 20 && d > 0.9f) ahead = 1;
     else if (std::abs(turn) < 20 && d > 0.7f) ahead = 0.35f;
-    in.SetAxis("Vertical", ahead);
+    in.SetAxis(InputAxis::Vertical, ahead);
 }
 
 bool Autopilot::MakeLoop(Vec3 from) {
@@ -446,10 +446,10 @@ void Autopilot::Evade(GameManager& gm, const Object& sight) {
 
 void Autopilot::ReleaseStick() {
     Input& in = scene().input();
-    in.SetAxis("Mouse X", 0);
-    in.SetAxis("Vertical", 0);
-    in.SetButton("Sprint", false);
-    in.SetButton("Fire1", false);
+    in.SetAxis(InputAxis::MouseX, 0);
+    in.SetAxis(InputAxis::Vertical, 0);
+    in.SetButton(InputButton::Sprint, false);
+    in.SetButton(InputButton::Fire1, false);
 }
 
 } // namespace pt

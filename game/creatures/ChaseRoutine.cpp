@@ -34,7 +34,7 @@ void ChaseRoutine::AnimatorModeStep(float d) {
     const auto detect = static_cast<float>(DetectDistance);
     Animator* animator = ModelAnimator();
     if (d >= detect && animator && animations_) animator->Play(animations_->idle.name);
-    if (animator) animator->SetBool("run", false);
+    if (animator) run_.Set(*animator, false);
     if (d > detect) return;
     transform().LookAt(Player->transform.position());
     if (move_ != AnimatorMove::AlwaysBackAway && d <= static_cast<float>(MinDist)) {
@@ -42,7 +42,7 @@ void ChaseRoutine::AnimatorModeStep(float d) {
         return;
     }
     MoveAlongForward(move_ == AnimatorMove::Approach ? 1.0f : -1.0f);
-    if (animator) animator->SetBool("run", true);
+    if (animator) run_.Set(*animator, true);
 }
 
 void ChaseRoutine::LegacyModeStep(float d) {
@@ -70,10 +70,10 @@ void ChaseRoutine::AttackStep() {
     if (b_Animator) {
         if (Animator* animator = ModelAnimator()) {
             if (animations_) animator->Play(animations_->attack.name);
-            animator->SetBool("run", false);
+            run_.Set(*animator, false);
         }
         // Scheduled on the creature: a creature that dies meanwhile bites no more.
-        attack_->Invoke("f_Attack", kBiteLandsAfter);
+        attack_->Invoke(&EnemyAttack::f_Attack, kBiteLandsAfter);
     } else {
         if (ClipPlayer* clips = ModelClips(); clips && animations_) clips->CrossFade(animations_->attack.name);
         attack_->f_Attack();

@@ -14,6 +14,7 @@
 // and is not reset when it leaves, so a bite after its return may come sooner than `attackwait`.
 #include <string>
 
+#include "engine/anim/Animator.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
 
@@ -68,6 +69,7 @@ protected:
     explicit ChaseRoutine(AnimatorMove move) : move_(move) {}
 
 private:
+    AnimatorParameter run_{"run"};
     void AnimatorModeStep(float d);
     void LegacyModeStep(float d);
     void AttackStep();

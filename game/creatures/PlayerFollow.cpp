@@ -40,7 +40,7 @@ void PlayerFollow::OnUpdate() {
         else
             ReportOnce(log(), "PlayerFollow on '" + object().Path() + "': the Player '" + Player->Path() + "' has no PlayerMove");
         transform().Translate(transform().forward() * (MoveSpeed * deltaTime()));
-        if (animator) animator->SetBool("run", true);
+        if (animator) run_.Set(*animator, true);
         // Played, not faded: the run shows in the very frame the follower sets off.
         if (clips && animations_) clips->Play(animations_->run.name);
     } else {
@@ -50,8 +50,8 @@ void PlayerFollow::OnUpdate() {
 
 float PlayerFollow::DistanceToPlayer() const { return Distance(transform().position(), Player->transform.position()); }
 
-void PlayerFollow::Idle(Animator* animator, ClipPlayer* clips) const {
-    if (animator) animator->SetBool("run", false);
+void PlayerFollow::Idle(Animator* animator, ClipPlayer* clips) {
+    if (animator) run_.Set(*animator, false);
     if (clips && animations_) clips->CrossFade(animations_->idle.name);
 }
 

@@ -5,6 +5,7 @@
 // Its range only grows: in every frame in which the kitten is at or beyond `DetectDistance` the
 // range gains 50 units, so the follower loses the kitten only for the few frames that takes. It
 // applies no gravity and no collision: it walks through the air or the ground in a straight line.
+#include "engine/anim/Animator.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
 
@@ -32,11 +33,12 @@ public:
 
 private:
     float DistanceToPlayer() const;
-    void Idle(Animator* animator, ClipPlayer* clips) const;
+    void Idle(Animator* animator, ClipPlayer* clips);
     Animator* ModelAnimator() const;
     ClipPlayer* ModelClips() const;
 
     EnemyAnimations* animations_ = nullptr;  // on this object, looked up at start
+    AnimatorParameter run_{"run"};
 };
 
 } // namespace pt

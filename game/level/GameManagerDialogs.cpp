@@ -31,7 +31,7 @@ void GameManager::InfoOK() {
     ButtonClickSound();
     HideInfoBox();
     ShowCanvas();
-    if (ID == 3) Invoke("ShowRateUs", 6);
+    if (ID == 3) Invoke(&GameManager::ShowRateUs, 6);
     if (ID == 8) Start(TimeChallangeLevel());
     // The fights offer the bite and the pounce; a level with nothing to fight keeps both hidden.
     if (ID == 5 || ID == 9 || ID == 13) {

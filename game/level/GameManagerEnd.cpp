@@ -120,7 +120,7 @@ void GameManager::ShowFailedBox() {
     if (outcome_ == Outcome::Won) return;
     outcome_ = Outcome::Failed;
     Speaker().PlayOneShot(FailSound, 1);
-    Invoke("FailedBox1", 3);
+    Invoke(&GameManager::FailedBox1, 3);
 }
 
 void GameManager::FailedBox1() {

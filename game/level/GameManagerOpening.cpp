@@ -66,7 +66,7 @@ void GameManager::f_StartCutScene() {
     cam.SetPosition(r.StartPoint->transform.position());
     cam.SetRotation(r.StartPoint->transform.rotation());
     cam.Translate(cam.forward() * deltaTime());
-    Invoke("ShowInfoBox", r.TimeOfScene);
+    Invoke(&GameManager::ShowInfoBox, r.TimeOfScene);
 }
 
 void GameManager::OnFiestCamera() { ProgressStore(scene().store()).WriteInt(StoreKeys::StartScene, 1); }

@@ -25,7 +25,7 @@ void DetectPlayer::OnZoneEnter(const ZoneEvent& e) {
     gm->TimeBool = false;
     Object* watcher = object().parent();
     if (!watcher) return;
-    if (auto* animator = watcher->Get<Animator>()) animator->SetBool("throw", false);
+    if (auto* animator = watcher->Get<Animator>()) throw_.Set(*animator, false);
     if (auto* patrol = watcher->Get<Patrol>()) patrol->SetEnabled(false);
     if (auto* agent = watcher->Get<NavAgent>()) agent->SetEnabled(false);
 }

@@ -5,6 +5,7 @@
 //
 // It keeps no state and is never removed: every entry fails the level again. Once a countdown has
 // run out the kitten's tag is "Untagged", so the zone no longer sees it.
+#include "engine/anim/Animator.hpp"
 #include "engine/runtime/Component.hpp"
 
 namespace pt {
@@ -18,6 +19,9 @@ public:
 
     void OnStart() override;
     void OnZoneEnter(const ZoneEvent& e) override;
+
+private:
+    AnimatorParameter throw_{"throw"};  // the watcher's
 };
 
 } // namespace pt

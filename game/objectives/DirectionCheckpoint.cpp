@@ -99,8 +99,8 @@ void DirectionCheckpoint::CheckPointTask() {
     QuestGame* quest = GM->object().Get<QuestGame>();
     if (Eating) {
         quest->RemaningFood();
-        if (OnObject) Invoke("ItemChange", 3);
-        GM->Invoke("ShowGameGUI", 4);
+        if (OnObject) Invoke(&DirectionCheckpoint::ItemChange, 3);
+        GM->Invoke(&GameManager::ShowGameGUI, 4);
     }
     if (Drinking) {
         if (PlayerCanvas) {
@@ -113,16 +113,16 @@ void DirectionCheckpoint::CheckPointTask() {
                 image->color = Color::Blue();
                 Start(FillDrinkBar(image));
             }
-            GM->Invoke("OffPlayerCanvas", 3);
+            GM->Invoke(&GameManager::OffPlayerCanvas, 3);
         }
         quest->RemaningWater();
-        GM->Invoke("ShowGameGUI", 2);
-        if (OnObject) Invoke("ItemChange", 0.6f);
+        GM->Invoke(&GameManager::ShowGameGUI, 2);
+        if (OnObject) Invoke(&DirectionCheckpoint::ItemChange, 0.6f);
     }
     PlayActionAnim();
     GM->HideGameGUI();
     if (!Eating && !Drinking) {
-        GM->Invoke("ShowGameGUI", 2);
+        GM->Invoke(&GameManager::ShowGameGUI, 2);
         if (OnObject) ItemChange();
     }
 

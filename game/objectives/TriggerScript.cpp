@@ -23,9 +23,9 @@ void TriggerScript::StayinParking() {
     if (!GM->ClaimWin()) return;
     GM->Speaker().PlayOneShot(GM->SuccessSound, 1);
     GM->OnSuccessCam();
-    GM->Invoke("OffSuccessCam", 4);
-    GM->Invoke("ShowSuccessBox", 3);
-    GM->Invoke("LevelComplete", 4);
+    GM->Invoke(&GameManager::OffSuccessCam, 4);
+    GM->Invoke(&GameManager::ShowSuccessBox, 3);
+    GM->Invoke(&GameManager::LevelComplete, 4);
 }
 
 void TriggerScript::OnZoneEnter(const ZoneEvent& e) {

@@ -68,15 +68,15 @@ void AttackBehaviour::OnUpdate() {
 
 void AttackBehaviour::Attack() {
     attack = true;
-    Invoke("AttackWait", attackwait);
-    Invoke("AttackHitWait", kBiteLandsAfter);
+    Invoke(&AttackBehaviour::AttackWait, attackwait);
+    Invoke(&AttackBehaviour::AttackHitWait, kBiteLandsAfter);
 }
 
 void AttackBehaviour::SpecialAttack() {
     attack = true;
-    Invoke("AttackWait", attackwait);
-    Invoke("MeleeBullet", kSpecialSpawnsAfter);
-    Invoke("OnAttackButton", kSpecialRecharge);
+    Invoke(&AttackBehaviour::AttackWait, attackwait);
+    Invoke(&AttackBehaviour::MeleeBullet, kSpecialSpawnsAfter);
+    Invoke(&AttackBehaviour::OnAttackButton, kSpecialRecharge);
 }
 
 void AttackBehaviour::AttackWait() { attack = false; }

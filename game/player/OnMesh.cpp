@@ -16,7 +16,7 @@ void OnMesh::Describe(TypeBuilder<OnMesh>& t) {
     t.Op("OnTargetMesh", &OnMesh::OnTargetMesh);
 }
 
-void OnMesh::OnStart() { Invoke("OnTargetMesh", WaitTime); }
+void OnMesh::OnStart() { Invoke(&OnMesh::OnTargetMesh, WaitTime); }
 
 void OnMesh::OnTargetMesh() {
     if (auto* speaker = RequireSibling<AudioSource>(*this, "OnMesh")) speaker->PlayOneShot(MeshOnSound, 1);

@@ -85,7 +85,7 @@ void PlayerAnimationC::OnUpdate() {
 
     // The reset: only a grounded sprint below puts "run" back. In the air this is all that
     // happens, so a legacy kitten runs under its jump clip and an animator keeps its last "walk".
-    if (animator) animator->SetBool("run", false);
+    if (animator) run_.Set(*animator, false);
     else clips->CrossFade(run.name, kGaitFade);
 
     moveVertical = GameManager::KittenMoves(scene()) ? scene().input().GetAxis(InputAxis::Vertical) : 0.0f;
@@ -98,19 +98,19 @@ void PlayerAnimationC::OnUpdate() {
     bool sprinting = input && input->sprint;
 
     auto walkOn = [&] {
-        if (animator) animator->SetBool("walk", true);
+        if (animator) walk_.Set(*animator, true);
         else clips->CrossFade(walk.name, kGaitFade);
     };
     if (V > 0.01f && V < 0.9f) {
         walkOn();
     } else if (V > 0.9f && sprinting) {
-        if (animator) animator->SetBool("run", true);
+        if (animator) run_.Set(*animator, true);
         else clips->CrossFade(run.name, kGaitFade);
     } else if (V > 0.9f) {
         walkOn();
     } else if (animator) {
         // Backwards walks in animator mode; the stick at rest (or exactly at 0.9) stands.
-        animator->SetBool("walk", V < -0.01f);
+        walk_.Set(*animator, V < -0.01f);
     } else {
         clips->CrossFade(idle.name, kGaitFade);
     }

@@ -10,6 +10,7 @@
 // through PlayGesture, which plays it in the kitten's own mode: the kitten decides, not the caller.
 #include <string_view>
 
+#include "engine/anim/Animator.hpp"
 #include "engine/runtime/AssetRef.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
@@ -39,6 +40,9 @@ public:
     // A one-shot gesture over the locomotion: the animator's state of that name, or the clip on
     // the clip player's gesture layer (above the walk and the attacks).
     void PlayGesture(std::string_view clip);
+
+private:
+    AnimatorParameter walk_{"walk"}, run_{"run"};
 };
 
 } // namespace pt

@@ -39,7 +39,7 @@ void PlayerController::Eating() {
             PlayOverLocomotion(*clips, anim->jump.name);
     }
     // Scheduled on the level controller, so the stick comes back even if the kitten is gone by then.
-    level->Invoke("ShowGameGUI", kStickHiddenFor);
+    level->Invoke(&GameManager::ShowGameGUI, kStickHiddenFor);
 }
 
 } // namespace pt

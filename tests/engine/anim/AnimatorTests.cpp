@@ -113,11 +113,12 @@ TEST(Animator, OverallAndStateSpeedsScaleTime) {
     EXPECT_NEAR(a->normalizedTime(), (0.25f + 1.0f / 60) * 2 * 0.5f, kTol);
 }
 
-TEST(Animator, WithoutASetUpKeepsParametersAndPlaysClipsByName) {
+TEST(Animator, WithoutASetUpHasNoParametersAndPlaysClipsByName) {
     AnimWorld w;
     auto* a = w.model->Add<Animator>();
     a->SetBool("throw", true);
-    EXPECT_TRUE(a->GetBool("throw"));
+    EXPECT_FALSE(a->GetBool("throw")) << "no parameter is made up";
+    EXPECT_EQ(w.world->log().Count("Animator on 'Model': SetBool(\"throw\"): no set-up, so no parameters"), 1);
     a->Play("sway");
     EXPECT_EQ(a->currentState(), "sway");
     w.Seconds(0.5);
@@ -125,6 +126,56 @@ TEST(Animator, WithoutASetUpKeepsParametersAndPlaysClipsByName) {
     a->Play("no-such-clip");  // a state with no clip: no pose, no error for code that drives it
     EXPECT_EQ(a->currentState(), "no-such-clip");
     w.world->Frames(1);
+}
+
+TEST(Animator, ParametersAreFoundOnceAndSetById) {
+    AnimWorld w;
+    Animator* a = AddWalker(w);
+    w.world->Frames(1);
+    // Each declared parameter has an id of its own; a name the set-up lacks has none and is
+    // reported by whoever asked, once.
+    const int walkId = a->ParameterId("walk");
+    ASSERT_GE(walkId, 0);
+    EXPECT_EQ(a->ParameterId("walk"), walkId);
+    EXPECT_GE(a->ParameterId("throw"), 0);
+    EXPECT_NE(a->ParameterId("throw"), walkId);
+    EXPECT_EQ(a->ParameterId("wlak", "PlayerAnimationC"), -1);
+    EXPECT_EQ(a->ParameterId("wlak", "PlayerAnimationC"), -1);
+    EXPECT_EQ(w.world->log().Count("Animator on 'Model': PlayerAnimationC(\"wlak\"): set-up 'Walker' has no such parameter"), 1);
+    a->SetBool(-1, true);  // a parameter that was not found changes nothing
+    EXPECT_FALSE(a->GetBool(-1));
+    EXPECT_FALSE(a->GetBool("walk"));
+
+    AnimatorParameter walk("walk"), wrong("rnu");
+    walk.Set(*a, true);
+    EXPECT_TRUE(a->GetBool(walkId));
+    w.world->Frames(1);
+    EXPECT_EQ(a->currentState(), "walk");
+    wrong.Set(*a, true);
+    wrong.Set(*a, true);
+    EXPECT_EQ(w.world->log().Count("Animator on 'Model': SetBool(\"rnu\"): set-up 'Walker' has no such parameter"), 1);
+    EXPECT_EQ(a->currentState(), "walk");
+    EXPECT_FALSE(wrong.Get(*a));
+
+    // A handle that met one animator finds its id again on another.
+    Object* other = w.scene().CreateObject("Other");
+    auto* b = other->Add<Animator>();
+    b->controller = "Walker";
+    w.world->Frames(1);
+    walk.Set(*b, true);
+    EXPECT_TRUE(b->GetBool("walk"));
+}
+
+TEST(Animator, AnEventNoComponentHasIsReportedWhenTheAnimatorStartsAndOnlyThen) {
+    AnimWorld w;
+    auto* a = w.model->Add<Animator>();
+    a->controller = "Camera";  // its clip calls AfterFirstCamera at 1.5 s
+    const std::string missing = "Animator on 'Model': no component on 'Model' has the event operation 'AfterFirstCamera'";
+    w.world->Frames(1);
+    EXPECT_EQ(w.world->log().Count(missing), 1) << "bound at the start, before the event is due";
+    w.Seconds(2);
+    EXPECT_EQ(w.world->log().Count(missing), 1) << "and not again when it fires";
+    EXPECT_EQ(a->currentState(), "camera");
 }
 
 TEST(Animator, CameraClipEventCallsTheLevelControllerFromContent) {

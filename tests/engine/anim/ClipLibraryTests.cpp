@@ -37,6 +37,8 @@ TEST(ClipLibrary, BrokenFilesNameTheKeyAtFault) {
          "animator 'K'.transitions[0].to: no state 'walk'"},
         {R"({"animators": [{"name": "K", "states": ["idle", "walk"], "transitions": [{"from": "idle", "to": "walk"}]}]})",
          "animator 'K'.transitions[0]: a transition needs \"when\" or \"exitTime\""},
+        {R"({"animators": [{"name": "K", "states": ["idle", "walk"], "parameters": {"walk": false}, "transitions": [{"from": "idle", "to": "walk", "when": {"wlak": true}}]}]})",
+         "animator 'K'.transitions[0].when.wlak: the set-up declares no parameter 'wlak'"},
         {R"({"animators": [{"name": "K", "states": ["idle"], "parameters": {"walk": 0}}]})",
          "animator 'K'.parameters.walk: expected true or false"},
         {R"({"animators": [{"name": "K", "states": ["idle", "idle"]}]})", "animator 'K'.states[1]: state 'idle' is listed twice"},

@@ -142,6 +142,36 @@ TEST(Names, AnUnknownNameReadsAsNothingAndIsReportedOnce) {
     EXPECT_EQ(world.log().Count("input: there is no axis named 'Horizonal'"), 1);
 }
 
+TEST(Names, EveryNameIsTheIdOfItsPlace) {
+    // Code feeds and reads by id; names (replays, tests, content) come to the same values.
+    test::World world;
+    Input& in = world->input();
+    for (size_t i = 0; i < kAxisNames.size(); ++i) {
+        SCOPED_TRACE(std::string(kAxisNames[i]));
+        const auto id = static_cast<InputAxis>(i);
+        in.ClearScript();
+        in.SetAxis(id, 0.5f);
+        world.Frames(1);
+        EXPECT_FLOAT_EQ(in.GetAxis(kAxisNames[i]), 0.5f);
+        in.SetAxis(kAxisNames[i], -0.25f);
+        world.Frames(1);
+        EXPECT_FLOAT_EQ(in.GetAxis(id), -0.25f);
+    }
+    for (size_t i = 0; i < kButtonNames.size(); ++i) {
+        SCOPED_TRACE(std::string(kButtonNames[i]));
+        const auto id = static_cast<InputButton>(i);
+        in.ClearScript();
+        world.Frames(1);
+        in.SetButton(id, true);
+        world.Frames(1);
+        EXPECT_TRUE(in.GetButtonDown(kButtonNames[i]));
+        in.SetButton(kButtonNames[i], false);
+        world.Frames(1);
+        EXPECT_TRUE(in.GetButtonUp(id));
+    }
+    EXPECT_FALSE(world.log().HasFragment("input: there is no")) << "every listed name is known";
+}
+
 TEST(ScriptedTap, PressesTheButtonThereInTheNextInputPhase) {
     test::World world;
     Object* canvas = test::MakeCanvas(world.scene());

@@ -11,12 +11,14 @@
 #include "engine/fx/ParticleEffect.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ModelRenderer.hpp"
 #include "engine/render/RenderSurface.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
 #include "support/World.hpp"
+#include "engine/ui/UiBuilder.hpp"
 
 namespace pt {
 namespace {
@@ -242,6 +244,85 @@ TEST_F(Screenshot, TheOverlayShowsOverThePicture) {
     EXPECT_GT(Count(over, corner, Bright), 40) << "figures in the top-left corner";
     EXPECT_EQ(Count(plain, corner, Bright), 0);
 }
+
+// Pixels that differ at all between two pictures inside a rectangle.
+int Differing(const Bitmap& a, const Bitmap& b, UiRect r) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+            Color p = a.At(x, y), q = b.At(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) ++n;
+        }
+    return n;
+}
+
+// A plain panel of full opacity keeps the world from being shaded under it; the rest of the
+// picture is exactly as it was, and the panel shows where it is laid out (the top-left quarter,
+// so a mask turned upside down or sideways would show).
+TEST_F(Screenshot, AnOpaquePanelLeavesTheRestOfThePictureAsItWas) {
+    world().Load("TestShapes");
+    Bitmap bare = Shoot("TestShapes_nopanel");
+    Object* canvas = test::MakeCanvas(world().scene());
+    Object* panel = test::MakeRect(world().scene(), canvas, "Panel", {0, 0}, {0, 0});
+    auto* rect = panel->Get<RectTransform>();
+    rect->anchorMin = {0, 0.5f};
+    rect->anchorMax = {0.5f, 1};
+    panel->Add<Image>()->color = {0.8f, 0.1f, 0.1f, 1};
+    Bitmap covered = Shoot("TestShapes_panel");
+    const float w = kWidth, h = kHeight;
+    EXPECT_EQ(Differing(bare, covered, {0, h / 2 + 1, w, h / 2 - 1}), 0) << "the bottom half is untouched";
+    EXPECT_EQ(Differing(bare, covered, {w / 2 + 1, 0, w / 2 - 1, h}), 0) << "the right half is untouched";
+    EXPECT_TRUE(Near(covered.At(kWidth / 4, kHeight / 4), Color(0.8f, 0.1f, 0.1f)));
+    EXPECT_TRUE(Near(covered.At(2, 2), Color(0.8f, 0.1f, 0.1f)));
+
+    // See-through, the world shows through it as before.
+    panel->Get<Image>()->color = {0.8f, 0.1f, 0.1f, 0.5f};
+    Bitmap through = Shoot("TestShapes_halfpanel");
+    Color mixed = through.At(kWidth / 4, kHeight / 4), under = bare.At(kWidth / 4, kHeight / 4);
+    EXPECT_TRUE(Near(mixed, Color(0.4f + under.r / 2, 0.05f + under.g / 2, 0.05f + under.b / 2), 0.02f));
+}
+
+// A see-through plain quad over the whole screen (a dialog's dimming) gives the picture the
+// blending would: every pixel, the world's, its shadows and sparks (blended ones, and added ones
+// that saturate), and the UI under the quad, is the picture without it mixed with the quad's
+// colour.
+class Dimming : public Screenshot, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Dimming, MixesEveryPixelWithItsColour) {
+    world().Load("TestShapes");
+    Object* sparks = world()->CreateObject("Sparks");
+    sparks->transform.SetPosition({0, 0, -3});
+    auto* fx = sparks->Add<ParticleEffect>();
+    fx->rate = 200;
+    fx->startSize = 0.4f;
+    fx->additive = GetParam();
+    Object* canvas = test::MakeCanvas(world().scene());
+    test::MakeRect(world().scene(), canvas, "Badge", {0, 0}, {120, 60})->Add<Image>()->color = {0.9f, 0.8f, 0.2f, 0.7f};
+    world().Frames(30);
+    // The sparks stand still for the two pictures.
+    world().scene().SetTimeScale(0);
+    Bitmap bare = Shoot("TestShapes_undimmed");
+    Object* dim = test::MakeRect(world().scene(), canvas, "Dim", {0, 0}, {0, 0});
+    dim->Get<RectTransform>()->anchorMin = {0, 0};
+    dim->Get<RectTransform>()->anchorMax = {1, 1};
+    const Color veil{0.1f, 0.1f, 0.25f, 0.6f};
+    dim->Add<Image>()->color = veil;
+    Object* title = test::MakeRect(world().scene(), canvas, "Title", {0, 100}, {200, 40});
+    title->Add<Image>()->color = {1, 1, 1, 1};
+    Bitmap dimmed = Shoot("TestShapes_dimmed");
+    UiRect over = world()->ui().ScreenRect(*title->Get<RectTransform>());
+    int off = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (x >= over.x - 1 && x <= over.xMax() + 1 && y >= over.y - 1 && y <= over.yMax() + 1) continue;
+            Color was = bare.At(x, y), now = dimmed.At(x, y);
+            Color want{was.r * (1 - veil.a) + veil.r * veil.a, was.g * (1 - veil.a) + veil.g * veil.a, was.b * (1 - veil.a) + veil.b * veil.a};
+            if (!Near(now, want, 3.0f / 255)) ++off;
+        }
+    EXPECT_EQ(off, 0) << "pixels not mixed as the blending would";
+    EXPECT_TRUE(Near(At(dimmed, over.center()), Color::White())) << "the title over the dimming is not dimmed";
+}
+INSTANTIATE_TEST_SUITE_P(Sparks, Dimming, ::testing::Values(false, true), [](const auto& p) { return p.param ? "Added" : "Blended"; });
 
 // The executable's screenshot flag, end to end: the PNG's header says the asked size.
 TEST(ScreenshotFlag, WritesAPngOfTheAskedSize) {

@@ -42,6 +42,12 @@ public:
     void Mark(const std::string& what) {
         trace->push_back(what + "@" + std::to_string(scene().time().frameCount));
     }
+    void Ding() { Mark(object().name + " ding"); }
+};
+
+class Bell : public Component {
+public:
+    void Ring() {}
 };
 
 struct RoutineWorld : ::testing::Test {
@@ -177,6 +183,21 @@ TEST_F(RoutineWorld, DelayedCallsRunEarliestFirstThenInScheduleOrder) {
     EXPECT_EQ(trace, (std::vector<std::string>{"first", "second", "third"}));
     Frames(60);
     EXPECT_EQ(trace.back(), "late");
+}
+
+TEST_F(RoutineWorld, AMemberFunctionRunsOnItsComponentLaterUnlessTheObjectGoes) {
+    Walker* kept = MakeWalker("kept");
+    Walker* gone = MakeWalker("gone");
+    EXPECT_NE(kept->Invoke(&Walker::Ding, 0.5f), 0u);
+    gone->Invoke(&Walker::Ding, 0.5f);
+    Frames(10);
+    scene.Remove(&gone->object());
+    Frames(30);
+    EXPECT_EQ(trace, std::vector<std::string>{"kept ding@30"});
+    // A member function of another type is a slip of the caller: reported, nothing scheduled.
+    EXPECT_EQ(kept->Invoke(&Bell::Ring, 0.5f), 0u);
+    EXPECT_TRUE(scene.log().HasFragment("delayed call: ") && scene.log().HasFragment("on 'kept' was asked for a member function of another type"));
+    EXPECT_EQ(scene.PendingDelayedCalls(), 0u);
 }
 
 TEST_F(RoutineWorld, DelayedCallsAreDroppedWithTheirObject) {

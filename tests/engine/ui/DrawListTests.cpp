@@ -137,6 +137,18 @@ TEST(DrawList, TextBecomesGlyphQuadsOnTheFontAtlas) {
     // Centring: the gap on the left is the gap on the right.
     float left = list.quads.front().rect.x - 440, right = 840 - list.quads.back().rect.xMax();
     EXPECT_NEAR(left, right, 4.0f);
+
+    // A new colour (a fade, say) reaches the glyphs in the text's own colour, not the tagged ones,
+    // with the glyphs where they were.
+    const UiRect firstAt = list.quads[0].rect;
+    text->color = {0.2f, 0.4f, 1, 0.5f};
+    list = world->ui().BuildDrawList();
+    ASSERT_EQ(list.quads.size(), 7u);
+    EXPECT_EQ(list.quads[0].color, Color(0.2f, 0.4f, 1, 0.5f));
+    EXPECT_EQ(list.quads[1].color, Color(0.2f, 0.4f, 1, 0.5f));
+    EXPECT_EQ(list.quads[6].color, Color(1, 0, 0, 1));
+    EXPECT_EQ(list.quads[0].rect.x, firstAt.x);
+    EXPECT_EQ(list.quads[0].rect.y, firstAt.y);
 }
 
 } // namespace

@@ -20,6 +20,7 @@ protected:
         watcher = w->CreateObject("TestWatcher");
         watcher->transform.SetPosition({40, 0, 40});
         animator = watcher->Add<Animator>();
+        animator->controller = "Thrower";  // the watchers' set-up, with its "throw" flag
         agent = watcher->Add<NavAgent>();
         patrol = watcher->Add<Patrol>();
         Object* sight = w->CreateObject("Sight", watcher);

@@ -1,7 +1,7 @@
 #pragma once
 // A kitten built in code on a wide floor, in a headless world: the root with its mover and the
 // locomotion and animation components, and a model child with a clip player (legacy mode) or an
-// animator (animator mode). The clips come from the game's content, so the clip names are real.
+// animator on the kitten's set-up (animator mode). The clips come from the game's content, so the clip names are real.
 #include <memory>
 
 #include "engine/anim/Animator.hpp"
@@ -51,7 +51,10 @@ struct KittenRig {
         anim->die = "kitten_die";
         anim->attack = "kitten_attack";
         anim->specialAttack = "kitten_special";
-        if (animator) animatorOnModel = model->Add<Animator>();
+        if (animator) {
+            animatorOnModel = model->Add<Animator>();
+            animatorOnModel->controller = "KittenPlayer";  // the kitten's set-up: "walk" and "run"
+        }
         clips = model->Add<ClipPlayer>();  // beside the animator too: the eating gesture uses it
     }
 
