@@ -5,13 +5,22 @@
 #include "engine/runtime/Log.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
+#include "engine/ui/Image.hpp"
 #include "game/menus/InAppPurchase.hpp"
 
 namespace pt {
 
 void ChoseObjType::Describe(TypeBuilder<ChoseObjType>& t) {
     t.Field("objType", &ChoseObjType::objType);
+    t.Field("activeColor", &ChoseObjType::activeColor);
+    t.Field("plainColor", &ChoseObjType::plainColor);
+    t.Field("activeMark", &ChoseObjType::activeMark);
     t.Op("SelectObject", &ChoseObjType::SelectObject);
+}
+
+void ChoseObjType::ShowActive(bool active) {
+    if (Image* image = object().Get<Image>()) image->color = active ? activeColor : plainColor;
+    if (activeMark) activeMark->SetActive(active);
 }
 
 void ChoseObjType::SelectObject() {

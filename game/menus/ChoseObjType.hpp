@@ -3,7 +3,12 @@
 // one, puts the other two categories back to their saved look (undoing any browsing there) and
 // places the browsing index on its own category's selection. For hats and socks index 0 counts as
 // nothing chosen: the tab then opens at item 1.
+//
+// The tab of the active category stands out: the shop marks it (ShowActive) whenever it shows an
+// item, so the mark follows the category even when the shop itself changes it (at start).
 #include "engine/runtime/Component.hpp"
+#include "engine/runtime/Handle.hpp"
+#include "engine/runtime/Math.hpp"
 #include "game/menus/ObjectType.hpp"
 
 namespace pt {
@@ -15,11 +20,18 @@ class InAppPurchase;
 class ChoseObjType : public Component {
 public:
     ObjectType objType = ObjectType::Texture;
+    // The tab's own image takes one of these colours; the mark (an underline, optional) is shown
+    // on the active tab only.
+    Color activeColor = Color::White();
+    Color plainColor = Color::White();
+    ObjectHandle activeMark;
 
     static void Describe(TypeBuilder<ChoseObjType>& t);
 
     // The tab's click.
     void SelectObject();
+    // Dresses the tab as the active category's or as a plain one.
+    void ShowActive(bool active);
 
 private:
     void SockTab(InAppPurchase& shop);

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
+#include "game/menus/ChoseObjType.hpp"
 #include "game/player/PlayerLookups.hpp"
 
 namespace pt {
@@ -45,6 +46,8 @@ void InAppPurchase::Describe(TypeBuilder<InAppPurchase>& t) {
     t.Field("PlayButton", &InAppPurchase::PlayButton);
     t.Field("SelectButton", &InAppPurchase::SelectButton);
     t.Field("WatchVideoPopup", &InAppPurchase::WatchVideoPopup);
+    t.Field("Tabs", &InAppPurchase::Tabs);
+    t.Field("PriceCaption", &InAppPurchase::PriceCaption);
     t.Op("NextButton", &InAppPurchase::NextButton);
     t.Op("BackButton", &InAppPurchase::BackButton);
     t.Op("f_UnlockButton", &InAppPurchase::f_UnlockButton);
@@ -172,9 +175,24 @@ void InAppPurchase::Refresh(ObjectType type) {
     SetShown(UnlockButton, !owned);
     SetShown(PlayButton, owned);
     SetShown(SelectButton, owned);
+    ShowPriceLine(type);
+}
+
+void InAppPurchase::ShowPriceLine(ObjectType type) {
+    std::string line = PriceLine(type, CurrentObject);
+    // An item without a price keeps the line as it was (the list check at creation said why).
+    if (PriceText && !line.empty()) PriceText->text = line;
+    if (PriceCaption) PriceCaption->SetActive(line != kOwned && line != kSelected);
+    std::optional<ObjectType> active = ActiveType();
+    for (Ref<ChoseObjType>& tab : Tabs)
+        if (tab) tab->ShowActive(active && tab->objType == *active);
+}
+
+std::string InAppPurchase::PriceLine(ObjectType type, int index) const {
+    if (Owns(type, index)) return SelectedObject[static_cast<size_t>(type)] == index ? kSelected : kOwned;
     const std::vector<int>& prices = PricesOf(type);
-    if (PriceText && InRange(CurrentObject, prices.size()))
-        PriceText->text = std::to_string(prices[static_cast<size_t>(CurrentObject)]);
+    if (!InRange(index, prices.size())) return {};
+    return std::to_string(prices[static_cast<size_t>(index)]);
 }
 
 // ---- buying, selecting, leaving
@@ -204,6 +222,7 @@ void InAppPurchase::f_UnlockButton() {
     store.WriteInt(StoreKeys::TotalMoney, store.ReadInt(StoreKeys::TotalMoney) - price);
     ShowBalance();
     SetShown(SelectButton, true);
+    ShowPriceLine(*type);
 }
 
 void InAppPurchase::f_SelectButton() {
@@ -225,6 +244,7 @@ void InAppPurchase::f_SelectButton() {
     SelectedObject[static_cast<size_t>(slot)] = CurrentObject;
     store.WriteInt(StoreKeys::SelectedObject(slot), CurrentObject);
     SetShown(SelectButton, false);
+    ShowPriceLine(*type);
 }
 
 void InAppPurchase::OnUpdate() {

@@ -8,6 +8,10 @@
 // strings come with the content), the balance is "TotalMoney". The category tabs (ChoseObjType)
 // reach the shop through its single instance and restore the other categories' saved looks.
 //
+// The price line names what the browsed item is to the player: its price while it is for sale,
+// "Owned" once bought, "Selected" for the one the kitten wears; the tab of the active category
+// is marked.
+//
 // Too few coins opens the popup that offers a rewarded video (WatchVideo) and blocks the shop's
 // interface until the popup is closed.
 #include <optional>
@@ -27,6 +31,7 @@ class TypeBuilder;
 class Button;
 class Camera;
 class CanvasGroup;
+class ChoseObjType;
 class Image;
 class Text;
 
@@ -63,6 +68,13 @@ public:
     Ref<Button> PlayButton;
     Ref<Button> SelectButton;
     Ref<Image> WatchVideoPopup;              // offers a rewarded video for coins
+    std::vector<Ref<ChoseObjType>> Tabs;     // the category tabs; the active one is marked
+    ObjectHandle PriceCaption;               // shown beside a price, hidden with "Owned"/"Selected"
+
+    // What the price line says for an item: "Selected" for the one worn, "Owned" for another
+    // owned one, otherwise its price.
+    static constexpr const char* kOwned = "Owned";
+    static constexpr const char* kSelected = "Selected";
 
     static void Describe(TypeBuilder<InAppPurchase>& t);
 
@@ -99,11 +111,14 @@ public:
     // Shows or hides hat or sock set `index` (an index outside the list is skipped; textures have
     // nothing to show or hide).
     void ShowItem(ObjectType type, int index, bool shown);
+    std::string PriceLine(ObjectType type, int index) const;
 
 private:
     const std::vector<std::string>& KeysOf(ObjectType type) const;
     const std::vector<int>& PricesOf(ObjectType type) const;
     void Refresh(ObjectType type);
+    // The price line of the browsed item and the mark on the active category's tab.
+    void ShowPriceLine(ObjectType type);
     void Browse(ObjectType type, int step);
     void ShowBalance();
     std::string Where() const;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/device/Device.hpp"
@@ -16,6 +17,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Ui.hpp"
@@ -23,6 +25,7 @@
 #include "game/ads/WatchVideo.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
+#include "game/menus/ChoseObjType.hpp"
 #include "game/menus/InAppPurchase.hpp"
 #include "game/menus/MainMenu.hpp"
 #include "game/menus/MusicOn.hpp"
@@ -128,7 +131,7 @@ TEST_F(InappScene, AFreshStoreOwnsAndWearsItemZeroOfEachCategory) {
     EXPECT_EQ(SocksShown(), std::vector<int>{});
     EXPECT_TRUE(Shown(kModel));
     EXPECT_EQ(Coins(), "0");
-    EXPECT_EQ(Price(), "0");
+    EXPECT_EQ(Price(), "Selected");
     EXPECT_EQ(Buttons(), kOwned);
     EXPECT_EQ(shop().WhatType, "Texture");
     EXPECT_EQ(shop().CurrentObject, 0);
@@ -218,6 +221,113 @@ INSTANTIATE_TEST_SUITE_P(Balances, InappPurchase,
                                            PurchaseCase{"OneBelow", 299, false}, PurchaseCase{"Nothing", 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What the player reads while browsing: which tab stands out and what the price line says.
+enum class Step { Open, CoatTab, HatTab, SockTab, Next, Back, Buy, Select, NoThanks };
+
+struct PriceLineStep {
+    Step step;
+    const char* tab;   // the one tab drawn as active
+    const char* line;  // the price line after the step: a price, "Owned" or "Selected"
+};
+
+struct PriceLineCase {
+    const char* name;
+    std::vector<std::pair<std::string, int>> store;  // written before the first visit
+    std::vector<PriceLineStep> steps;
+    friend void PrintTo(const PriceLineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InappPriceLine : public InappScene, public ::testing::WithParamInterface<PriceLineCase> {
+protected:
+    void Do(Step step) {
+        switch (step) {
+        case Step::Open: Open(); break;
+        // The tabs are tapped on screen: the mark under the active one must not take the press.
+        case Step::CoatTab: Tap("ShopCanvas/Tabs/Texture"); break;
+        case Step::HatTab: Tap("ShopCanvas/Tabs/Hat"); break;
+        case Step::SockTab: Tap("ShopCanvas/Tabs/Sock"); break;
+        case Step::Next: Next(); break;
+        case Step::Back: Back(); break;
+        case Step::Buy: Press("ShopCanvas/Unlock"); break;
+        case Step::Select: Press("ShopCanvas/Select"); break;
+        case Step::NoThanks: Press("PopupCanvas/WatchVideoPopup/Close"); break;
+        }
+    }
+    // The tabs drawn as active: their own colour turned to the active one and the mark shown.
+    std::vector<std::string> ActiveTabs() {
+        std::vector<std::string> active;
+        for (const char* name : {"Texture", "Hat", "Sock"}) {
+            std::string path = std::string("ShopCanvas/Tabs/") + name;
+            auto* tab = At(path)->Get<ChoseObjType>();
+            Color color = At(path)->Get<Image>()->color;
+            bool marked = Shown(path + "/Mark");
+            EXPECT_NE(tab->activeColor, tab->plainColor) << name;
+            EXPECT_EQ(color == tab->activeColor, marked) << name << ": its colour and its mark disagree";
+            if (marked) active.push_back(name);
+        }
+        return active;
+    }
+};
+
+TEST_P(InappPriceLine, TheActiveTabStandsOutAndThePriceLineSaysPriceOwnedOrSelected) {
+    const PriceLineCase& c = GetParam();
+    for (const auto& [key, value] : c.store) store().WriteInt(key, value);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        const PriceLineStep& s = c.steps[i];
+        Do(s.step);
+        SCOPED_TRACE("step " + std::to_string(i) + ", item " + std::to_string(shop().CurrentObject) + " of " +
+                     shop().WhatType);
+        EXPECT_EQ(ActiveTabs(), std::vector<std::string>{s.tab});
+        EXPECT_EQ(Price(), s.line);
+        // The coin beside the line goes with a price only.
+        bool price = std::string(s.line) != "Owned" && std::string(s.line) != "Selected";
+        EXPECT_EQ(Shown("ShopCanvas/Price/Coin"), price);
+    }
+    ExpectNoErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, InappPriceLine,
+    ::testing::Values(
+        PriceLineCase{"Fresh",
+                      {{std::string(StoreKeys::TotalMoney), 5000}},
+                      {{Step::Open, "Texture", "Selected"},
+                       {Step::Next, "Texture", "300"},
+                       {Step::Buy, "Texture", "Owned"},
+                       {Step::Select, "Texture", "Selected"},
+                       {Step::Back, "Texture", "Owned"},  // coat 0 is no longer worn
+                       {Step::HatTab, "Hat", "200"},      // nothing chosen: hat 1
+                       {Step::Back, "Hat", "Selected"},   // "no hat" is what the kitten wears
+                       {Step::Next, "Hat", "200"},
+                       {Step::Buy, "Hat", "Owned"},
+                       {Step::SockTab, "Sock", "250"},
+                       {Step::Back, "Sock", "Selected"},
+                       {Step::CoatTab, "Texture", "Selected"},  // back on the coat selected above
+                       {Step::HatTab, "Hat", "Owned"}}},        // opens on hat 1, bought above
+        PriceLineCase{"WithBoughtLooks",
+                      {{"Hat2", 1},
+                       {std::string(StoreKeys::SelectedObject(1)), 2},
+                       {"Sock3", 1},
+                       {"Texture1", 1}},
+                      {{Step::Open, "Texture", "Selected"},
+                       {Step::Next, "Texture", "Owned"},
+                       {Step::Next, "Texture", "500"},
+                       {Step::Buy, "Texture", "500"},  // no coins: the video offer, nothing bought
+                       {Step::NoThanks, "Texture", "500"},
+                       {Step::Back, "Texture", "Owned"},
+                       {Step::HatTab, "Hat", "Selected"},  // opens on the chosen hat
+                       {Step::Next, "Hat", "600"},
+                       {Step::Back, "Hat", "Selected"},
+                       {Step::Back, "Hat", "200"},
+                       {Step::Back, "Hat", "Owned"},  // "no hat", owned but not worn
+                       {Step::SockTab, "Sock", "250"},
+                       {Step::Next, "Sock", "500"},
+                       {Step::Next, "Sock", "Owned"},
+                       {Step::Select, "Sock", "Selected"},
+                       {Step::HatTab, "Hat", "Selected"},
+                       {Step::SockTab, "Sock", "Selected"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(InappScene, BrowsingStopsAtBothEndsWithoutWrapping) {
     Open();
     Back();  // on item 0
@@ -299,7 +409,7 @@ TEST_F(InappScene, SelectingWritesBothKeysAndALaterVisitWearsTheSelection) {
     EXPECT_EQ(Coins(), "3400");
     // Browsing starts on the coat the kitten wears.
     EXPECT_EQ(shop().CurrentObject, 2);
-    EXPECT_EQ(Price(), "500");
+    EXPECT_EQ(Price(), "Selected");
     EXPECT_EQ(Buttons(), kOwned);
     Next();
     EXPECT_EQ(Body(), kCoats[3]);
@@ -359,7 +469,7 @@ TEST_P(InappHatsThenTexture, BrowsingHatsToThreeThenTheTextureTabPutsTheSelected
     EXPECT_EQ(HatsShown(), std::vector<int>{c.selectedHat});
     EXPECT_EQ(shop().CurrentObject, 0);
     EXPECT_EQ(Body(), kCoats[0]);
-    EXPECT_EQ(Price(), "0");
+    EXPECT_EQ(Price(), "Selected");
     EXPECT_EQ(Buttons(), kOwned);
 }
 
