@@ -15,6 +15,10 @@ namespace pt {
 
 namespace {
 constexpr int kGestureLayer = 2;  // over layer 0's walk and layer 1's attacks and jump
+// Standing, trotting and bounding blend over a fifth of a second, as the animator set-up's
+// transitions do: long enough that setting off at 6 m/s does not read as a glide, short enough
+// that the legs keep up with the ground.
+constexpr float kGaitFade = 0.2f;
 }  // namespace
 
 void PlayerAnimationC::Describe(TypeBuilder<PlayerAnimationC>& t) {
@@ -82,7 +86,7 @@ void PlayerAnimationC::OnUpdate() {
     // The reset: only a grounded sprint below puts "run" back. In the air this is all that
     // happens, so a legacy kitten runs under its jump clip and an animator keeps its last "walk".
     if (animator) run_.Set(*animator, false);
-    else clips->CrossFade(run.name);
+    else clips->CrossFade(run.name, kGaitFade);
 
     moveVertical = GameManager::KittenMoves(scene()) ? scene().input().GetAxis(InputAxis::Vertical) : 0.0f;
     float V = moveVertical;
@@ -95,20 +99,20 @@ void PlayerAnimationC::OnUpdate() {
 
     auto walkOn = [&] {
         if (animator) walk_.Set(*animator, true);
-        else clips->CrossFade(walk.name);
+        else clips->CrossFade(walk.name, kGaitFade);
     };
     if (V > 0.01f && V < 0.9f) {
         walkOn();
     } else if (V > 0.9f && sprinting) {
         if (animator) run_.Set(*animator, true);
-        else clips->CrossFade(run.name);
+        else clips->CrossFade(run.name, kGaitFade);
     } else if (V > 0.9f) {
         walkOn();
     } else if (animator) {
         // Backwards walks in animator mode; the stick at rest (or exactly at 0.9) stands.
         walk_.Set(*animator, V < -0.01f);
     } else {
-        clips->CrossFade(idle.name);
+        clips->CrossFade(idle.name, kGaitFade);
     }
 }
 

@@ -3,10 +3,12 @@
 // (along the floor, into a wall, up the steps and the ramp, at a sprint) to where it should end up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.hpp"
 #include "engine/anim/ClipLibrary.hpp"
@@ -309,6 +311,64 @@ TEST_F(KittenYard, AnimatorModeKittenWalksAndRunsThroughItsStates) {
     EXPECT_EQ(animator->currentState(), "kitten_idle");
     EXPECT_TRUE(w.log().Entries().empty()) << w.log().Entries().front().text;
 }
+
+// A paw at the bottom of its swing carries the kitten's weight: there it must stay nearly where it
+// is on the ground while the body goes by. Sampled finely over a whole stride at the walk and at a
+// sprint; a paw counts as planted within 1.5 cm of its lowest point.
+struct Gait {
+    const char* name;
+    bool sprint;
+    float speed;  // m/s the kitten covers
+};
+
+class KittenPaws : public KittenYard, public ::testing::WithParamInterface<Gait> {};
+
+TEST_P(KittenPaws, PlantedPawsHardlySlide) {
+    const Gait& gait = GetParam();
+    Start();
+    keys().SetAxis("Vertical", 1);
+    w.Frames(2, kDt);
+    if (gait.sprint) keys().SetButton("Sprint", true);
+    w.Seconds(0.4, kDt);  // up to speed, the cross-fade from standing over
+    const char* paws[] = {"Bone.001/Bone.017/Bone.018/Bone.019", "Bone.001/Bone.014/Bone.015/Bone.016",
+                          "Bone.008/Bone.009/Bone.010", "Bone.011/Bone.012/Bone.013"};
+    std::vector<Object*> joints;
+    for (const char* paw : paws) {
+        joints.push_back(kitten->Find(std::string("Model/RootNode/CatArmature/Bone/") + paw));
+        ASSERT_NE(joints.back(), nullptr) << paw;
+    }
+    // Half a second, all four paws at once: more than a whole stride of either gait, and short
+    // of the yard's far wall at a sprint.
+    constexpr float kStep = 1.0f / 240.0f;
+    constexpr int kSamples = 120;
+    std::vector<std::vector<Vec3>> at(joints.size());
+    for (int i = 0; i < kSamples; ++i) {
+        for (size_t j = 0; j < joints.size(); ++j) at[j].push_back(joints[j]->transform.position());
+        w.Frames(1, kStep);
+    }
+    Vec3 travelled = at[0].back() - at[0].front();
+    EXPECT_GT(travelled.z / ((kSamples - 1) * kStep), 0.9f * gait.speed) << "the kitten was held up";
+    for (size_t j = 0; j < joints.size(); ++j) {
+        const std::vector<Vec3>& path = at[j];
+        float lowest = path[0].y, highest = path[0].y;
+        for (Vec3 p : path) lowest = std::min(lowest, p.y), highest = std::max(highest, p.y);
+        EXPECT_GT(highest - lowest, 0.03f) << paws[j] << " never lifts";
+        int planted = 0;
+        float worst = 0;
+        for (int i = 1; i + 1 < kSamples; ++i) {
+            if (path[i].y > lowest + 0.015f) continue;
+            Vec3 d = path[i + 1] - path[i - 1];
+            worst = std::max(worst, std::sqrt(d.x * d.x + d.z * d.z) / (2 * kStep));
+            ++planted;
+        }
+        EXPECT_GT(planted, 0) << paws[j];
+        EXPECT_LT(worst, 0.35f * gait.speed) << gait.name << ": " << paws[j] << " slides at " << worst << " m/s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KittenYard, KittenPaws,
+                         ::testing::Values(Gait{"walk", false, 6}, Gait{"run", true, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pt::test

@@ -10,7 +10,7 @@
 namespace pt::test {
 namespace {
 
-// Long enough for any cross-fade (0.3 s) to finish.
+// Long enough for any cross-fade (at most 0.3 s) to finish.
 constexpr int kFadeFrames = 30;
 
 struct Row {
@@ -64,6 +64,46 @@ INSTANTIATE_TEST_SUITE_P(Kitten, ChoiceTable,
                                            Row{-0.5f, false, true, false, "kitten_idle"},     // backwards
                                            Row{0.005f, false, false, false, "kitten_idle"},   // below the dead band
                                            Row{0, false, false, false, "kitten_idle"}));
+
+// Setting off, speeding up and stopping blend the gaits over about a fifth of a second in legacy
+// mode: a tenth of a second in, both clips still show; a quarter of a second in, only the new one.
+struct GaitChange {
+    const char* name;
+    float fromV;
+    bool fromSprint;
+    const char* from;
+    float toV;
+    bool toSprint;
+    const char* to;
+};
+
+class GaitBlend : public ::testing::TestWithParam<GaitChange> {};
+
+TEST_P(GaitBlend, CrossFadesOverAFifthOfASecond) {
+    const GaitChange& c = GetParam();
+    KittenRig rig;
+    rig.Settle();
+    rig.input->walkSpeed = rig.input->sprintSpeed = 0;
+    rig.keys().SetAxis("Vertical", c.fromV);
+    rig.input->sprint = c.fromSprint;
+    rig.world.Frames(kFadeFrames, kFrame);
+    ASSERT_FLOAT_EQ(rig.clips->weight(c.from), 1);
+    rig.keys().SetAxis("Vertical", c.toV);
+    rig.input->sprint = c.toSprint;
+    rig.world.Frames(6, kFrame);
+    EXPECT_GT(rig.clips->weight(c.to), 0.25f);
+    EXPECT_LT(rig.clips->weight(c.to), 0.75f);
+    EXPECT_GT(rig.clips->weight(c.from), 0.25f);
+    rig.world.Frames(9, kFrame);
+    EXPECT_FLOAT_EQ(rig.clips->weight(c.to), 1);
+    EXPECT_FALSE(rig.clips->IsPlaying(c.from));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kitten, GaitBlend,
+                         ::testing::Values(GaitChange{"SetOff", 0, false, "kitten_idle", 0.5f, false, "kitten_walk"},
+                                           GaitChange{"Sprint", 1, false, "kitten_walk", 1, true, "kitten_run"},
+                                           GaitChange{"Stop", 1, true, "kitten_run", 0, false, "kitten_idle"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerAnimationC, RunLeavesWalkAsItWasInAnimatorMode) {
     KittenRig rig(KittenRig::Mode::Animator);
