@@ -1,12 +1,11 @@
 // The executable's flags, and the headless loop run end to end as a separate process.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "engine/app/CommandLine.hpp"
 #include "engine/render/Bitmap.hpp"
+#include "support/RunGame.hpp"
 #include "support/TempFolder.hpp"
 
 namespace pt {
@@ -131,23 +130,8 @@ TEST(CommandLine, RefusesFlagsTheModeWouldIgnore) {
     }
 }
 
-struct RunResult {
-    int code;
-    std::string out;
-};
-
-RunResult RunGame(const std::string& args) {
-    std::string cmd = std::string(PT_BINARY_DIR) + "/app/pawtrail " + args + " 2>&1";
-    RunResult r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using test::RunGame;
+using test::RunResult;
 
 TEST(HeadlessLoop, SetsKeysRunsTheSceneAndDumpsTheStore) {
     test::TempFolder data;

@@ -3,12 +3,11 @@
 // object, the field, the unknown name and the nearest known names.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "engine/anim/Animator.hpp"
 #include "engine/content/ContentLibrary.hpp"
+#include "support/RunGame.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -116,23 +115,8 @@ TEST(NameBinding, AParameterTheSetUpLacksIsRefusedAtLoadAndWhereCodeSetsIt) {
     EXPECT_EQ(animator->currentState(), "walk");
 }
 
-struct RunResult {
-    int code;
-    std::string out;
-};
-
-RunResult RunGame(const std::string& args) {
-    std::string cmd = std::string(PT_BINARY_DIR) + "/app/pawtrail " + args + " 2>&1";
-    RunResult r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using test::RunGame;
+using test::RunResult;
 
 TEST(CheckContent, TheShippedContentHasNoError) {
     RunResult r = RunGame("--check-content");
