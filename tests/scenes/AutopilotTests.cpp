@@ -42,17 +42,24 @@ struct LevelBudget {
 };
 void PrintTo(const LevelBudget& l, std::ostream* os) { *os << "level " << l.id << " in " << l.seconds << " s"; }
 
+// Level `id` started under the autopilot and one frame run, so the level controller is up.
+Autopilot& StartOnAutopilot(World& w, int id) {
+    ProgressStore store(w->store());
+    store.WriteInt(StoreKeys::Level, id);
+    store.WriteInt(StoreKeys::SavedLevel, id);
+    Autopilot& pilot = Autopilot::Install(w.scene());
+    w.Load("MainScene");
+    w.Frames(1);
+    return pilot;
+}
+
 class AutopilotWins : public ::testing::TestWithParam<LevelBudget> {};
 
 TEST_P(AutopilotWins, TheLevelFromItsStartToTheSelector) {
     const LevelBudget level = GetParam();
     World w;
     ProgressStore store(w->store());
-    store.WriteInt(StoreKeys::Level, level.id);
-    store.WriteInt(StoreKeys::SavedLevel, level.id);
-    Autopilot& pilot = Autopilot::Install(w.scene());
-    w.Load("MainScene");
-    w.Frames(1);
+    Autopilot& pilot = StartOnAutopilot(w, level.id);
     ASSERT_NE(GameManager::Instance, nullptr);
     ASSERT_EQ(GameManager::Instance->ID, level.id);
     const std::string success = GameManager::Instance->SuccessSound.name;
@@ -95,11 +102,7 @@ TEST_P(AutopilotOutrunsTheWatcher, FromWhereverTheChaseFindsTheKitten) {
     const ChaseStart start = GetParam();
     World w;
     ProgressStore store(w->store());
-    store.WriteInt(StoreKeys::Level, 4);
-    store.WriteInt(StoreKeys::SavedLevel, 4);
-    Autopilot::Install(w.scene());
-    w.Load("MainScene");
-    w.Frames(1);
+    StartOnAutopilot(w, 4);
     GameManager* gm = GameManager::Instance;
     ASSERT_NE(gm, nullptr);
     while (!gm->TimeBool && w->time().time < 60) w.Frames(1);
@@ -150,12 +153,7 @@ void ShiftStart(Object& kitten, unsigned seed) {
 // cannot get at are left alone until a hit elsewhere, and the 150 points come at the first try.
 TEST(AutopilotPoints, LeavesTargetsOutOfReachUntilAHitElsewhere) {
     World w;
-    ProgressStore store(w->store());
-    store.WriteInt(StoreKeys::Level, 8);
-    store.WriteInt(StoreKeys::SavedLevel, 8);
-    Autopilot::Install(w.scene());
-    w.Load("MainScene");
-    w.Frames(1);
+    StartOnAutopilot(w, 8);
     GameManager* gm = GameManager::Instance;
     ASSERT_NE(gm, nullptr);
     ShiftStart(*gm->Player, 2);
@@ -176,11 +174,7 @@ TEST_P(AutopilotFromAShiftedStart, StillWinsNineteenOfTwenty) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         World w;
         ProgressStore store(w->store());
-        store.WriteInt(StoreKeys::Level, id);
-        store.WriteInt(StoreKeys::SavedLevel, id);
-        Autopilot::Install(w.scene());
-        w.Load("MainScene");
-        w.Frames(1);
+        StartOnAutopilot(w, id);
         ShiftStart(*GameManager::Instance->Player, seed);
         const std::string fail = GameManager::Instance->FailSound.name;
         const double start = w->time().time;
