@@ -116,7 +116,7 @@ TEST_F(KittenYard, TemplateHasThePartsTheLevelReliesOn) {
     for (const ClipRef* c : {&anim->idle, &anim->walk, &anim->run, &anim->jump, &anim->die, &anim->attack, &anim->specialAttack})
         EXPECT_TRUE(states.count(c->name)) << c->name;
     std::set<std::string> params;
-    for (auto& p : setup->parameters) params.insert(p.first);
+    for (auto& p : setup->parameters) params.insert(p.name);
     EXPECT_EQ(params, (std::set<std::string>{"walk", "run"}));
 }
 
