@@ -28,6 +28,7 @@
 #include "game/player/RPGCamera.hpp"
 #include "support/TempFolder.hpp"
 #include "game/player/PlayerLookups.hpp"
+#include "tests/scenes/PlantedPaws.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -353,39 +354,19 @@ TEST_P(KittenPaws, PlantedPawsHardlySlide) {
     // and at least half a second; short of the yard's far wall at a sprint.
     constexpr float kStep = 1.0f / 240.0f;
     const float stride = gait.sprint && gait.V > 0.9f ? 3.84f : 2.4f;
-    const int kSamples = static_cast<int>(std::max(0.5f, 1.1f * stride / gait.speed) / kStep);
-    std::vector<std::vector<Vec3>> at(joints.size());
-    for (int i = 0; i < kSamples; ++i) {
-        for (size_t j = 0; j < joints.size(); ++j) at[j].push_back(joints[j]->transform.position());
-        w.Frames(1, kStep);
-    }
-    Vec3 travelled = at[0].back() - at[0].front();
-    EXPECT_NEAR(travelled.z / ((kSamples - 1) * kStep), gait.speed, 0.1f * gait.speed) << "not the pace this case is about";
+    const int samples = static_cast<int>(std::max(0.5f, 1.1f * stride / gait.speed) / kStep);
+    const Vec3 from = walker->transform.position();
+    PlantedSlide slide = MeasurePlantedSlide(joints, samples, kStep, [&](float s) { w.Frames(1, s); });
+    const Vec3 travelled = walker->transform.position() - from;
+    EXPECT_NEAR(travelled.z / (samples * kStep), gait.speed, 0.1f * gait.speed) << "not the pace this case is about";
     // Each paw's worst moment, and the four paws' planted moments on average: a clip played at
     // the wrong rate drags every planted paw along, at the difference of the two speeds.
-    float slideSum = 0;
-    int plantedSum = 0;
     for (size_t j = 0; j < joints.size(); ++j) {
-        const std::vector<Vec3>& path = at[j];
-        float lowest = path[0].y, highest = path[0].y;
-        for (Vec3 p : path) lowest = std::min(lowest, p.y), highest = std::max(highest, p.y);
-        EXPECT_GT(highest - lowest, 0.03f) << paws[j] << " never lifts";
-        int planted = 0;
-        float worst = 0;
-        for (int i = 1; i + 1 < kSamples; ++i) {
-            if (path[i].y > lowest + 0.015f) continue;
-            Vec3 d = path[i + 1] - path[i - 1];
-            const float slide = std::sqrt(d.x * d.x + d.z * d.z) / (2 * kStep);
-            worst = std::max(worst, slide);
-            slideSum += slide;
-            ++planted;
-        }
-        EXPECT_GT(planted, 0) << paws[j];
-        EXPECT_LT(worst, 0.3f * gait.speed) << gait.name << ": " << paws[j] << " slides at " << worst << " m/s";
-        plantedSum += planted;
+        EXPECT_GT(slide.lift[j], 0.03f) << paws[j] << " never lifts";
+        EXPECT_GT(slide.planted[j], 0) << paws[j];
+        EXPECT_LT(slide.worst[j], 0.3f * gait.speed) << gait.name << ": " << paws[j] << " slides at " << slide.worst[j] << " m/s";
     }
-    const float meanSlide = slideSum / static_cast<float>(std::max(plantedSum, 1));
-    EXPECT_LT(meanSlide, 0.15f * gait.speed) << gait.name << ": planted paws slide at " << meanSlide << " m/s on average";
+    EXPECT_LT(slide.mean, 0.15f * gait.speed) << gait.name << ": planted paws slide at " << slide.mean << " m/s on average";
 }
 
 INSTANTIATE_TEST_SUITE_P(KittenYard, KittenPaws,
