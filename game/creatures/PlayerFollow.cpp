@@ -23,7 +23,13 @@ void PlayerFollow::Describe(TypeBuilder<PlayerFollow>& t) {
     t.Field("DetectDistance", &PlayerFollow::DetectDistance);
 }
 
-void PlayerFollow::OnStart() { animations_ = RequireSibling<EnemyAnimations>(*this, "PlayerFollow"); }
+void PlayerFollow::OnStart() {
+    animations_ = RequireSibling<EnemyAnimations>(*this, "PlayerFollow");
+    if (animations_) {
+        idleClip_ = ClipPlayerClip(animations_->idle.name);
+        runClip_ = ClipPlayerClip(animations_->run.name);
+    }
+}
 
 void PlayerFollow::OnUpdate() {
     if (!Player) return;
@@ -42,7 +48,7 @@ void PlayerFollow::OnUpdate() {
         transform().Translate(transform().forward() * (MoveSpeed * deltaTime()));
         if (animator) run_.Set(*animator, true);
         // Played, not faded: the run shows in the very frame the follower sets off.
-        if (clips && animations_) clips->Play(animations_->run.name);
+        if (clips && animations_) clips->Play(runClip_.Id(*clips));
     } else {
         Idle(animator, clips);
     }
@@ -52,7 +58,7 @@ float PlayerFollow::DistanceToPlayer() const { return Distance(transform().posit
 
 void PlayerFollow::Idle(Animator* animator, ClipPlayer* clips) {
     if (animator) run_.Set(*animator, false);
-    if (clips && animations_) clips->CrossFade(animations_->idle.name);
+    if (clips && animations_) clips->CrossFade(idleClip_.Id(*clips));
 }
 
 Animator* PlayerFollow::ModelAnimator() const {

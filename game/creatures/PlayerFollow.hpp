@@ -6,6 +6,7 @@
 // range gains 50 units, so the follower loses the kitten only for the few frames that takes. It
 // applies no gravity and no collision: it walks through the air or the ground in a straight line.
 #include "engine/anim/Animator.hpp"
+#include "engine/anim/ClipPlayer.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
 
@@ -13,8 +14,6 @@ namespace pt {
 
 template <class T>
 class TypeBuilder;
-class Animator;
-class ClipPlayer;
 class EnemyAnimations;
 
 class PlayerFollow : public Component {
@@ -39,6 +38,7 @@ private:
 
     EnemyAnimations* animations_ = nullptr;  // on this object, looked up at start
     AnimatorParameter run_{"run"};
+    ClipPlayerClip idleClip_, runClip_;  // legacy mode: found once on the clip player
 };
 
 } // namespace pt
