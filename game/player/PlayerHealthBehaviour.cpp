@@ -17,6 +17,18 @@ namespace {
 // kitten and its surroundings between them.
 constexpr float kHurtFlash = 0.25f;
 constexpr float kRemovedAfter = 0.2f;  // seconds the dead kitten's object lives on
+
+// Each object under `to` that `from` has at the same path is shown or hidden as its twin is.
+void ShowAsTwin(const Object& from, Object& to) {
+    for (Object* child : to.children()) {
+        const Object* twin = nullptr;
+        for (const Object* c : from.children())
+            if (!c->removed() && c->name == child->name) twin = c;
+        if (!twin) continue;
+        child->SetActive(twin->activeSelf());
+        ShowAsTwin(*twin, *child);
+    }
+}
 }  // namespace
 
 void PlayerHealthBehaviour::Describe(TypeBuilder<PlayerHealthBehaviour>& t) {
@@ -32,13 +44,16 @@ void PlayerHealthBehaviour::Describe(TypeBuilder<PlayerHealthBehaviour>& t) {
     t.Op("OffImage", &PlayerHealthBehaviour::OffImage);
 }
 
-// The body left behind is the kitten that fell: it wears the coat the kitten wore, whichever the
-// shop's choice was, not the one its template was made with.
-void PlayerHealthBehaviour::WearTheKittensCoat(Object* body) const {
+// The body left behind is the kitten that fell: it wears the coat, the hat and the socks the
+// kitten wore, whatever the shop's choice was, not the looks its template was made with. Its
+// model has the kitten's holders at the same paths, so a hat or sock piece is matched by its path.
+void PlayerHealthBehaviour::DressLikeTheKitten(Object* body) const {
     if (!body) return;
     auto* worn = object().GetInChildren<ModelRenderer>();
     auto* bodyModel = body->GetInChildren<ModelRenderer>();
-    if (worn && bodyModel && worn->coat) bodyModel->SetCoat(worn->coat);
+    if (!worn || !bodyModel) return;
+    if (worn->coat) bodyModel->SetCoat(worn->coat);
+    ShowAsTwin(worn->object(), bodyModel->object());
 }
 
 void PlayerHealthBehaviour::TakeDamage(int damageAmount) {
@@ -81,7 +96,7 @@ void PlayerHealthBehaviour::Die() {
         HealthBar->object().Hide();
     }
     if (DeathBody)
-        WearTheKittensCoat(scene().Spawn(DeathBody.name, transform().position(), transform().rotation()));
+        DressLikeTheKitten(scene().Spawn(DeathBody.name, transform().position(), transform().rotation()));
     else
         ReportOnce(log(), "PlayerHealthBehaviour on '" + object().Path() + "': DeathBody names no template");
     if (GM) {
