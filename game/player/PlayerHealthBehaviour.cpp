@@ -17,18 +17,6 @@ namespace {
 // kitten and its surroundings between them.
 constexpr float kHurtFlash = 0.25f;
 constexpr float kRemovedAfter = 0.2f;  // seconds the dead kitten's object lives on
-
-// Each object under `to` that `from` has at the same path is shown or hidden as its twin is.
-void ShowAsTwin(const Object& from, Object& to) {
-    for (Object* child : to.children()) {
-        const Object* twin = nullptr;
-        for (const Object* c : from.children())
-            if (!c->removed() && c->name == child->name) twin = c;
-        if (!twin) continue;
-        child->SetActive(twin->activeSelf());
-        ShowAsTwin(*twin, *child);
-    }
-}
 }  // namespace
 
 void PlayerHealthBehaviour::Describe(TypeBuilder<PlayerHealthBehaviour>& t) {
@@ -45,15 +33,12 @@ void PlayerHealthBehaviour::Describe(TypeBuilder<PlayerHealthBehaviour>& t) {
 }
 
 // The body left behind is the kitten that fell: it wears the coat, the hat and the socks the
-// kitten wore, whatever the shop's choice was, not the looks its template was made with. Its
-// model has the kitten's holders at the same paths, so a hat or sock piece is matched by its path.
+// kitten wore, whatever the shop's choice was, not the looks its template was made with.
 void PlayerHealthBehaviour::DressLikeTheKitten(Object* body) const {
     if (!body) return;
     auto* worn = object().GetInChildren<ModelRenderer>();
     auto* bodyModel = body->GetInChildren<ModelRenderer>();
-    if (!worn || !bodyModel) return;
-    if (worn->coat) bodyModel->SetCoat(worn->coat);
-    ShowAsTwin(worn->object(), bodyModel->object());
+    if (worn && bodyModel) WearTheKittensLooks(*worn, *bodyModel);
 }
 
 void PlayerHealthBehaviour::TakeDamage(int damageAmount) {

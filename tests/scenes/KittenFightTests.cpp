@@ -30,18 +30,6 @@ protected:
         }, 20));
     }
     double FirstPlay(std::string_view sound) { return w->audio().PlaysOf(sound).front().time; }
-    // The hats and sock pieces on show on a kitten's model, by their paths below it.
-    static std::vector<std::string> LooksShown(const Object& model) {
-        std::vector<std::string> shown;
-        for (const char* holder : {"Head/Hats", "LegFL", "LegFR", "LegBL", "LegBR"}) {
-            const Object* h = model.Find(holder);
-            if (!h) ADD_FAILURE() << model.Path() << " has no " << holder;
-            else
-                for (const Object* look : h->children())
-                    if (look->activeInHierarchy()) shown.push_back(std::string(holder) + "/" + look->name);
-        }
-        return shown;
-    }
 };
 
 TEST_F(KittenFight, TheRatsBiteTheKittenDownAndTheFailureDialogOpensThreeSecondsAfterTheFailSound) {
