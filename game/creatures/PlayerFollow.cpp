@@ -46,9 +46,18 @@ void PlayerFollow::OnUpdate() {
         else
             ReportOnce(log(), "PlayerFollow on '" + object().Path() + "': the Player '" + Player->Path() + "' has no PlayerMove");
         transform().Translate(transform().forward() * (MoveSpeed * deltaTime()));
-        if (animator) run_.Set(*animator, true);
+        // The run paced to the kitten's speed it copies, where the clip set says its stride's.
+        const bool paced = animations_ && animations_->runStrideSpeed > 0;
+        const float pace = paced ? MoveSpeed / animations_->runStrideSpeed : 1.0f;
+        if (animator) {
+            run_.Set(*animator, true);
+            if (paced) runRate_.Set(*animator, pace);
+        }
         // Played, not faded: the run shows in the very frame the follower sets off.
-        if (clips && animations_) clips->Play(runClip_.Id(*clips));
+        if (clips && animations_) {
+            clips->Play(runClip_.Id(*clips));
+            if (paced) clips->SetSpeed(runClip_.Id(*clips), pace);
+        }
     } else {
         Idle(animator, clips);
     }

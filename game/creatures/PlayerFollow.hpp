@@ -1,6 +1,8 @@
 #pragma once
 // A character that follows the kitten: it turns to look at the kitten (tilting up or down too) and
-// walks straight at it at the kitten's own current speed until it is closer than `MinDist`.
+// walks straight at it at the kitten's own current speed until it is closer than `MinDist`. With
+// its clip set's `runStrideSpeed` its run plays at that speed over the stride's (in animator mode
+// through the float parameter "runRate").
 //
 // Its range only grows: in every frame in which the kitten is at or beyond `DetectDistance` the
 // range gains 50 units, so the follower loses the kitten only for the few frames that takes. It
@@ -38,6 +40,7 @@ private:
 
     EnemyAnimations* animations_ = nullptr;  // on this object, looked up at start
     AnimatorParameter run_{"run"};
+    AnimatorFloat runRate_{"runRate"};
     ClipPlayerClip idleClip_, runClip_;  // legacy mode: found once on the clip player
 };
 
