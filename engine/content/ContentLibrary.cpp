@@ -477,6 +477,26 @@ public:
         return nullptr;
     }
 
+    int PartId(const std::string& path, std::string_view typeName, const std::string& setupField, const std::string& part,
+               const std::string& name) override {
+        const NodeDesc* n = Node(path);
+        if (!n) return -1;  // a template checked alone: the scene is not known
+        for (const CompDesc& comp : n->comps) {
+            if (comp.type->name != typeName) continue;
+            std::string setup;
+            for (auto& fv : comp.fields)
+                if (fv.field->name == setupField && fv.value.is_string()) setup = fv.value.get<std::string>();
+            const std::string where = std::string(typeName) + " on '" + path + "': ";
+            if (setup.empty()) Fail(where + "no set-up ('" + setupField + "'), so no " + part + " '" + name + "'");
+            if (!catalogue_.Setup(setup)) return -1;  // the set-up's own field says it is unknown
+            const std::string problem = catalogue_.PartProblem(setup, part, name);
+            if (!problem.empty()) Fail(where + problem);
+            return catalogue_.PartId(setup, part, name);
+        }
+        Fail("object '" + path + "' has no " + std::string(typeName));
+        return -1;
+    }
+
 private:
     // name must be a part (parameter, state) of the set-up that comp names in ownerField; a
     // component without a set-up plays clips by name, and has no parameters.

@@ -64,6 +64,15 @@ public:
     // Fails, naming the nearest known names, unless the content holds an asset of that kind and
     // name (an empty name is "none" and passes).
     virtual void CheckAsset(AssetKind kind, const std::string& name) = 0;
+    // The place of part `name` ("parameter", "state") in the animator set-up that the component
+    // of type typeName on the object at path names in its field setupField. Fails, naming the
+    // object and the nearest names, when the set-up has no such part (see TypeBuilder::PartOfEach).
+    virtual int PartId(const std::string& path, std::string_view typeName, const std::string& setupField, const std::string& part,
+                       const std::string& name) {
+        (void)path, (void)typeName, (void)setupField, (void)part;
+        Fail("'" + name + "': animator set-ups are not known here");
+        return -1;
+    }
     // Field path within the current component, for error messages ("CutSceneNo[3].camspeed").
     virtual void PushField(std::string name) = 0;
     virtual void PopField() = 0;
@@ -108,6 +117,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<Operation> operations;
     std::vector<GatherInfo> gathers;
+    // A record's checks across its fields, run after they are read (TypeBuilder::PartOfEach).
+    std::vector<std::function<void(void* self, const ContentValue& record, LoadContext& ctx)>> checks;
     std::function<std::unique_ptr<Component>()> create;  // components only
     // A default-made instance, for checking a component's kind before any object exists.
     std::unique_ptr<Component> prototype;

@@ -179,6 +179,21 @@ struct FieldCodec<std::vector<V>> {
     }
 };
 
+// A value the content may leave out: absent or null is none (a level without a time challenge).
+template <class V>
+struct FieldCodec<std::optional<V>> {
+    static std::string Name() { return std::string("optional ") + FieldCodec<V>::Name(); }
+    static void Read(std::optional<V>& v, const ContentValue& j, LoadContext& c) {
+        if (j.IsNull()) {
+            v.reset();
+            return;
+        }
+        V value{};
+        FieldCodec<V>::Read(value, j, c);
+        v = std::move(value);
+    }
+};
+
 template <class R>
 const TypeInfo& RecordType();
 
@@ -210,6 +225,8 @@ struct FieldCodec<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Compo
             }
             c.PopField();
         }
+        // What one field names in what another lists (a set step's parameter in its animators).
+        for (const auto& check : t.checks) check(&v, j, c);
     }
 };
 
@@ -287,6 +304,32 @@ public:
     // the animator set-up that the target names in ownerField, so content is checked at load.
     TypeBuilder& ArgNames(size_t index, std::string part, std::string ownerField) {
         info_.operations.back().namedArgs.push_back({index, std::move(part), std::move(ownerField)});
+        return *this;
+    }
+
+    // Marks the string field just added, of a record, as naming a part ("parameter", "state") of
+    // the animator set-up that each Target the record lists in refsField names in its own field
+    // setupField. Checked when the content is read, so a misspelt name refuses the scene with the
+    // object and the nearest names; the part's place in each set-up is kept in ids, one per listed
+    // component in order, so play sets it by id and never looks the name up.
+    template <class Target, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& PartOfEach(std::string part, std::string refsField, std::string setupField, std::vector<int> C::*ids) {
+        std::string field = info_.fields.back().name;
+        info_.checks.push_back([=](void* self, const ContentValue& j, LoadContext& c) {
+            std::vector<int>& out = static_cast<T*>(self)->*ids;
+            out.clear();
+            // The fields' own types were checked as they were read; without a name there is
+            // nothing to bind (the record's owner says whether one is needed).
+            if (!j.Has(field) || !j[field].IsString() || !j.Has(refsField) || !j[refsField].IsList()) return;
+            const std::string name = j[field].AsString();
+            const ContentValue refs = j[refsField];
+            c.PushField("." + field);
+            for (size_t i = 0; i < refs.size(); ++i)
+                out.push_back(refs[i].IsString() ? c.PartId(refs[i].AsString(), FieldCodec<Ref<Target>>::TypeNameOf(), setupField, part, name)
+                                                 : -1);
+            c.PopField();
+        });
         return *this;
     }
 
