@@ -79,6 +79,8 @@ public:
     // While gathered records are handed to a component (see GatherInfo): messages from here on
     // name record `index`'s file and key, and paths in it start at the scene root.
     virtual void BeginRecord(size_t index) { (void)index; }
+    // And back: messages name the gathering component's field again.
+    virtual void EndRecords() {}
 };
 
 struct FieldInfo {

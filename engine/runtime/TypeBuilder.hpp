@@ -197,15 +197,20 @@ struct FieldCodec<std::optional<V>> {
 template <class R>
 const TypeInfo& RecordType();
 
+// Which fields of a record are read: all of them, any other refused; or only the record type's own,
+// the others passed over (a screen that reads a part of records that belong to another scene).
+enum class RecordFields { All, Own };
+
 // A record: a plain struct with its own Describe.
 template <class R>
 struct FieldCodec<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Component, R>>> {
     static const char* Name() { return "record"; }
-    static void Read(R& v, const ContentValue& j, LoadContext& c) {
+    static void Read(R& v, const ContentValue& j, LoadContext& c, RecordFields fields = RecordFields::All) {
         if (!j.IsRecord()) c.Fail(std::string("expected a record {field: value}, got ") + KindName(j));
         const TypeInfo& t = RecordType<R>();
         j.ForEach([&](const std::string& key, const ContentValue& value) {
             const FieldInfo* f = t.FindField(key);
+            if (!f && fields == RecordFields::Own) return;
             if (!f) c.Fail("record has no field '" + key + "'");
             c.PushField("." + key);
             f->read(&v, value, c);
@@ -335,16 +340,18 @@ public:
 
     // Takes the records the scene's files carry under key (see GatherInfo): each is read as a
     // record R, then the list goes to take, which may refuse it with ctx.BeginRecord(i) and
-    // ctx.Fail.
+    // ctx.Fail. With RecordFields::Own only R's fields are read and the rest of each record is
+    // left to the components of the scene it belongs to.
     template <class R, class C>
         requires std::is_base_of_v<C, T>
-    TypeBuilder& Gather(std::string key, void (C::*take)(std::vector<R>& records, LoadContext& ctx)) {
-        info_.gathers.push_back({std::move(key), &RecordType<R>(), [take](void* self, const std::vector<GatheredRecord>& records, LoadContext& c) {
+    TypeBuilder& Gather(std::string key, void (C::*take)(std::vector<R>& records, LoadContext& ctx), RecordFields fields = RecordFields::All) {
+        info_.gathers.push_back({std::move(key), &RecordType<R>(), [take, fields](void* self, const std::vector<GatheredRecord>& records, LoadContext& c) {
                                      std::vector<R> list(records.size());
                                      for (size_t i = 0; i < records.size(); ++i) {
                                          c.BeginRecord(i);
-                                         FieldCodec<R>::Read(list[i], records[i].value, c);
+                                         FieldCodec<R>::Read(list[i], records[i].value, c, fields);
                                      }
+                                     c.EndRecords();
                                      (static_cast<T*>(self)->*take)(list, c);
                                  }});
         return *this;

@@ -54,6 +54,7 @@ void LevelRecord::Describe(TypeBuilder<LevelRecord>& t) {
     t.Field("LongCutScene", &LevelRecord::longScene).Required();
     t.Field("objectives", &LevelRecord::objectives).Required();
     t.Field("reward", &LevelRecord::reward);
+    t.Field("picture", &LevelRecord::picture).Required();
     t.Field("rateUsAfter", &LevelRecord::rateUsAfter);
     t.Field("timeChallenge", &LevelRecord::timeChallenge);
     t.Field("attackButtons", &LevelRecord::attackButtons);

@@ -2,9 +2,10 @@
 // One level as its file holds it: content/scenes/levels/LevelNN.json carries the level's objects
 // and, beside them, its "level" record: the id and slot, the root and spawn point, the briefing,
 // the opening timeline, the briefing pan (StartCutScene) and the opening scene's cast
-// (LongCutScene), the quest tracker's objectives, the coins a win awards and the level's own rules
-// (what the briefing's OK starts, the chase's watcher). The level controller and the quest tracker
-// build their per-level lists from these records in id order when the scene is read.
+// (LongCutScene), the quest tracker's objectives, the coins a win awards, the selector's picture and
+// the level's own rules (what the briefing's OK starts, the chase's watcher). The level controller
+// and the quest tracker build their per-level lists from these records in id order when the scene
+// is read; the level selector reads the same records' ids and pictures, without the levels' objects.
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ struct LevelRecord {
     LongCutScene longScene;   // "LongCutScene"
     QuestID objectives;
     int reward = 200;         // coins the success dialog adds to the balance read at level start
+    SpriteRef picture;        // the level's button on the selector, once it is open (CLManager reads it)
 
     // What the briefing's OK starts besides play, and what the countdown's end stops.
     std::optional<float> rateUsAfter;            // the rate-us dialog, this many seconds later

@@ -11,7 +11,9 @@
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/Ui.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/objectives/QuestGame.hpp"
@@ -98,6 +100,7 @@ std::string Record(int id = 14, int slot = 14, const std::string& firstStep = R"
   "StartCutScene": {"StartPoint": "Levels/Level14/CutStart", "TargetPoint": "Levels/Level14/CutTarget", "TimeOfScene": 2.5},
   "LongCutScene": {"SceneCamera": ["Levels/Level14/SceneCam0", "Levels/Level14/SceneCam1"], "Targets": ["Levels/Level14/Sign"]},
   "objectives": {"FoodImage": "icon-fish", "WaterImage": "icon-water", "EnemiesImages": ["icon-rat", "icon-chicken"]},
+  "picture": "level_3",
   "reward": 350
  })";
     if (!drop.empty()) {
@@ -173,6 +176,37 @@ TEST(LevelFiles, AFifteenthLevelIsOneFileAndOneLineAndPlaysIntoItsBriefing) {
     gm->ShowSuccessBox();
     EXPECT_EQ(ProgressStore(w->store()).ReadInt("TotalMoney"), 40 + 350);
     w.Frames(10);
+    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+}
+
+// The same file and line give the selector its fifteenth button, with the level's picture once it
+// is open, read from the level files' records without building their objects.
+TEST(LevelFiles, AFifteenthLevelGetsItsButtonAndPictureOnTheSelector) {
+    ContentCopy content;
+    content.Write("scenes/levels/Level14.json", Level14(Record()));
+    content.IncludeLevel("Level14.json");
+    World w(content.path());
+    auto open = [&](int savedLevel) {
+        ProgressStore(w->store()).WriteInt("SavedLevel", savedLevel);
+        w.Load("LevelSelector");
+        w.Frames(1);
+        return w->Find("Canvas/Levels/Level14");
+    };
+    Object* button = open(13);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(w->Find("Canvas/Levels")->childCount(), 15u);
+    EXPECT_EQ(w->Find("Levels/Level14"), nullptr) << "the level's objects stay in the level scene";
+    EXPECT_EQ(button->Get<Image>()->sprite.name, "lock");
+    EXPECT_EQ(button->child(0)->Get<Text>()->text, "15");
+    EXPECT_EQ(w->Find("Canvas/Levels/Level13")->Get<Image>()->sprite.name, "level_13");
+
+    button = open(14);
+    EXPECT_EQ(button->Get<Image>()->sprite.name, "level_3") << "the picture its file names";
+    EXPECT_TRUE(button->child(0)->activeInHierarchy());
+    w->ui().Tap(button->Get<RectTransform>()->screenRect().center());
+    w.Frames(1);
+    EXPECT_EQ(ProgressStore(w->store()).ReadInt("Level"), 14);
+    EXPECT_EQ(w->name(), "Loading");
     for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
 }
 
@@ -254,7 +288,7 @@ const BrokenLevel kBroken[] = {
     {"slot_out_of_range", Level14(Record(14, 15)),
      "content/scenes/levels/Level14.json: level.slot: slot 15 is outside 0..14 (15 level files)"},
     {"misspelt_key", R"({"objects": [], "levle": {}})",
-     "content/scenes/levels/Level14.json: unknown top-level key 'levle' (keys: objects)"},
+     "content/scenes/levels/Level14.json: unknown top-level key 'levle' (keys: objects, recordsOf)"},
     {"unknown_object", Level14([] {
          std::string r = Record();
          r.replace(r.find("Levels/Level14/Sign\"]}"), 19, "Levels/Level14/Sing");
@@ -296,6 +330,10 @@ const BrokenLevel kBroken[] = {
      "content/scenes/levels/Level14.json: level.timeChallenge.seconds: expected a whole number, got a number"},
     {"attack_buttons_not_a_flag", WithRule("\"attackButtons\": 1"),
      "content/scenes/levels/Level14.json: level.attackButtons: expected true or false, got a whole number"},
+    {"misspelt_picture", Replaced(Level14(Record()), "\"picture\": \"level_3\"", "\"picture\": \"levle_3\""),
+     "content/scenes/levels/Level14.json: level.picture: no sprite 'levle_3' (nearest: level_3, level_0, level_1)"},
+    {"missing_picture", Level14(Record(14, 14, R"("wait")", "picture")),
+     "content/scenes/levels/Level14.json: level.picture: must be set"},
     {"watcher_that_cannot_patrol", WithRule("\"watcher\": \"Levels/Level14/Sign\""),
      "content/scenes/levels/Level14.json: level.watcher: object 'Levels/Level14/Sign' has no Patrol"},
 };
