@@ -85,10 +85,12 @@ bool Animator::Is(int id, ParameterType type) const {
 }
 
 void Animator::SetBool(int id, bool value) {
+    Bind();  // set before the animator's start (its object shown this frame), as by name
     if (Is(id, ParameterType::Bool)) values_[static_cast<size_t>(id)] = value ? 1.0f : 0.0f;
 }
 bool Animator::GetBool(int id) const { return Is(id, ParameterType::Bool) && values_[static_cast<size_t>(id)] != 0; }
 void Animator::SetFloat(int id, float value) {
+    Bind();
     if (Is(id, ParameterType::Float)) values_[static_cast<size_t>(id)] = value;
 }
 float Animator::GetFloat(int id) const { return Is(id, ParameterType::Float) ? values_[static_cast<size_t>(id)] : 0.0f; }

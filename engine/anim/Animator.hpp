@@ -60,8 +60,9 @@ public:
     // the parameter is set) and the name, when the set-up does not declare it or declares it of
     // the other type.
     int ParameterId(std::string_view parameter, std::string_view setter = "SetBool", ParameterType type = ParameterType::Bool);
-    // By id; -1 (a parameter that was not found) or an id of the other type changes nothing and
-    // reads false or 0.
+    // By id (the parameter's place in the set-up's list, as content binds it when it is read);
+    // -1 (a parameter that was not found) or an id of the other type changes nothing and reads
+    // false or 0.
     void SetBool(int id, bool value);
     bool GetBool(int id) const;
     void SetFloat(int id, float value);
