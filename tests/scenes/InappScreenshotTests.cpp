@@ -3,14 +3,12 @@
 // (screenshots/Inapp_*.png).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/render/Camera.hpp"
-#include "engine/render/RenderSurface.hpp"
-#include "engine/render/Renderer.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/player/RotateCamera.hpp"
+#include "support/OffscreenPicture.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -18,30 +16,14 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 360;
 
-Color MeanAround(const Bitmap& b, Vec3 p, int half = 3) {
-    float r = 0, g = 0, bl = 0;
-    int n = 0;
-    for (int y = static_cast<int>(p.y) - half; y <= static_cast<int>(p.y) + half; ++y)
-        for (int x = static_cast<int>(p.x) - half; x <= static_cast<int>(p.x) + half; ++x) {
-            Color c = b.At(x, y);
-            r += c.r;
-            g += c.g;
-            bl += c.b;
-            ++n;
-        }
-    return Color(r / static_cast<float>(n), g / static_cast<float>(n), bl / static_cast<float>(n));
-}
+using test::MeanAround;
 
 TEST(InappPicture, ThePreviewWearsTheBrowsedCoatAndTheOfferCoversTheShop) {
-    std::string error;
-    auto surface = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-    ASSERT_TRUE(surface) << "cannot draw offscreen on this machine: " << error;
-    std::filesystem::path dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
+    test::OffscreenPicture picture(kWidth, kHeight);
     {
         test::World w;
-        w->renderer().SetScreenSize(kWidth, kHeight);
-        ASSERT_TRUE(w->renderer().StartDrawing(error)) << error;
+        std::string error;
+        ASSERT_TRUE(picture.Open(w.scene(), error)) << "cannot draw offscreen on this machine: " << error << test::kOffscreenNeeds;
         w.Load("Inapp");
         // The turntable held still with the kitten's left flank to the camera, so one screen point
         // stays on the body in every picture.
@@ -50,9 +32,7 @@ TEST(InappPicture, ThePreviewWearsTheBrowsedCoatAndTheOfferCoversTheShop) {
         turntable->transform.SetLocalEulerAngles({0, 70, 0});
         auto shoot = [&](const std::string& name) {
             w.Frames(2);
-            Bitmap picture = w->renderer().Capture();
-            EXPECT_TRUE(WritePng(dir / ("Inapp_" + name + ".png"), picture, error)) << error;
-            return picture;
+            return picture.Take("Inapp_" + name);
         };
         auto press = [&](const char* path) { w->Find(path)->Get<Button>()->Click(); };
 

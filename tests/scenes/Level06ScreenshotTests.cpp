@@ -11,15 +11,7 @@
 namespace pt::test {
 namespace {
 
-class Level06Picture : public LevelRouteTest {
-protected:
-    ScenePicture picture{w};
-
-    void SetUp() override {
-        std::string error;
-        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
-    }
-};
+class Level06Picture : public PictureTest<LevelRouteTest> {};
 
 TEST_F(Level06Picture, TheVictoryShotShowsTheKittenAtHome) {
     PlayToControls(6);

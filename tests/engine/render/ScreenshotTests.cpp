@@ -12,34 +12,33 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ModelRenderer.hpp"
-#include "engine/render/RenderSurface.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
-#include "support/World.hpp"
 #include "engine/ui/UiBuilder.hpp"
+#include "support/OffscreenPicture.hpp"
+#include "support/World.hpp"
 
 namespace pt {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 360;
 
+using test::At;
+using test::Changed;
+
 class Screenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        surface_ = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-        // No silent pass: a machine without a working GL ES 3.0 must say so.
-        ASSERT_TRUE(surface_) << "cannot draw offscreen on this machine: " << error
-                              << " (needs SDL's offscreen driver and Mesa's EGL; see tools/packages.txt)";
         world_ = std::make_unique<test::World>();
-        renderer().SetScreenSize(kWidth, kHeight);
-        ASSERT_TRUE(renderer().StartDrawing(error)) << error;
+        std::string error;
+        // No silent pass: a machine without a working GL ES 3.0 must say so.
+        ASSERT_TRUE(picture_.Open(world_->scene(), error)) << "cannot draw offscreen on this machine: " << error << test::kOffscreenNeeds;
     }
     void TearDown() override {
         world_.reset();  // GL objects go while the context is still there
-        surface_.reset();
+        picture_.Close();
     }
 
     test::World& world() { return *world_; }
@@ -48,12 +47,7 @@ protected:
     // Plays a few frames, draws, keeps the picture as screenshots/<name>.png.
     Bitmap Shoot(const std::string& name) {
         world().Frames(2);
-        Bitmap b = renderer().Capture();
-        std::filesystem::path dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(WritePng(dir / (name + ".png"), b, error)) << error;
-        return b;
+        return picture_.Take(name);
     }
 
     Vec2 Project(const std::string& cameraPath, const std::string& objectPath) {
@@ -67,22 +61,12 @@ protected:
     }
 
 private:
-    std::unique_ptr<RenderSurface> surface_;
+    test::OffscreenPicture picture_{kWidth, kHeight};
     std::unique_ptr<test::World> world_;
 };
 
-Color At(const Bitmap& b, Vec2 p) { return b.At(static_cast<int>(p.x), static_cast<int>(p.y)); }
-
 bool Near(Color a, Color b, float tolerance = 0.04f) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-// Share of pixels that differ between two pictures of the same size.
-double Changed(const Bitmap& a, const Bitmap& b) {
-    size_t n = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4)
-        if (std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) + std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 24) ++n;
-    return static_cast<double>(n) / static_cast<double>(a.rgba.size() / 4);
 }
 
 // Distinct colours, in coarse steps: a blank picture has one.
