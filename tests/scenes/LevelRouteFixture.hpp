@@ -50,6 +50,13 @@ protected:
         return chain;
     }
 
+    // The same stages as handles, which turn empty as each visited stage goes.
+    std::vector<ObjectHandle> Stages(const std::string& root) {
+        std::vector<ObjectHandle> stages;
+        for (DirectionCheckpoint* cp : Chain(root)) stages.push_back(cp->object());
+        return stages;
+    }
+
     QuestGame& quest() { return *gm->object().Get<QuestGame>(); }
     Object& kitten() { return *gm->Player; }
 
@@ -63,6 +70,18 @@ protected:
         options.ignore = kitten();
         auto hit = w->physics().SphereCast(from + up, kKittenRadius, way, way.Length(), options);
         return hit ? hit->object->Path() : "";
+    }
+
+    // Every leg of the walk from the level's spawn point through its stages in chain order, and
+    // on through `after`, is clear of colliders.
+    void ExpectClearWayFromSpawn(const std::string& root, const std::vector<Vec3>& after = {}) {
+        Vec3 from = find(root + "/Spawn").transform.position();
+        auto leg = [&](Vec3 to, const std::string& name) {
+            EXPECT_EQ(Blocker(from, to), "") << "on the way to " << name;
+            from = to;
+        };
+        for (DirectionCheckpoint* cp : Chain(root)) leg(cp->transform().position(), cp->object().Path());
+        for (Vec3 to : after) leg(to, Str(to));
     }
 
     // Walks the kitten to `target` until `arrived()` holds, steered like a player steers it:
