@@ -95,12 +95,7 @@ struct CreatureRig {
     Scene* operator->() const { return &world.scene(); }
     Vec3 position() const { return creature->transform.position(); }
     float distance() const { return Distance(position(), kitten.object->transform.position()); }
-    int bites() const {
-        int n = 0;
-        for (const auto& p : world.scene().audio().plays())
-            if (p.sound == "bite") ++n;
-        return n;
-    }
+    int bites() const { return static_cast<int>(world.scene().audio().PlaysOf("bite").size()); }
 
     mutable World world;
     Target kitten;
