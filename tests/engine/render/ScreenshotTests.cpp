@@ -55,6 +55,16 @@ protected:
         Vec3 s = cam->WorldToScreen(world()->Find(objectPath)->transform.position(), kWidth, kHeight);
         return {s.x, s.y};
     }
+    // A fountain of sparks on the lawn in the main camera's view, added or blended.
+    Object* AddSparks(bool additive) {
+        Object* sparks = world()->CreateObject("Sparks");
+        sparks->transform.SetPosition({0, 0, -3});
+        auto* fx = sparks->Add<ParticleEffect>();
+        fx->rate = 200;
+        fx->startSize = 0.4f;
+        fx->additive = additive;
+        return sparks;
+    }
     Vec2 Centre(const std::string& uiPath) {
         UiRect r = world()->ui().ScreenRect(*world()->Find(uiPath)->Get<RectTransform>());
         return r.center();
@@ -153,11 +163,7 @@ TEST_F(Screenshot, NoCameraOnGivesBlackAndAMissingMaterialIsMagenta) {
 
 TEST_F(Screenshot, ParticleSparksGlowWhereTheyAre) {
     world().Load("TestShapes");
-    Object* sparks = world()->CreateObject("Sparks");
-    sparks->transform.SetPosition({0, 0, -3});
-    auto* fx = sparks->Add<ParticleEffect>();
-    fx->rate = 200;
-    fx->startSize = 0.4f;
+    Object* sparks = AddSparks(true);
     world().Frames(30);  // half a second of sparks
     Bitmap lit = Shoot("TestShapes_sparks");
     EXPECT_GT(renderer().stats().particlesDrawn, 50);
@@ -305,12 +311,7 @@ class Dimming : public Screenshot, public ::testing::WithParamInterface<bool> {}
 
 TEST_P(Dimming, MixesEveryPixelWithItsColour) {
     world().Load("TestShapes");
-    Object* sparks = world()->CreateObject("Sparks");
-    sparks->transform.SetPosition({0, 0, -3});
-    auto* fx = sparks->Add<ParticleEffect>();
-    fx->rate = 200;
-    fx->startSize = 0.4f;
-    fx->additive = GetParam();
+    AddSparks(GetParam());
     Object* canvas = test::MakeCanvas(world().scene());
     test::MakeRect(world().scene(), canvas, "Badge", {0, 0}, {120, 60})->Add<Image>()->color = {0.9f, 0.8f, 0.2f, 0.7f};
     world().Frames(30);
