@@ -4,7 +4,6 @@
 // (screenshots/).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -18,6 +17,7 @@
 #include "engine/ui/Ui.hpp"
 #include "engine/ui/UiBuilder.hpp"
 #include "support/OffscreenPicture.hpp"
+#include "support/RunGame.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -344,9 +344,8 @@ INSTANTIATE_TEST_SUITE_P(Sparks, Dimming, ::testing::Values(false, true), [](con
 TEST(ScreenshotFlag, WritesAPngOfTheAskedSize) {
     test::TempFolder dir("pawtrail-shot");
     std::string png = (dir / "shot.png").string();
-    std::string cmd = std::string(PT_BINARY_DIR) + "/app/pawtrail --screenshot " + png +
-                      " --scene TestShapes --seconds 0.05 --size 320x200 --data-dir " + dir.path().string() + " > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    auto shot = test::RunGame("--screenshot " + png + " --scene TestShapes --seconds 0.05 --size 320x200 --data-dir " + dir.path().string());
+    ASSERT_EQ(shot.code, 0) << shot.out;
     std::ifstream in(png, std::ios::binary);
     unsigned char h[24] = {};
     in.read(reinterpret_cast<char*>(h), sizeof h);
@@ -355,8 +354,7 @@ TEST(ScreenshotFlag, WritesAPngOfTheAskedSize) {
     EXPECT_EQ((h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19], 320);
     EXPECT_EQ((h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23], 200);
 
-    std::string bad = std::string(PT_BINARY_DIR) + "/app/pawtrail --screenshot " + png + " --scene TestShapes --size 320by200 2> /dev/null";
-    EXPECT_EQ(WEXITSTATUS(std::system(bad.c_str())), 2) << "a bad size is refused";
+    EXPECT_EQ(test::RunGame("--screenshot " + png + " --scene TestShapes --size 320by200").code, 2) << "a bad size is refused";
 }
 
 } // namespace
