@@ -16,10 +16,9 @@
 #include "engine/input/Input.hpp"
 #include "engine/physics/CharacterMover.hpp"
 #include "engine/physics/Physics.hpp"
-#include "engine/ui/RectTransform.hpp"
-#include "engine/ui/Ui.hpp"
 #include "game/objectives/DirectionCheckpoint.hpp"
 #include "game/objectives/QuestGame.hpp"
+#include "tests/scenes/KittenDriver.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
 
 namespace pt::test {
@@ -126,13 +125,8 @@ protected:
         return ok;
     }
 
-    // A finger tap in the middle of a shown button, through the input service and the UI's hit-test.
-    void Tap(const Object& button) {
-        auto* rect = button.Get<RectTransform>();
-        ASSERT_NE(rect, nullptr) << button.Path();
-        w->input().Tap(w->ui().ScreenRect(*rect).center());
-        w.Frames(2);
-    }
+    // A finger tap on a shown button, as a player taps it.
+    void Tap(const Object& button) { TapOn(w, button); }
 
     // Walks into a checkpoint and does what it asks: its action on entry, or the action button
     // tapped once the zone has armed it. True when the action ran: the next stage is shown or,
