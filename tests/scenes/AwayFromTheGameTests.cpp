@@ -54,10 +54,7 @@ TEST_F(Away, LosingFocusPausesTheLevelAndItsCountdownUntilThePlayerResumes) {
 
 TEST_F(Away, OverTheBriefingThePauseComesAsTheBackKeyDoesWithoutAClick) {
     Play(0);
-    double pan = RunUntilPan();
-    ASSERT_GE(pan, 0);
-    RunUntil(pan + gm->CutSceneNo[0].TimeOfScene + 2 * kDt);
-    ASSERT_TRUE(shown(gm->InfoBox));
+    ASSERT_NO_FATAL_FAILURE(RunUntilBriefing());
     const int clicks = Plays("click");
     w->device().SetFocused(false);
     w.Frames(2);

@@ -92,10 +92,7 @@ TEST(GamepadMenus, TheDpadAndSouthWorkTheMainMenuAndTheSettingsPanel) {
 TEST_F(MainSceneTest, AGamepadPlaysALevelFromTheBriefingToThePauseDialog) {
     Pad pad(w);
     Play(1);
-    double pan = RunUntilPan();
-    ASSERT_GE(pan, 0);
-    RunUntil(pan + gm->CutSceneNo[1].TimeOfScene + 2 * kDt);
-    ASSERT_TRUE(shown(gm->InfoBox));
+    ASSERT_NO_FATAL_FAILURE(RunUntilBriefing());
     pad.Press(PadButton::South);  // the first press shows the focus
     EXPECT_EQ(PathOf(pad.Focus()), "GameCanvas/InfoBox/OK");
     pad.Press(PadButton::South);
