@@ -35,10 +35,6 @@ private:
 
 std::string PathOf(Object* o) { return o ? o->Path() : "(none)"; }
 
-void ExpectNoErrors(World& w) {
-    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
-}
-
 TEST(GamepadMenus, TheDpadAndSouthWorkTheMainMenuAndTheSettingsPanel) {
     World w;
     Pad pad(w);
@@ -86,7 +82,7 @@ TEST(GamepadMenus, TheDpadAndSouthWorkTheMainMenuAndTheSettingsPanel) {
     EXPECT_FALSE(w->Find("SettingsCanvas/Panel")->activeInHierarchy());
     EXPECT_FALSE(w->Find("DialogCanvas/ExitCanvas")->activeInHierarchy());
     EXPECT_EQ(PathOf(pad.Focus()), "MainCanvas/Panel/Play") << "back on the menu, where it starts";
-    ExpectNoErrors(w);
+    w.ExpectNoErrors();
 }
 
 TEST_F(MainSceneTest, AGamepadPlaysALevelFromTheBriefingToThePauseDialog) {
@@ -137,7 +133,7 @@ TEST_F(MainSceneTest, AGamepadPlaysALevelFromTheBriefingToThePauseDialog) {
     pad.Press(PadButton::South);
     EXPECT_FALSE(shown(gm->PauseBox));
     EXPECT_TRUE(shown(gm->Joystick));
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 } // namespace

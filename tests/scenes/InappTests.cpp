@@ -112,9 +112,6 @@ protected:
     const std::vector<bool> kOwned{false, true, true};
     const std::vector<bool> kForSale{true, false, false};
     bool Blocked() { return !At("ShopCanvas")->Get<CanvasGroup>()->interactable; }
-    void ExpectNoErrors() {
-        for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
-    }
 
     // With the developer's tools: the store reset is among what these tests press.
     test::World w{test::WorldOptions{.developerTools = true}};
@@ -140,7 +137,7 @@ TEST_F(InappScene, AFreshStoreOwnsAndWearsItemZeroOfEachCategory) {
     // "WhatType" at creation, then the category the shop opened in.
     ASSERT_TRUE(w.log().Has("WhatType"));
     EXPECT_TRUE(w.log().Has("Texture"));
-    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+    w.ExpectNoErrors();
 }
 
 TEST_F(InappScene, TheListsFollowTheKittensOwnOrder) {
@@ -283,7 +280,7 @@ TEST_P(InappPriceLine, TheActiveTabStandsOutAndThePriceLineSaysPriceOwnedOrSelec
         bool price = std::string(s.line) != "Owned" && std::string(s.line) != "Selected";
         EXPECT_EQ(Shown("ShopCanvas/Price/Coin"), price);
     }
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -594,7 +591,7 @@ TEST_F(InappScene, TheMenuButtonLeadsBackToTheMainMenu) {
     Tap("ShopCanvas/Menu");
     w.Frames(1);
     EXPECT_EQ(w->name(), "MainMenu");
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 TEST_F(InappScene, TheBackKeyLeadsToTheMainMenuWithoutAskingToQuit) {
@@ -610,7 +607,7 @@ TEST_F(InappScene, TheBackKeyLeadsToTheMainMenuWithoutAskingToQuit) {
     w->input().SetKey(Key::Back, true);
     w.Frames(1);
     EXPECT_TRUE(w->Find("DialogCanvas/ExitCanvas")->activeSelf());
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 // ---- the video offer
@@ -672,7 +669,7 @@ TEST_F(InappScene, ASkippedVideoSaysSoAndThatNoCoinsWereEarned) {
     Tap("PopupCanvas/WatchVideoPopup/Watch");
     EXPECT_TRUE(Shown("PopupCanvas/NotAvailPopup"));
     EXPECT_EQ(TextOf("PopupCanvas/NotAvailPopup/Message"), "No video is available right now.");
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 TEST_F(InappScene, NoThanksClosesTheOffer) {

@@ -161,7 +161,7 @@ TEST(LevelFiles, AFifteenthLevelIsOneFileAndOneLineAndPlaysIntoItsBriefing) {
     gm->ShowSuccessBox();
     EXPECT_EQ(ProgressStore(w->store()).ReadInt("TotalMoney"), 40 + 350);
     w.Frames(10);
-    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+    w.ExpectNoErrors();
 }
 
 struct BrokenLevel {

@@ -76,10 +76,6 @@ protected:
         }
         return turned;
     }
-    // Fails the test for every error the run logged.
-    void ExpectNoErrors() {
-        for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
-    }
     // Through the opening until the briefing box is up, two frames after its camera pan ends.
     void RunUntilBriefing() {
         double pan = RunUntilPan();
