@@ -72,6 +72,12 @@ public:
     // every substep, so a brief touch between two frames is not lost.
     void Step(float dt);
     const std::vector<Touch>& touches() const { return touches_; }
+    // Resting: asleep in Bullet since before the last step began, and neither made, put in the
+    // world nor moved by hand since then. Bullet does not look at a pair of resting objects, so
+    // their contacts are what they were; when restingPairsSkipped(), the last step's touches
+    // leave such pairs out and the caller keeps what it had for them.
+    bool resting(int id) const;
+    bool restingPairsSkipped() const;
 
     bool RayCast(Vec3 from, Vec3 to, Accept accept, const void* context, Hit& hit) const;
     bool SphereSweep(Vec3 from, Vec3 to, float radius, Accept accept, const void* context, Hit& hit) const;
@@ -88,6 +94,8 @@ public:
 
 private:
     void GatherTouches();
+    // Counts the object as awake through the next step (made, put in, moved or pushed by hand).
+    void Stir(int id);
     std::unique_ptr<Impl> impl_;
     std::vector<Touch> touches_;
 };

@@ -70,6 +70,8 @@ public:
     void SetGravity(Vec3 g);
     // Colliders in the world now (for tests and tools).
     size_t CollidersInWorld() const;
+    // Dynamic bodies in the world that Bullet has not put to sleep (for tests and benchmarks).
+    size_t BodiesAwake() const;
 
 private:
     friend class Collider;
@@ -117,6 +119,7 @@ private:
     void SyncFollower(int entry);
     void CollectPairs();
     bool Live(int entry, uint32_t generation) const;
+    bool Resting(int entry, uint32_t generation) const;
     void DeliverSide(const PairEvent& ev, bool toA);
     void Deliver();
     static bool Accept(const void* context, int user);
