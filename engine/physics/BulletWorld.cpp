@@ -210,7 +210,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const BulletWorld::Part& p, WorldObj
 
 } // namespace
 
-int BulletWorld::Create(Role role, const Part* parts, int count, const Material& m, Vec3 position, Quat rotation, int user) {
+int BulletWorld::Create(Role role, const Part* parts, int count, const Material& m, Vec3 position, Quat rotation, int user,
+                        int owner) {
     auto o = std::make_unique<WorldObject>();
     o->role = role;
     btCollisionShape* shape = nullptr;
@@ -280,6 +281,7 @@ int BulletWorld::Create(Role role, const Part* parts, int count, const Material&
         if (trigger) o->object->setCollisionFlags(o->object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
     o->object->setUserIndex(user);
+    o->object->setUserIndex3(owner);
 
     int id;
     if (!impl_->free.empty()) {
@@ -416,11 +418,16 @@ void BulletWorld::Step(float dt) {
         impl_->skipResting = n == 1;
         impl_->world.stepSimulation(dt, n, dt / static_cast<float>(n));
     }
-    // What is awake now is looked at by the next step's collision pass.
+    // What is awake now is looked at by the next step's collision pass, and has moved.
     const uint32_t next = impl_->steps + 1;
     auto& moving = impl_->world.getNonStaticRigidBodies();
-    for (int i = 0; i < moving.size(); ++i)
-        if (moving[i]->isActive()) impl_->awakeThrough[static_cast<size_t>(moving[i]->getUserIndex2())] = next;
+    awakeBodies_.clear();
+    for (int i = 0; i < moving.size(); ++i) {
+        btRigidBody* body = moving[i];
+        if (!body->isActive()) continue;
+        impl_->awakeThrough[static_cast<size_t>(body->getUserIndex2())] = next;
+        if (!body->isStaticOrKinematicObject() && body->getUserIndex3() >= 0) awakeBodies_.push_back(body->getUserIndex3());
+    }
 }
 
 void BulletWorld::GatherTouches() {

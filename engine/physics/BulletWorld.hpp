@@ -51,8 +51,10 @@ public:
     BulletWorld& operator=(const BulletWorld&) = delete;
 
     // Makes an object out of the world. Dynamic objects take all parts (a compound when more than
-    // one, or none for a shapeless body that meets nothing); the others take parts[0].
-    int Create(Role role, const Part* parts, int count, const Material& material, Vec3 position, Quat rotation, int user);
+    // one, or none for a shapeless body that meets nothing); the others take parts[0]. `owner` is
+    // the caller's number for a dynamic body, as awakeBodies() lists it.
+    int Create(Role role, const Part* parts, int count, const Material& material, Vec3 position, Quat rotation, int user,
+               int owner = -1);
     void Destroy(int id);
     void Insert(int id);
     void Withdraw(int id);
@@ -78,6 +80,8 @@ public:
     // leave such pairs out and the caller keeps what it had for them.
     bool resting(int id) const;
     bool restingPairsSkipped() const;
+    // The owners of the dynamic bodies awake after the last step (sleeping ones have not moved).
+    const std::vector<int>& awakeBodies() const { return awakeBodies_; }
 
     bool RayCast(Vec3 from, Vec3 to, Accept accept, const void* context, Hit& hit) const;
     bool SphereSweep(Vec3 from, Vec3 to, float radius, Accept accept, const void* context, Hit& hit) const;
@@ -98,6 +102,7 @@ private:
     void Stir(int id);
     std::unique_ptr<Impl> impl_;
     std::vector<Touch> touches_;
+    std::vector<int> awakeBodies_;
 };
 
 } // namespace pt

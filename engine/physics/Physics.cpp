@@ -383,7 +383,7 @@ void Physics::BuildBody(int b) {
     if (parts.size() == 1) parts[0].offset = {};
     BulletWorld::Material m{rb.mass, rb.friction, rb.bounciness, rb.freezeRotation, rb.useGravity};
     body.bullet = world_->Create(BulletWorld::Role::Dynamic, parts.data(), static_cast<int>(parts.size()), m,
-                                 pos + rot * body.offset, rot, first);
+                                 pos + rot * body.offset, rot, first, b);
     world_->Insert(body.bullet);
     body.inWorld = true;
     for (auto& comp : o.components())
@@ -503,9 +503,14 @@ void Physics::OnPhysicsPhase() {
 
     world_->Step(scene().time().deltaTime);
 
-    for (int b : dynamicBodies_) {
+    // Only the bodies awake after the step have moved (a sleeping one is where it was written
+    // last time). They are written in dynamicBodies_ order, so a body on a child of another
+    // body's object is placed against its parent's new place as before.
+    awake_.assign(world_->awakeBodies().begin(), world_->awakeBodies().end());
+    std::sort(awake_.begin(), awake_.end(),
+              [&](int x, int y) { return bodies_[static_cast<size_t>(x)].dynamicSlot < bodies_[static_cast<size_t>(y)].dynamicSlot; });
+    for (int b : awake_) {
         Body& body = bodies_[static_cast<size_t>(b)];
-        if (!world_->awake(body.bullet)) continue;  // asleep: where it was written last time
         Transform& t = *body.transform;
         Vec3 p;
         Quat q;

@@ -135,6 +135,7 @@ private:
     std::vector<int> dirtyBodies_;
     std::vector<int> followers_;      // entries in the world that take their transform each frame
     std::vector<int> dynamicBodies_;  // bodies in the world that write their transform back
+    std::vector<int> awake_;          // of those, the ones awake after this frame's step
     std::vector<Contact> moverTouches_;  // movers' touches of dynamic bodies since the last step
     std::vector<Contact> previous_;      // pairs touching after the last step, sorted by key
     std::vector<Contact> current_;
