@@ -198,7 +198,18 @@ struct BareWorld {
         return hits;
     }
 
-    void Frame() {
+    // Dynamic bodies Bullet has not put to sleep.
+    int Awake() const {
+        int n = 0;
+        for (auto& o : objects) n += o->isActive() && !o->isStaticObject();
+        return n;
+    }
+
+    // The kitten's capsule goes where the engine's mover took it, as the engine's does.
+    void Frame(Vec3 kittenAt) {
+        btTransform k = kitten->getWorldTransform();
+        k.setOrigin({kittenAt.x, kittenAt.y + 1, kittenAt.z});
+        kitten->setWorldTransform(k);
         for (int i = 0; i < kCreatures; ++i) {
             Vec3 p = Layout::Creature(i, frame) + Vec3{0, 1, 0};
             btTransform t = creatures[static_cast<size_t>(i)]->getWorldTransform();
@@ -214,11 +225,12 @@ void BM_PhysicsFrame(benchmark::State& state) {
     Layout layout;
     EngineWorld engine(layout);
     BareWorld bare(layout);
-    // Let both settle the same way before timing.
-    for (int i = 0; i < 120; ++i) {
+    // Let both settle the same way before timing, until every box has gone to sleep on both
+    // sides: the timed frames are then the steady frames of a level, not the first seconds.
+    for (int i = 0; i < 120 || (i < 1200 && (bare.Awake() > 0 || engine.scene.physics().BodiesAwake() > 0)); ++i) {
         engine.GameSide();
         engine.scene.Step(kDt);
-        bare.Frame();
+        bare.Frame(engine.kitten->transform().position());
     }
     using Clock = std::chrono::steady_clock;
     double engineTotal = 0, engineStep = 0, bareStep = 0, bareTotal = 0;
@@ -231,7 +243,7 @@ void BM_PhysicsFrame(benchmark::State& state) {
         engine.scene.physics().OnPhysicsPhase();
         auto t2 = Clock::now();
         Vec3 at = engine.kitten->transform().position();
-        bare.Frame();
+        bare.Frame(at);
         auto t3 = Clock::now();
         benchmark::DoNotOptimize(bare.Casts(at));
         auto t4 = Clock::now();
@@ -248,9 +260,8 @@ void BM_PhysicsFrame(benchmark::State& state) {
     state.counters["ratio"] = engineTotal / bareTotal;
     state.counters["stepRatio"] = engineStep / bareStep;
     // Both sides must time the same sleeping bodies for the ratio to be like for like.
-    int awake = 0;
-    for (auto& o : bare.objects) awake += o->isActive() && !o->isStaticObject();
-    state.counters["bare_awake"] = awake;
+    state.counters["bare_awake"] = bare.Awake();
+    state.counters["engine_awake"] = static_cast<double>(engine.scene.physics().BodiesAwake());
 }
 BENCHMARK(BM_PhysicsFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

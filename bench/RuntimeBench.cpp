@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "AllocationCounter.hpp"
 #include "engine/runtime/Scene.hpp"
 
 namespace pt {
@@ -101,9 +102,12 @@ void BM_1000Routines_vs_HandWritten(benchmark::State& state) {
     }
     using Clock = std::chrono::steady_clock;
     double routineSeconds = 0, handSeconds = 0;
+    gAllocations = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        gCounting = true;
         routines.Step(1.0f / 60);
+        gCounting = false;
         auto t1 = Clock::now();
         hand.Step(1.0f / 60);
         auto t2 = Clock::now();
@@ -114,6 +118,7 @@ void BM_1000Routines_vs_HandWritten(benchmark::State& state) {
     state.counters["routines_us"] = routineSeconds / n * 1e6;
     state.counters["hand_us"] = handSeconds / n * 1e6;
     state.counters["ratio"] = routineSeconds / handSeconds;  // goal 1.1 or less
+    state.counters["routine_allocs_per_frame"] = static_cast<double>(gAllocations) / n;  // goal 0
 }
 BENCHMARK(BM_1000Routines_vs_HandWritten)->Unit(benchmark::kMicrosecond);
 

@@ -144,10 +144,19 @@ struct BulletWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<WorldObject>> objects;
+    // Each object's Bullet object by id, for the calls made on every body every frame.
+    std::vector<btCollisionObject*> bullet;
+    // By id: the last step through which the object counts as awake (it was awake when a step
+    // ended, or was made, put in the world or moved by hand since). See resting().
+    std::vector<uint32_t> awakeThrough;
+    uint32_t steps = 0;  // steps begun, this one included
+    // This step is one substep, so a pair of resting objects kept its contacts untouched.
+    bool skipResting = false;
     std::vector<int> free;
     bool gathered = false;
 
     WorldObject& at(int id) const { return *objects[static_cast<size_t>(id)]; }
+    btCollisionObject* raw(int id) const { return bullet[static_cast<size_t>(id)]; }
 };
 
 BulletWorld::BulletWorld(Vec3 gravity) : impl_(std::make_unique<Impl>()) {
@@ -201,7 +210,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const BulletWorld::Part& p, WorldObj
 
 } // namespace
 
-int BulletWorld::Create(Role role, const Part* parts, int count, const Material& m, Vec3 position, Quat rotation, int user) {
+int BulletWorld::Create(Role role, const Part* parts, int count, const Material& m, Vec3 position, Quat rotation, int user,
+                        int owner) {
     auto o = std::make_unique<WorldObject>();
     o->role = role;
     btCollisionShape* shape = nullptr;
@@ -271,16 +281,22 @@ int BulletWorld::Create(Role role, const Part* parts, int count, const Material&
         if (trigger) o->object->setCollisionFlags(o->object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
     o->object->setUserIndex(user);
+    o->object->setUserIndex3(owner);
 
     int id;
     if (!impl_->free.empty()) {
         id = impl_->free.back();
         impl_->free.pop_back();
+        impl_->bullet[static_cast<size_t>(id)] = o->object.get();
         impl_->objects[static_cast<size_t>(id)] = std::move(o);
     } else {
         id = static_cast<int>(impl_->objects.size());
+        impl_->bullet.push_back(o->object.get());
+        impl_->awakeThrough.push_back(0);
         impl_->objects.push_back(std::move(o));
     }
+    impl_->bullet[static_cast<size_t>(id)]->setUserIndex2(id);
+    Stir(id);
     return id;
 }
 
@@ -288,12 +304,14 @@ void BulletWorld::Destroy(int id) {
     if (id < 0) return;
     Withdraw(id);
     impl_->objects[static_cast<size_t>(id)].reset();
+    impl_->bullet[static_cast<size_t>(id)] = nullptr;
     impl_->free.push_back(id);
 }
 
 void BulletWorld::Insert(int id) {
     WorldObject& o = impl_->at(id);
     if (o.inWorld) return;
+    Stir(id);
     int group = GroupOf(o.role), mask = MaskOf(o.role);
     if (auto* body = btRigidBody::upcast(o.object.get())) {
         impl_->world.addRigidBody(body, group, mask);
@@ -322,6 +340,7 @@ bool BulletWorld::inWorld(int id) const { return impl_->at(id).inWorld; }
 
 void BulletWorld::SetPose(int id, Vec3 position, Quat rotation) {
     WorldObject& o = impl_->at(id);
+    Stir(id);
     btTransform t = Pose(position, rotation);
     o.object->setWorldTransform(t);
     if (auto* body = btRigidBody::upcast(o.object.get())) {
@@ -332,12 +351,20 @@ void BulletWorld::SetPose(int id, Vec3 position, Quat rotation) {
 }
 
 void BulletWorld::GetPose(int id, Vec3& position, Quat& rotation) const {
-    const btTransform& t = impl_->at(id).object->getWorldTransform();
+    const btTransform& t = impl_->raw(id)->getWorldTransform();
     position = V(t.getOrigin());
     rotation = Q(t.getRotation());
 }
 
-bool BulletWorld::awake(int id) const { return impl_->at(id).object->isActive(); }
+bool BulletWorld::awake(int id) const { return impl_->raw(id)->isActive(); }
+
+void BulletWorld::Stir(int id) { impl_->awakeThrough[static_cast<size_t>(id)] = impl_->steps + 1; }
+
+bool BulletWorld::resting(int id) const {
+    return !impl_->raw(id)->isActive() && impl_->awakeThrough[static_cast<size_t>(id)] < impl_->steps;
+}
+
+bool BulletWorld::restingPairsSkipped() const { return impl_->skipResting; }
 
 Vec3 BulletWorld::Velocity(int id) const {
     auto* body = btRigidBody::upcast(impl_->at(id).object.get());
@@ -350,6 +377,7 @@ Vec3 BulletWorld::AngularVelocity(int id) const {
 }
 
 void BulletWorld::SetVelocity(int id, Vec3 v) {
+    Stir(id);
     if (auto* body = btRigidBody::upcast(impl_->at(id).object.get())) {
         body->setLinearVelocity(B(v));
         body->activate(true);
@@ -357,6 +385,7 @@ void BulletWorld::SetVelocity(int id, Vec3 v) {
 }
 
 void BulletWorld::ApplyImpulse(int id, Vec3 impulse) {
+    Stir(id);
     if (auto* body = btRigidBody::upcast(impl_->at(id).object.get())) {
         body->applyCentralImpulse(B(impulse));
         body->activate(true);
@@ -374,16 +403,31 @@ void BulletWorld::SetGravity(Vec3 g) {
 
 void BulletWorld::Step(float dt) {
     impl_->gathered = false;
+    ++impl_->steps;
     if (dt <= 0) {
         // Time stands still: nothing moves, but what was moved by hand is still seen.
+        impl_->skipResting = true;
         impl_->world.performDiscreteCollisionDetection();
         GatherTouches();
-        return;
+    } else {
+        // Whole substeps of at most 1/60 s that add up to the frame exactly, so a run with a fixed
+        // frame time is repeatable and no time is carried over between frames.
+        int n = std::max(1, static_cast<int>(std::ceil(dt / kSubstep - 1e-3f)));
+        // With several substeps an object can wake and sleep again between two of them, so
+        // every pair is read then.
+        impl_->skipResting = n == 1;
+        impl_->world.stepSimulation(dt, n, dt / static_cast<float>(n));
     }
-    // Whole substeps of at most 1/60 s that add up to the frame exactly, so a run with a fixed
-    // frame time is repeatable and no time is carried over between frames.
-    int n = std::max(1, static_cast<int>(std::ceil(dt / kSubstep - 1e-3f)));
-    impl_->world.stepSimulation(dt, n, dt / static_cast<float>(n));
+    // What is awake now is looked at by the next step's collision pass, and has moved.
+    const uint32_t next = impl_->steps + 1;
+    auto& moving = impl_->world.getNonStaticRigidBodies();
+    awakeBodies_.clear();
+    for (int i = 0; i < moving.size(); ++i) {
+        btRigidBody* body = moving[i];
+        if (!body->isActive()) continue;
+        impl_->awakeThrough[static_cast<size_t>(body->getUserIndex2())] = next;
+        if (!body->isStaticOrKinematicObject() && body->getUserIndex3() >= 0) awakeBodies_.push_back(body->getUserIndex3());
+    }
 }
 
 void BulletWorld::GatherTouches() {
@@ -394,8 +438,12 @@ void BulletWorld::GatherTouches() {
     }
     btDispatcher& d = impl_->dispatcher;
     int n = d.getNumManifolds();
+    const bool skip = impl_->skipResting;
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        // Bullet leaves the contacts of two sleeping objects as they were; Physics keeps what it
+        // made of them last time (see resting()).
+        if (skip && resting(m->getBody0()->getUserIndex2()) && resting(m->getBody1()->getUserIndex2())) continue;
         int best = -1;
         float bestDistance = kReportDistance;
         for (int k = 0; k < m->getNumContacts(); ++k) {

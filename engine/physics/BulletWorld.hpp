@@ -51,8 +51,10 @@ public:
     BulletWorld& operator=(const BulletWorld&) = delete;
 
     // Makes an object out of the world. Dynamic objects take all parts (a compound when more than
-    // one, or none for a shapeless body that meets nothing); the others take parts[0].
-    int Create(Role role, const Part* parts, int count, const Material& material, Vec3 position, Quat rotation, int user);
+    // one, or none for a shapeless body that meets nothing); the others take parts[0]. `owner` is
+    // the caller's number for a dynamic body, as awakeBodies() lists it.
+    int Create(Role role, const Part* parts, int count, const Material& material, Vec3 position, Quat rotation, int user,
+               int owner = -1);
     void Destroy(int id);
     void Insert(int id);
     void Withdraw(int id);
@@ -72,6 +74,14 @@ public:
     // every substep, so a brief touch between two frames is not lost.
     void Step(float dt);
     const std::vector<Touch>& touches() const { return touches_; }
+    // Resting: asleep in Bullet since before the last step began, and neither made, put in the
+    // world nor moved by hand since then. Bullet does not look at a pair of resting objects, so
+    // their contacts are what they were; when restingPairsSkipped(), the last step's touches
+    // leave such pairs out and the caller keeps what it had for them.
+    bool resting(int id) const;
+    bool restingPairsSkipped() const;
+    // The owners of the dynamic bodies awake after the last step (sleeping ones have not moved).
+    const std::vector<int>& awakeBodies() const { return awakeBodies_; }
 
     bool RayCast(Vec3 from, Vec3 to, Accept accept, const void* context, Hit& hit) const;
     bool SphereSweep(Vec3 from, Vec3 to, float radius, Accept accept, const void* context, Hit& hit) const;
@@ -88,8 +98,11 @@ public:
 
 private:
     void GatherTouches();
+    // Counts the object as awake through the next step (made, put in, moved or pushed by hand).
+    void Stir(int id);
     std::unique_ptr<Impl> impl_;
     std::vector<Touch> touches_;
+    std::vector<int> awakeBodies_;
 };
 
 } // namespace pt

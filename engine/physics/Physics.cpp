@@ -26,6 +26,7 @@ uint64_t KeyOf(int a, int b) { return (static_cast<uint64_t>(static_cast<uint32_
 
 struct Physics::Entry {
     Collider* collider = nullptr;  // null: a free slot
+    const Transform* transform = nullptr;  // the collider's object's, read every frame
     uint32_t generation = 0;
     int bullet = -1;  // own Bullet object (not for parts of a dynamic body)
     int body = -1;    // the dynamic body this is a part of
@@ -43,6 +44,7 @@ struct Physics::Entry {
 
 struct Physics::Body {
     Rigidbody* rb = nullptr;  // null: a free slot
+    Transform* transform = nullptr;  // the body's object's, read and written every frame
     int bullet = -1;          // dynamic bodies only
     bool active = false;
     bool dirty = false;
@@ -104,6 +106,12 @@ size_t Physics::CollidersInWorld() const {
     return n;
 }
 
+size_t Physics::BodiesAwake() const {
+    size_t n = 0;
+    for (int b : dynamicBodies_) n += world_->awake(bodies_[static_cast<size_t>(b)].bullet);
+    return n;
+}
+
 // ---- records
 
 int Physics::AddCollider(Collider& c) {
@@ -120,6 +128,7 @@ int Physics::AddCollider(Collider& c) {
     e = Entry{};
     e.generation = g;
     e.collider = &c;
+    e.transform = &c.object().transform;
     return i;
 }
 
@@ -168,6 +177,7 @@ int Physics::AddBody(Rigidbody& rb) {
     }
     bodies_[static_cast<size_t>(i)] = Body{};
     bodies_[static_cast<size_t>(i)].rb = &rb;
+    bodies_[static_cast<size_t>(i)].transform = &rb.object().transform;
     return i;
 }
 
@@ -373,7 +383,7 @@ void Physics::BuildBody(int b) {
     if (parts.size() == 1) parts[0].offset = {};
     BulletWorld::Material m{rb.mass, rb.friction, rb.bounciness, rb.freezeRotation, rb.useGravity};
     body.bullet = world_->Create(BulletWorld::Role::Dynamic, parts.data(), static_cast<int>(parts.size()), m,
-                                 pos + rot * body.offset, rot, first);
+                                 pos + rot * body.offset, rot, first, b);
     world_->Insert(body.bullet);
     body.inWorld = true;
     for (auto& comp : o.components())
@@ -443,7 +453,7 @@ void Physics::WithdrawBody(int b) {
 // ---- the frame
 
 void Physics::PoseOf(const Entry& e, Vec3& position, Quat& rotation) const {
-    const Transform& t = e.collider->object().transform;
+    const Transform& t = *e.transform;
     if (e.kind == Kind::Mover) {
         // The mover's capsule stays upright whatever way its object faces.
         position = t.position() + e.scaledCenter;
@@ -485,7 +495,7 @@ void Physics::OnPhysicsPhase() {
     // A dynamic body whose transform code has changed since the last write-back goes there.
     for (int b : dynamicBodies_) {
         Body& body = bodies_[static_cast<size_t>(b)];
-        const Transform& t = body.rb->object().transform;
+        const Transform& t = *body.transform;
         Vec3 p = t.position();
         Quat q = t.rotation();
         if (p != body.lastPosition || q != body.lastRotation) world_->SetPose(body.bullet, p + q * body.offset, q);
@@ -493,10 +503,15 @@ void Physics::OnPhysicsPhase() {
 
     world_->Step(scene().time().deltaTime);
 
-    for (int b : dynamicBodies_) {
+    // Only the bodies awake after the step have moved (a sleeping one is where it was written
+    // last time). They are written in dynamicBodies_ order, so a body on a child of another
+    // body's object is placed against its parent's new place as before.
+    awake_.assign(world_->awakeBodies().begin(), world_->awakeBodies().end());
+    std::sort(awake_.begin(), awake_.end(),
+              [&](int x, int y) { return bodies_[static_cast<size_t>(x)].dynamicSlot < bodies_[static_cast<size_t>(y)].dynamicSlot; });
+    for (int b : awake_) {
         Body& body = bodies_[static_cast<size_t>(b)];
-        if (!world_->awake(body.bullet)) continue;  // asleep: where it was written last time
-        Transform& t = body.rb->object().transform;
+        Transform& t = *body.transform;
         Vec3 p;
         Quat q;
         world_->GetPose(body.bullet, p, q);
@@ -534,7 +549,8 @@ void Physics::CollectPairs() {
         const Entry& ea = entries_[static_cast<size_t>(a)];
         const Entry& eb = entries_[static_cast<size_t>(b)];
         if (!ea.collider || !eb.collider || !ea.inWorld || !eb.inWorld) return;
-        Contact c;
+        // Filled where it lies: a copy built on the stack first costs more than the rest of the walk.
+        Contact& c = current_.emplace_back();
         c.key = KeyOf(a, b);
         c.a = a;
         c.b = b;
@@ -544,7 +560,6 @@ void Physics::CollectPairs() {
         c.normal = normal;
         c.distance = distance;
         c.zone = ea.trigger || eb.trigger;
-        current_.push_back(c);
     };
     for (const BulletWorld::Touch& t : world_->touches()) add(t.a, t.b, t.point, t.normal, t.distance);
     for (const Contact& t : moverTouches_) add(t.a, t.b, t.point, t.normal, t.distance);
@@ -564,40 +579,49 @@ void Physics::CollectPairs() {
     } else {
         std::sort(order_.begin(), order_.end(), [&](uint64_t x, uint64_t y) { return current_[x].key < current_[y].key; });
     }
+    // Merge with the last frame's pairs as the sorted touches are read (the closest of each
+    // pair's duplicates taken in place): new ones start, missing ones end. The pairs kept go
+    // straight into the list for the next frame.
     scratch_.clear();
-    for (uint64_t o : order_) {
-        const Contact& c = current_[packable ? (o & ((1u << 24) - 1)) : o];
-        if (!scratch_.empty() && scratch_.back().key == c.key) {
-            if (c.distance < scratch_.back().distance) scratch_.back() = c;
-        } else {
-            scratch_.push_back(c);
-        }
-    }
-    current_.swap(scratch_);
-
-    // Merge with the last frame's pairs: new ones start, missing ones end.
-    std::vector<Contact> kept;
-    kept.swap(scratch_);
-    kept.clear();
     size_t p = 0;
-    for (const Contact& c : current_) {
-        while (p < previous_.size() && previous_[p].key < c.key) {
-            if (previous_[p].zone) events_.push_back({PairEvent::Exit, previous_[p].a, previous_[p].b, previous_[p].ga, previous_[p].gb, {}, {}});
-            ++p;
-        }
+    // A pair missing from the touches has ended, unless Bullet left it out because both of its
+    // objects rest: then it is as it was, and stays.
+    const bool restingLeftOut = world_->restingPairsSkipped();
+    auto missing = [&](const Contact& gone) {
+        if (restingLeftOut && Resting(gone.a, gone.ga) && Resting(gone.b, gone.gb)) scratch_.push_back(gone);
+        else if (gone.zone) events_.push_back({PairEvent::Exit, gone.a, gone.b, gone.ga, gone.gb, {}, {}});
+    };
+    auto merge = [&](const Contact& c) {
+        while (p < previous_.size() && previous_[p].key < c.key) missing(previous_[p++]);
         bool was = p < previous_.size() && previous_[p].key == c.key;
         if (was) ++p;
         if (c.distance > (was ? kKeepDistance : kStartDistance)) {
             if (was && previous_[p - 1].zone) events_.push_back({PairEvent::Exit, c.a, c.b, c.ga, c.gb, {}, {}});
-            continue;
+            return;
         }
         if (!was) events_.push_back({c.zone ? PairEvent::Enter : PairEvent::Touch, c.a, c.b, c.ga, c.gb, c.point, c.normal});
-        kept.push_back(c);
+        scratch_.push_back(c);
+    };
+    const Contact* best = nullptr;
+    for (uint64_t o : order_) {
+        const Contact& c = current_[packable ? (o & ((1u << 24) - 1)) : o];
+        if (best && best->key == c.key) {
+            if (c.distance < best->distance) best = &c;
+            continue;
+        }
+        if (best) merge(*best);
+        best = &c;
     }
-    for (; p < previous_.size(); ++p)
-        if (previous_[p].zone) events_.push_back({PairEvent::Exit, previous_[p].a, previous_[p].b, previous_[p].ga, previous_[p].gb, {}, {}});
-    previous_.swap(kept);
-    scratch_.swap(kept);
+    if (best) merge(*best);
+    for (; p < previous_.size(); ++p) missing(previous_[p]);
+    previous_.swap(scratch_);
+}
+
+bool Physics::Resting(int i, uint32_t generation) const {
+    const Entry& e = entries_[static_cast<size_t>(i)];
+    if (!e.collider || e.generation != generation || !e.inWorld) return false;
+    const int bullet = e.kind == Kind::Part ? (e.body >= 0 ? bodies_[static_cast<size_t>(e.body)].bullet : -1) : e.bullet;
+    return bullet >= 0 && world_->resting(bullet);
 }
 
 bool Physics::Live(int i, uint32_t generation) const {

@@ -70,6 +70,8 @@ public:
     void SetGravity(Vec3 g);
     // Colliders in the world now (for tests and tools).
     size_t CollidersInWorld() const;
+    // Dynamic bodies in the world that Bullet has not put to sleep (for tests and benchmarks).
+    size_t BodiesAwake() const;
 
 private:
     friend class Collider;
@@ -117,6 +119,7 @@ private:
     void SyncFollower(int entry);
     void CollectPairs();
     bool Live(int entry, uint32_t generation) const;
+    bool Resting(int entry, uint32_t generation) const;
     void DeliverSide(const PairEvent& ev, bool toA);
     void Deliver();
     static bool Accept(const void* context, int user);
@@ -132,6 +135,7 @@ private:
     std::vector<int> dirtyBodies_;
     std::vector<int> followers_;      // entries in the world that take their transform each frame
     std::vector<int> dynamicBodies_;  // bodies in the world that write their transform back
+    std::vector<int> awake_;          // of those, the ones awake after this frame's step
     std::vector<Contact> moverTouches_;  // movers' touches of dynamic bodies since the last step
     std::vector<Contact> previous_;      // pairs touching after the last step, sorted by key
     std::vector<Contact> current_;

@@ -9,10 +9,8 @@ namespace pt {
 
 // ---- Transform
 
-Vec3 Transform::position() const {
-    const Object* p = owner_->parent_;
-    if (!p) return localPosition;
-    const Transform& pt = p->transform;
+Vec3 Transform::PositionUnder(const Object& parent) const {
+    const Transform& pt = parent.transform;
     return pt.position() + pt.rotation() * Scale(pt.lossyScale(), localPosition);
 }
 
@@ -25,10 +23,8 @@ void Transform::SetPosition(Vec3 world) {
     localPosition = p->transform.InverseTransformPoint(world);
 }
 
-Quat Transform::rotation() const {
-    const Object* p = owner_->parent_;
-    if (!p) return localRotation;
-    return (p->transform.rotation() * localRotation).Normalized();
+Quat Transform::RotationUnder(const Object& parent) const {
+    return (parent.transform.rotation() * localRotation).Normalized();
 }
 
 void Transform::SetRotation(Quat world) {

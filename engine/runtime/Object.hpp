@@ -25,6 +25,8 @@ public:
     Quat localRotation{};
     Vec3 localScale{1, 1, 1};
 
+    // A root object's are its local values, read inline: transforms are read every frame for
+    // every body and collider.
     Vec3 position() const;
     void SetPosition(Vec3 world);
     Quat rotation() const;
@@ -54,6 +56,8 @@ public:
     Object& object() const { return *owner_; }
 
 private:
+    Vec3 PositionUnder(const Object& parent) const;
+    Quat RotationUnder(const Object& parent) const;
     Object* owner_;
 };
 
@@ -140,6 +144,9 @@ private:
     bool removed_ = false;
     bool scheduled_ = false;  // has had delayed calls or routines (so removal must look for them)
 };
+
+inline Vec3 Transform::position() const { return owner_->parent_ ? PositionUnder(*owner_->parent_) : localPosition; }
+inline Quat Transform::rotation() const { return owner_->parent_ ? RotationUnder(*owner_->parent_) : localRotation; }
 
 } // namespace pt
 

@@ -14,19 +14,32 @@
 
 namespace pt {
 
-class Scene;
 using RoutineId = uint64_t;
 
 class Routine {
 public:
+    // Where a routine is: not yet started, inside its resume, waiting a frame or some seconds, or
+    // at its end. The awaiters only write it down; the scheduler that resumed the routine files
+    // it once it has suspended, so a wait costs no call.
+    enum class Wait : uint8_t { Nothing, Running, Frame, Seconds, Done };
+
+    // The scheduler's record of a routine lives in its frame, beside what the routine touches
+    // when it runs, so resuming one reads no other table.
     struct promise_type {
-        Scene* scene = nullptr;
+        Wait wait = Wait::Nothing;
+        bool stopped = false;    // a stop that came while it ran: it ends once it suspends
+        double seconds = 0;
         RoutineId id = 0;
         std::exception_ptr error;
 
+        struct AtEnd {
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<promise_type> h) const noexcept { h.promise().wait = Wait::Done; }
+            void await_resume() const noexcept {}
+        };
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        AtEnd final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
     };
@@ -61,14 +74,17 @@ struct Seconds {
     explicit Seconds(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = Routine::Wait::Seconds;
+        h.promise().seconds = seconds;
+    }
     void await_resume() const noexcept {}
 };
 
 // co_await NextFrame(): resume in the next frame, at the point where routines resume.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Routine::Wait::Frame; }
     void await_resume() const noexcept {}
 };
 

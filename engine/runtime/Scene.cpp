@@ -69,6 +69,8 @@ void Scene::Remove(Object* object) {
         Object* o = stack.back();
         stack.pop_back();
         o->removed_ = true;
+        // Its routines end now, so resuming one never has to ask whether its object is still there.
+        if (o->scheduled_) StopRoutinesOn(o);
         for (Object* ch : o->children_) stack.push_back(ch);
     }
     removals_.push_back(object);
@@ -184,11 +186,13 @@ void Scene::DropScheduledWorkOf(Object* o) {
     for (auto it = calls_.begin(); it != calls_.end();) {
         if (it->second.owner == self) it = calls_.erase(it); else ++it;
     }
-    for (RoutineState& r : routines_) {
-        if (!r.handle || r.ownerObject != self) continue;
-        r.stopped = true;
-        if (!r.running) FreeRoutine(r);
-    }
+    // Its routines ended when it was marked for removal.
+}
+
+void Scene::StopRoutinesOn(Object* o) {
+    const ObjectHandle self(o);
+    for (RoutineState& r : routines_)
+        if (r.handle && r.ownerObject == self) Stop(r);
 }
 
 // ---- scenes
@@ -244,6 +248,8 @@ void Scene::Step(float frameSeconds) {
     time_.unscaledTime += frameSeconds;
     time_.time += static_cast<double>(frameSeconds) * time_.timeScale;
     ++time_.frameCount;
+    // Frame waits begun before this frame are due in it; those begun from now on wait for the next.
+    dueFrameWaits_ = nextFrame_.size();
 
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnInputPhase();
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnPhysicsPhase();
@@ -312,13 +318,63 @@ Scene::RoutineState* Scene::FindRoutine(RoutineId id) {
 }
 
 void Scene::FreeRoutine(RoutineState& r) {
-    r.handle.destroy();
+    Routine::Handle h = r.handle;
+    auto& promise = h.promise();
+    if (promise.wait == Routine::Wait::Frame) {
+        // Still in a frame-wait list: its place there is emptied. The list of waits filed since
+        // the pass began is searched first, as the one being walked still holds the places the
+        // pass has resumed from. Searched rather than remembered: keeping its place costs every
+        // resume more than the rare stop of a frame-waiting routine costs here.
+        if (auto it = std::find(nextFrame_.begin(), nextFrame_.end(), h); it != nextFrame_.end()) *it = {};
+        else if (auto at = std::find(frameWaiters_.begin(), frameWaiters_.end(), h); at != frameWaiters_.end()) *at = {};
+    }
+    h.destroy();
     r.handle = {};
     r.owner = nullptr;
     r.ownerObject = {};
     ++r.generation;
     freeRoutines_.push_back(static_cast<uint32_t>(&r - routines_.data()));
     --runningRoutines_;
+}
+
+void Scene::Stop(RoutineState& r) {
+    auto& promise = r.handle.promise();
+    promise.stopped = true;
+    if (promise.wait != Routine::Wait::Running) FreeRoutine(r);  // a running one ends once it suspends
+}
+
+// Inlined into the frame-wait pass: a resume is a store and a jump into the routine, and
+// anything but another frame's wait leaves for AfterResume.
+[[gnu::always_inline]] inline void Scene::Resume(Routine::Handle h) {
+    auto& promise = h.promise();
+    promise.wait = Routine::Wait::Running;
+    h.resume();
+    if (promise.wait == Routine::Wait::Frame && !promise.stopped) [[likely]] {
+        nextFrame_.push_back(h);
+        return;
+    }
+    AfterResume(h);
+}
+
+void Scene::AfterResume(Routine::Handle h) {
+    auto& promise = h.promise();
+    RoutineState& r = routines_[promise.id & 0xffffffffu];
+    if (promise.wait == Routine::Wait::Seconds && !promise.stopped) {
+        timeline_.push({time_.time + std::max(0.0, promise.seconds), nextSeq_++, true, promise.id});
+        return;
+    }
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& e) {
+            log_.Error("routine on '" + r.owner->object().Path() + "' failed: " + e.what());
+        } catch (...) {
+            log_.Error("routine failed with an unknown exception");
+        }
+        promise.error = nullptr;
+    }
+    promise.wait = Routine::Wait::Nothing;  // filed nowhere
+    FreeRoutine(r);
 }
 
 RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
@@ -336,75 +392,46 @@ RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
     r.handle = h;
     r.owner = &owner;
     r.ownerObject = ObjectHandle(owner.object());
-    r.running = r.stopped = false;
     ++runningRoutines_;
     const RoutineId id = static_cast<uint64_t>(r.generation) << 32 | index;
-    h.promise().scene = this;
     h.promise().id = id;
+    if (owner.object().removed()) {
+        // Started on an object already going: it ends before its first step, as its others did.
+        FreeRoutine(r);
+        return id;
+    }
     owner.object().scheduled_ = true;
-    ResumeRoutine(id);
+    Resume(h);
     return id;
 }
 
 void Scene::StopRoutine(RoutineId id) {
-    RoutineState* r = FindRoutine(id);
-    if (!r) return;
-    r->stopped = true;
-    if (!r->running) FreeRoutine(*r);
+    if (RoutineState* r = FindRoutine(id)) Stop(*r);
 }
 
 void Scene::StopRoutinesOf(Component& owner) {
-    for (RoutineState& r : routines_) {
-        if (!r.handle || r.owner != &owner) continue;
-        r.stopped = true;
-        if (!r.running) FreeRoutine(r);
-    }
+    for (RoutineState& r : routines_)
+        if (r.handle && r.owner == &owner) Stop(r);
 }
-
-void Scene::ScheduleResume(RoutineId id, double seconds) {
-    timeline_.push({time_.time + std::max(0.0, seconds), nextSeq_++, true, id});
-}
-
-void Scene::ScheduleNextFrame(RoutineId id) { nextFrame_.emplace_back(id, time_.frameCount); }
 
 void Scene::ResumeRoutine(uint64_t id) {
-    RoutineState* r = FindRoutine(id);
-    if (!r) return;
-    // The owner outlives its routines (they are dropped before it goes), so asking it is enough.
-    if (r->stopped || r->owner->object().removed()) {
-        FreeRoutine(*r);
-        return;
-    }
-    Routine::Handle h = r->handle;
-    r->running = true;
-    const size_t slot = static_cast<size_t>(r - routines_.data());
-    h.resume();
-    // The slots may have moved during the resume (a routine starting another); its own stays put.
-    r = &routines_[slot];
-    r->running = false;
-    if (h.promise().error) {
-        try {
-            std::rethrow_exception(h.promise().error);
-        } catch (const std::exception& e) {
-            log_.Error("routine on '" + r->owner->object().Path() + "' failed: " + e.what());
-        } catch (...) {
-            log_.Error("routine failed with an unknown exception");
-        }
-        h.promise().error = nullptr;
-        r->stopped = true;
-    }
-    if (h.done() || r->stopped) FreeRoutine(*r);
+    if (RoutineState* r = FindRoutine(id)) Resume(r->handle);
 }
 
 void Scene::RunDue() {
-    // Routines waiting one frame resume first: they became due when this frame began. One that
-    // began its wait in this very frame (a routine started by a start hook or an update) waits on.
+    // Routines waiting one frame resume first: those whose wait began before this frame, counted
+    // when it began (see Step). One that began its wait in this very frame (a routine started by
+    // a start hook or an update) waits on, behind the waits filed during this pass. Nothing joins
+    // the list being walked (new waits go to nextFrame_; a stop only empties a place), so its
+    // bounds are read once.
     frameWaiters_.swap(nextFrame_);
-    for (auto [id, askedIn] : frameWaiters_) {
-        if (askedIn < time_.frameCount) ResumeRoutine(id);
-        else nextFrame_.emplace_back(id, askedIn);
-    }
+    Routine::Handle* const due = frameWaiters_.data() + dueFrameWaits_;
+    for (Routine::Handle* h = frameWaiters_.data(); h != due; ++h)
+        if (*h) Resume(*h);
+    for (Routine::Handle *h = due, *end = frameWaiters_.data() + frameWaiters_.size(); h != end; ++h)
+        if (*h) nextFrame_.push_back(*h);
     frameWaiters_.clear();
+    dueFrameWaits_ = 0;
 
     // Work scheduled while this pass runs waits for the next frame, even when already due.
     const uint64_t limit = nextSeq_;
@@ -451,10 +478,5 @@ Service* Scene::FindServiceRaw(std::type_index t) const {
     auto it = serviceByType_.find(t);
     return it == serviceByType_.end() ? nullptr : it->second;
 }
-
-// ---- awaiters
-
-void Seconds::await_suspend(Routine::Handle h) const { h.promise().scene->ScheduleResume(h.promise().id, seconds); }
-void NextFrame::await_suspend(Routine::Handle h) const { h.promise().scene->ScheduleNextFrame(h.promise().id); }
 
 } // namespace pt

@@ -185,10 +185,6 @@ public:
     template <class S>
     void SetService(std::unique_ptr<S> s);
 
-    // Used by the routine awaiters.
-    void ScheduleResume(RoutineId id, double seconds);
-    void ScheduleNextFrame(RoutineId id);
-
     // Internal: handle lookups.
     Object* Resolve(uint32_t index, uint32_t generation) const;
 
@@ -211,18 +207,18 @@ private:
         ObjectHandle owner;
         std::function<void()> fn;
     };
-    // A routine's id is its slot and the slot's generation, so resuming it is an index, not a
-    // lookup, and an id kept after the routine ended finds nothing.
+    // A routine's id is its slot and the slot's generation, so finding it is an index, not a
+    // lookup, and an id kept after the routine ended finds nothing. What a resume needs is in
+    // the routine's promise; this is for stopping it by id or by owner.
     struct RoutineState {
         Routine::Handle handle;
         Component* owner = nullptr;
         ObjectHandle ownerObject;
         uint32_t generation = 1;
-        bool running = false;
-        bool stopped = false;
     };
     RoutineState* FindRoutine(RoutineId id);
     void FreeRoutine(RoutineState& r);
+    void Stop(RoutineState& r);
 
     // Every component of one exact type, in creation order; lookups by a base type take the
     // lists whose type derives from it.
@@ -245,6 +241,9 @@ private:
     void RunUpdates(bool late);
     void RunDue();
     void ResumeRoutine(uint64_t id);
+    void Resume(Routine::Handle h);
+    void AfterResume(Routine::Handle h);
+    void StopRoutinesOn(Object* o);
     void CarryOutRemovals();
     void DestroyObject(Object* o);
     void DropScheduledWorkOf(Object* o);
@@ -279,7 +278,10 @@ private:
     bool typeListsHaveHoles_ = false;
 
     std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<TimedEntry>> timeline_;
-    std::vector<std::pair<RoutineId, uint64_t>> nextFrame_, frameWaiters_;  // with the frame that asked
+    // Routines waiting a frame, in the order they began the wait, and during the pass the list
+    // it walks (a stopped one leaves an empty handle).
+    std::vector<Routine::Handle> nextFrame_, frameWaiters_;
+    size_t dueFrameWaits_ = 0;  // of nextFrame_ when this frame began: the waits due in it
     std::vector<TimedEntry> later_;
     uint64_t nextSeq_ = 1;
     uint64_t nextId_ = 1;

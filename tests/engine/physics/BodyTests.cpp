@@ -143,5 +143,49 @@ TEST_F(PhysicsWorld, AKinematicBodyPushesADynamicOneAside) {
     EXPECT_EQ(Count(events, "Ball contact Pusher"), 1);
 }
 
+// Bullet leaves two sleeping objects' contacts alone, and the frame skips reading them: what they
+// started must neither end nor start again while they sleep, whatever the frame's length, and
+// must end or start again as usual once one of them wakes or leaves.
+TEST_F(PhysicsWorld, ASleepingBodyKeepsItsContactAndZoneUntilItWakesOrGoes) {
+    Object* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    Record(ground);
+    Object* zone = Box("Zone", {0, 1, 0}, {4, 2, 4}, true);
+    Record(zone);
+    Object* crate = Box("Crate", {0, 1, 0}, {1, 1, 1});
+    Body(crate, false);
+    Record(crate);
+    const Events landed{"Zone enter Crate", "Crate enter Zone", "Ground contact Crate", "Crate contact Ground"};
+    Frames(300);
+    ASSERT_EQ(physics().BodiesAwake(), 0u) << "the crate has gone to sleep";
+    EXPECT_EQ(events, landed);
+
+    // Asleep through frames of one substep, of several (a slow frame) and of none (time stopped).
+    Frames(120);
+    for (int i = 0; i < 10; ++i) scene.Step(1.0f / 20);
+    scene.SetTimeScale(0);
+    Frames(10);
+    scene.SetTimeScale(1);
+    Frames(60);
+    EXPECT_EQ(physics().BodiesAwake(), 0u);
+    EXPECT_EQ(events, landed);
+
+    // Knocked out of the zone and across the ground: it leaves the zone and lands again.
+    crate->Get<Rigidbody>()->AddForce({4, 4, 0});
+    Frames(240);
+    EXPECT_EQ(Count(events, "Crate exit Zone"), 1);
+    EXPECT_EQ(Count(events, "Zone exit Crate"), 1);
+    EXPECT_EQ(Count(events, "Crate contact Ground"), 2);
+
+    // Asleep again outside the zone; hidden and shown, it is built afresh and meets the ground anew.
+    Frames(240);
+    ASSERT_EQ(physics().BodiesAwake(), 0u);
+    crate->Hide();
+    Frames(2);
+    crate->Show();
+    Frames(120);
+    EXPECT_EQ(Count(events, "Crate contact Ground"), 3);
+    EXPECT_EQ(Count(events, "Crate enter Zone"), 1);
+}
+
 } // namespace
 } // namespace pt::test

@@ -2,6 +2,8 @@
 // and -O2, because coroutine code is where compilers have had faults.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,129 @@ TEST_F(RoutineWorld, AnEndedRoutinesIdNeverStopsTheOneThatTakesItsPlace) {
     w->StopRoutine(first);  // stale: must not touch the running one
     Frames(200);
     EXPECT_EQ(trace, (std::vector<std::string>{"beep@0", "beep@61", "beep@121", "beep@181"}));
+}
+
+// ---- the frame-wait pass: what routines do to one another while it runs
+
+// Steps once a frame, writing its name and the frame; at frame `actAt` it runs `act`.
+class Stepper : public Component {
+public:
+    std::vector<std::string>* trace = nullptr;
+    bool* destroyed = nullptr;  // kept by the test: the component may be gone
+    uint64_t actAt = 0;
+    std::function<void(Stepper&)> act;
+
+    Routine Loop() {
+        bool unwatched = false;
+        FrameGuard guard{destroyed ? destroyed : &unwatched};
+        for (;;) {
+            trace->push_back(object().name + std::to_string(scene().time().frameCount));
+            if (act && scene().time().frameCount == actAt) act(*this);
+            co_await NextFrame();
+        }
+    }
+};
+
+struct PassCase {
+    const char* what;
+    bool firstActs;  // a acts (b has not run yet in that pass), or b acts (a already has)
+    std::function<void(Stepper& self, Stepper& other)> act;
+    std::vector<std::string> trace;
+    bool aEnds, bEnds;
+};
+
+TEST_F(RoutineWorld, AStopInTheFrameWaitPassTakesEffectAtOnceWhicheverSideOfTheWalkItFalls) {
+    const std::vector<PassCase> cases = {
+        {"a stops b's routine", true, [](Stepper&, Stepper& b) { b.StopAllRoutines(); },
+         {"a0", "b0", "a1", "b1", "a2", "a3"}, false, true},
+        {"b stops a's routine", false, [](Stepper&, Stepper& a) { a.StopAllRoutines(); },
+         {"a0", "b0", "a1", "b1", "a2", "b2", "b3"}, true, false},
+        {"a removes b's object", true, [](Stepper&, Stepper& b) { b.scene().Remove(&b.object()); },
+         {"a0", "b0", "a1", "b1", "a2", "a3"}, false, true},
+        {"b removes a's object", false, [](Stepper&, Stepper& a) { a.scene().Remove(&a.object()); },
+         {"a0", "b0", "a1", "b1", "a2", "b2", "b3"}, true, false},
+        {"a stops its own routine", true, [](Stepper& a, Stepper&) { a.StopAllRoutines(); },
+         {"a0", "b0", "a1", "b1", "a2", "b2", "b3"}, true, false},
+        {"b removes its own object", false, [](Stepper& b, Stepper&) { b.scene().Remove(&b.object()); },
+         {"a0", "b0", "a1", "b1", "a2", "b2", "a3"}, false, true},
+    };
+    for (const PassCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene world;
+        std::vector<std::string> steps;
+        auto* a = world.CreateObject("a")->Add<Stepper>();
+        auto* b = world.CreateObject("b")->Add<Stepper>();
+        for (Stepper* s : {a, b}) s->trace = &steps;
+        bool aDestroyed = false, bDestroyed = false;
+        a->destroyed = &aDestroyed;
+        b->destroyed = &bDestroyed;
+        Stepper& actor = c.firstActs ? *a : *b;
+        Stepper& other = c.firstActs ? *b : *a;
+        actor.actAt = 2;
+        actor.act = [&c, &other](Stepper& self) { c.act(self, other); };
+        a->Start(a->Loop());
+        b->Start(b->Loop());
+        for (int i = 0; i < 2; ++i) world.Step(kDt);
+        // A stopped routine's frame is gone by the end of the frame it was stopped in, and the
+        // other keeps running.
+        EXPECT_EQ(aDestroyed, c.aEnds);
+        EXPECT_EQ(bDestroyed, c.bEnds);
+        world.Step(kDt);
+        EXPECT_EQ(steps, c.trace);
+        EXPECT_EQ(world.RunningRoutines(), 1u);
+    }
+}
+
+// Starts a frame-waiting routine from its update at frame 2.
+class LateStarter : public Component {
+public:
+    Stepper* stepper = nullptr;
+    void OnUpdate() override {
+        if (scene().time().frameCount == 2) stepper->Start(stepper->Loop());
+    }
+};
+
+TEST_F(RoutineWorld, AFrameWaitBegunInAnUpdateResumesBehindTheWaitsRefiledInThatFramesPass) {
+    auto* a = scene.CreateObject("a")->Add<Stepper>();
+    auto* c = scene.CreateObject("c")->Add<Stepper>();
+    a->trace = c->trace = &trace;
+    scene.CreateObject("starter")->Add<LateStarter>()->stepper = c;
+    a->Start(a->Loop());
+    Frames(4);
+    // c runs to its first wait inside the update of frame 2, before a's step in that frame's pass.
+    EXPECT_EQ(trace, (std::vector<std::string>{"a0", "a1", "c2", "a2", "a3", "c3", "a4", "c4"}));
+}
+
+class Thrower : public Component {
+public:
+    int steps = 0;
+    Routine Fails() {
+        ++steps;
+        co_await NextFrame();
+        ++steps;
+        throw std::runtime_error("boom");
+    }
+};
+
+TEST_F(RoutineWorld, ARoutineThatThrowsIsLoggedAndEndsWhileOthersGoOn) {
+    auto* t = scene.CreateObject("thrower")->Add<Thrower>();
+    Walker* w = MakeWalker();
+    t->Start(t->Fails());
+    w->Start(w->Beeps(1.0f / 60, 3));
+    Frames(5);
+    EXPECT_EQ(t->steps, 2);
+    EXPECT_TRUE(scene.log().HasFragment("routine on 'thrower' failed: boom"));
+    EXPECT_EQ(trace, (std::vector<std::string>{"beep@0", "beep@1", "beep@2"}));
+    EXPECT_EQ(scene.RunningRoutines(), 0u);
+}
+
+TEST_F(RoutineWorld, ARoutineStartedOnAnObjectBeingRemovedNeverRuns) {
+    Walker* w = MakeWalker();
+    scene.Remove(&w->object());
+    w->Start(w->Steps());
+    EXPECT_EQ(scene.RunningRoutines(), 0u);
+    Frames(120);
+    EXPECT_TRUE(trace.empty());
 }
 
 // ---- delayed calls
