@@ -10,10 +10,13 @@
 //   <phase>_ms      components, world (store and content library), read (the scene's files),
 //                   build (objects and models), build.models (the models alone), frame
 //   exit_ms         the end of the first frame to the process's end (one frame's run)
+//   process_cpu_ms  the processor time of the whole run, every thread, to its end: what a busy
+//                   machine disturbs least
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,7 +77,8 @@ std::map<std::string, double> StartOnce(const fs::path& data, const fs::path& ca
     for (ssize_t n; rc == 0 && (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
     ::close(out[0]);
     int status = 0;
-    if (rc == 0) ::waitpid(child, &status, 0);
+    rusage usage{};
+    if (rc == 0) ::wait4(child, &status, 0, &usage);
     const Clock::time_point ended = Clock::now();
     if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = std::string("the game did not start cleanly: ") + PT_GAME;
@@ -94,6 +98,8 @@ std::map<std::string, double> StartOnce(const fs::path& data, const fs::path& ca
     figures["exec"] = figures["clock"] - Ms(spawned);
     figures["first_frame"] = figures["exec"] + figures["total"];
     figures["exit"] = Ms(ended) - (figures["clock"] + figures["total"]);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
+    figures["process_cpu"] = ms(usage.ru_utime) + ms(usage.ru_stime);
     figures.erase("clock");
     figures.erase("total");
     return figures;
