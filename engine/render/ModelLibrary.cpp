@@ -96,6 +96,11 @@ void ModelLibrary::ApplyRecipe(const ModelRecipe& r, ModelData& data) {
 
 namespace {
 
+// The model file must stay inside the models folder.
+bool BelowModelsFolder(const std::string& file) {
+    return !file.empty() && !std::filesystem::path(file).is_absolute() && file.find("..") == std::string::npos;
+}
+
 // A model read through the cache folder (or straight from its glTF without one). Sets notes to
 // what the log should hear about the cache: a copy that was damaged, a cache that cannot be
 // written (cannotCache).
@@ -145,6 +150,7 @@ public:
                 read.state = State::Read;
                 try {
                     const ModelRecipe recipe = ReadRecipe<ModelRecipe>(folder / (name + ".json"));
+                    if (!BelowModelsFolder(recipe.file)) throw ContentError(recipe.file);
                     read.source = folder / recipe.file;
                     read.stamped = ModelCache::StampOf(read.source, read.stamp);
                     read.ok = ReadThroughCache(read.source, cacheFolder, read.data, read.error, read.note, read.cannotCache);
@@ -254,9 +260,8 @@ const ModelAsset* ModelLibrary::Get(const std::string& name, std::string& error)
             asset->name = name;
             asset->recipe = ReadRecipe<ModelRecipe>(file);
             const auto& r = asset->recipe;
-            // The model file must stay inside the models folder.
             std::filesystem::path rel(r.file);
-            if (r.file.empty() || rel.is_absolute() || r.file.find("..") != std::string::npos)
+            if (!BelowModelsFolder(r.file))
                 throw ContentError(file.string() + ": field 'file': '" + r.file + "' is no file below content/models/");
             if (!(r.scale > 0)) throw ContentError(file.string() + ": field 'scale': must be above 0");
             if (!ReadModel(name, folder / rel, asset->data, why)) throw ContentError(file.string() + ": field 'file': " + why);

@@ -12,7 +12,8 @@
 // The fix places the model's root nodes (and the keys of clips that move them), so a clip's
 // tracks stay on the file's own node paths. Only the clips listed are offered to clip players,
 // under the names given. `colors` sets a material region's colour for every use of the model
-// (a pack whose colours come out too dark in the game's light), before a renderer's own colours. A model is read once per world, headless too (no GPU data here); with a cache folder
+// (a pack whose colours come out too dark in the game's light), before a renderer's own colours.
+// A model is read once per world, headless too (no GPU data here); with a cache folder
 // (SceneOptions::cacheFolder) from its copy there, kept by ModelCache.
 #include <memory>
 #include <map>
