@@ -60,8 +60,6 @@ std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::stri
         return nullptr;
     }
     auto scene = std::make_unique<Scene>(opts);
-    // The models are read while the first scene is.
-    scene->GetService<ModelLibrary>().ReadAheadAll();
     std::filesystem::path data = cl.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(cl.dataDir);
     // No home folder to keep progress in: the run still plays, with a store in memory.
     scene->SetStore(data.empty() ? IntStore::InMemory(scene->log()) : IntStore::Open(data, scene->log()));

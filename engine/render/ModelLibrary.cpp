@@ -1,11 +1,7 @@
 #include "engine/render/ModelLibrary.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <filesystem>
 
 #include "engine/anim/ClipLibrary.hpp"
@@ -121,120 +117,17 @@ bool ReadThroughCache(const std::filesystem::path& source, const std::filesystem
     return true;
 }
 
-// The models of a content folder read on a thread of their own while the game reads its first
-// scene. A world takes each model from here once; one that is not begun yet it reads itself.
 } // namespace
 
-class ModelLibrary::ReadAhead {
-public:
-    // Only the folder is listed here; the descriptions and the models are read on the thread.
-    void Start(const std::filesystem::path& contentFolder, const std::filesystem::path& cacheFolder) {
-        const std::filesystem::path folder = contentFolder / "models";
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-            if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-        std::lock_guard lock(mutex_);
-        for (const auto& name : names) models_[name];
-        worker_ = std::thread([this, names, folder, cacheFolder] {
-            for (const auto& name : names) {
-                if (stop_) return;
-                Model* m = nullptr;
-                {
-                    std::lock_guard lock(mutex_);
-                    m = &models_[name];
-                    if (m->state != State::Waiting) continue;
-                    m->state = State::Reading;
-                }
-                Model read;
-                read.state = State::Read;
-                try {
-                    const ModelRecipe recipe = ReadRecipe<ModelRecipe>(folder / (name + ".json"));
-                    if (!BelowModelsFolder(recipe.file)) throw ContentError(recipe.file);
-                    read.source = folder / recipe.file;
-                    read.stamped = ModelCache::StampOf(read.source, read.stamp);
-                    read.ok = ReadThroughCache(read.source, cacheFolder, read.data, read.error, read.note, read.cannotCache);
-                } catch (const ContentError&) {
-                    // The library reads the description again and says what is wrong with it.
-                    read.stamped = false;
-                }
-                std::lock_guard lock(mutex_);
-                *m = std::move(read);
-                read_.notify_all();
-            }
-        });
-    }
-
-    // The model named name as read ahead from source, waiting for it while it is being read; false
-    // when there is none (or it came from another file, or one that has changed since), and the
-    // caller reads it itself.
-    bool Take(const std::string& name, const std::filesystem::path& source, ModelData& data, bool& ok,
-              std::string& error, std::string& note, std::string& cannotCache) {
-        std::unique_lock lock(mutex_);
-        const auto it = models_.find(name);
-        if (it == models_.end()) return false;
-        Model& m = it->second;
-        read_.wait(lock, [&] { return m.state != State::Reading; });
-        Model got;
-        if (m.state == State::Read) got = std::move(m);
-        m = Model{};
-        m.state = State::Taken;
-        lock.unlock();
-        ModelCache::Stamp now;
-        if (got.state != State::Read || !got.stamped || got.source != source || !ModelCache::StampOf(source, now) ||
-            now.size != got.stamp.size || now.time != got.stamp.time)
-            return false;
-        data = std::move(got.data);
-        ok = got.ok;
-        error = std::move(got.error);
-        note = std::move(got.note);
-        cannotCache = std::move(got.cannotCache);
-        return true;
-    }
-
-    ~ReadAhead() {
-        stop_ = true;
-        if (worker_.joinable()) worker_.join();
-    }
-
-private:
-    enum class State { Waiting, Reading, Read, Taken };
-    struct Model {
-        State state = State::Waiting;
-        std::filesystem::path source;
-        bool stamped = false;
-        ModelCache::Stamp stamp;
-        bool ok = false;
-        ModelData data;
-        std::string error, note, cannotCache;
-    };
-    std::mutex mutex_;
-    std::condition_variable read_;
-    std::map<std::string, Model> models_;  // by the model's name
-    std::atomic<bool> stop_{false};
-    std::thread worker_;
-};
-
-ModelLibrary::~ModelLibrary() = default;
-
-void ModelLibrary::ReadAheadAll() {
-    if (ahead_ || scene().options().contentFolder.empty()) return;
-    ahead_ = std::make_unique<ReadAhead>();
-    ahead_->Start(scene().options().contentFolder, scene().options().cacheFolder);
-}
-
-bool ModelLibrary::ReadModel(const std::string& name, const std::filesystem::path& source, ModelData& data,
-                             std::string& error) {
+bool ModelLibrary::ReadModel(const std::filesystem::path& source, ModelData& data, std::string& error) {
     const auto begun = std::chrono::steady_clock::now();
     struct Timed {
         std::chrono::steady_clock::time_point begun;
         double& total;
         ~Timed() { total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count(); }
     } timed{begun, readSeconds_};
-    bool ok = false;
     std::string note, cannotCache;
-    if (!ahead_ || !ahead_->Take(name, source, data, ok, error, note, cannotCache))
-        ok = ReadThroughCache(source, scene().options().cacheFolder, data, error, note, cannotCache);
+    const bool ok = ReadThroughCache(source, scene().options().cacheFolder, data, error, note, cannotCache);
     if (!note.empty()) scene().log().Info(note);
     if (!cannotCache.empty() && !cacheWriteReported_) {
         scene().log().Info("Model cache: " + cannotCache + "; models are read from their glTF files");
@@ -264,7 +157,7 @@ const ModelAsset* ModelLibrary::Get(const std::string& name, std::string& error)
             if (!BelowModelsFolder(r.file))
                 throw ContentError(file.string() + ": field 'file': '" + r.file + "' is no file below content/models/");
             if (!(r.scale > 0)) throw ContentError(file.string() + ": field 'scale': must be above 0");
-            if (!ReadModel(name, folder / rel, asset->data, why)) throw ContentError(file.string() + ": field 'file': " + why);
+            if (!ReadModel(folder / rel, asset->data, why)) throw ContentError(file.string() + ": field 'file': " + why);
             if (!r.uv.empty() && r.uv != "side")
                 throw ContentError(file.string() + ": field 'uv': '" + r.uv + "' is no projection (side)");
             ApplyRecipe(r, asset->data);

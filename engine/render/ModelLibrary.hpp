@@ -63,16 +63,10 @@ struct ModelAsset {
 class ModelLibrary : public Service {
 public:
     explicit ModelLibrary(Scene& scene);
-    ~ModelLibrary() override;
 
     // The model of that name, or nullptr and a message naming the file and what is wrong. A name
     // is looked up once: later calls give the same model, or the same failure.
     const ModelAsset* Get(const std::string& name, std::string& error);
-
-    // Begins reading every model of the content folder (through the cache folder, when there is
-    // one) on a thread of its own, so that a start reads its models while it reads its first
-    // scene; Get takes them from there, each once. The thread ends with the library.
-    void ReadAheadAll();
 
     // The time spent reading model files (or their cached copies) so far, in seconds.
     double readSeconds() const { return readSeconds_; }
@@ -82,7 +76,7 @@ public:
 
 private:
     // From the cache folder when it holds a good copy, else from the glTF (and then cached).
-    bool ReadModel(const std::string& name, const std::filesystem::path& source, ModelData& data, std::string& error);
+    bool ReadModel(const std::filesystem::path& source, ModelData& data, std::string& error);
 
     struct Entry {
         std::unique_ptr<ModelAsset> asset;
@@ -91,8 +85,6 @@ private:
     std::map<std::string, Entry, std::less<>> models_;
     bool cacheWriteReported_ = false;  // said once per world that the cache cannot be written
     double readSeconds_ = 0;
-    class ReadAhead;
-    std::unique_ptr<ReadAhead> ahead_;
 };
 
 } // namespace pt

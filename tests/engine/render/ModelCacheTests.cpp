@@ -152,23 +152,6 @@ TEST_F(KittenModel, AWorldWritesTheCopyItWillReadNextTime) {
     ExpectSame(fromCache, fromGltf_);
 }
 
-// A world that reads its models ahead, on a thread, while its first scene is read, builds them as
-// a world that reads each when it is asked for; a broken description is reported the same way.
-TEST_F(KittenModel, ModelsReadAheadAreTheModelsReadWhenAskedFor) {
-    std::ofstream(content_ / "models" / "Broken.json") << "{\"file\": ";
-    test::World ahead(test::WorldOptions{content_.path(), {}, false, cacheFolder_.path()});
-    test::World plain(content_.path());
-    ahead->GetService<ModelLibrary>().ReadAheadAll();
-    const ModelAsset* a = FromLibrary(ahead);
-    ASSERT_TRUE(a);
-    ExpectSame(a->data, FromLibrary(plain)->data);
-    std::string aheadError, plainError;
-    EXPECT_FALSE(ahead->GetService<ModelLibrary>().Get("Broken", aheadError));
-    EXPECT_FALSE(plain->GetService<ModelLibrary>().Get("Broken", plainError));
-    EXPECT_EQ(aheadError, plainError);
-    EXPECT_FALSE(aheadError.empty());
-}
-
 // Byte offsets of the header: the magic (8 bytes), the version, the byte order, the model file's
 // size and time, the payload's size and checksum, the path's size; then the path and the payload.
 constexpr size_t kVersionAt = 8, kPayloadSizeAt = 32, kChecksumAt = 40, kHeaderSize = 56;
