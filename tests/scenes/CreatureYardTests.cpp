@@ -74,7 +74,7 @@ TEST_F(CreatureYard, EveryCreatureCarriesTheClipSetsPartsAndPlaysWithoutAComplai
         EXPECT_TRUE(c->Get<ChaseRoutine>()->Player) << creature;
     }
     w.Seconds(3, kDt);
-    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+    w.ExpectNoErrors();
 }
 
 TEST_F(CreatureYard, ThreeBitesKillTheRatIntoItsCarcass) {

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/anim/Animator.hpp"
-#include "engine/anim/ClipPlayer.hpp"
 #include "game/creatures/EnemyAnimations.hpp"
 #include "game/creatures/PlayerFollow.hpp"
 #include "game/player/PlayerMove.hpp"
+#include "support/RigParts.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -30,15 +29,11 @@ struct FollowRig {
         auto* set = follower->Add<EnemyAnimations>();
         set->idle = "CreatureIdle";
         set->run = "CreatureRun";
-        Object* model = world->CreateObject("Model", follower);
-        if (animatorMode) {
-            animator = model->Add<Animator>();
-            animator->controller = "Creature";
-        } else {
-            clips = model->Add<ClipPlayer>();
-        }
+        ModelPart part = AddModel(world.scene(), *follower, animatorMode, "Creature");
+        animator = part.animator;
+        clips = part.clips;
         follow->b_Animator = animatorMode;
-        follow->mainModel = model;
+        follow->mainModel = part.model;
         follow->Player = kitten;
     }
     Vec3 position() const { return follower->transform.position(); }
