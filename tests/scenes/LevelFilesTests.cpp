@@ -306,11 +306,11 @@ const BrokenLevel kBroken[] = {
      "content/scenes/levels/Level14.json: level.opening[7].animators[0]: object 'Levels/Level14/Sign' has no Animator"},
     {"set_step_with_a_misspelt_parameter", Replaced(Level14(Record()), "\"parameter\": \"run\"", "\"parameter\": \"rnu\""),
      "content/scenes/levels/Level14.json: level.opening[8].parameter: Animator on 'Levels/Level14/Cat': animator set-up 'MotherCat' has "
-     "no parameter 'rnu' (nearest: run)"},
+     "no bool parameter 'rnu' (nearest: run)"},
     {"set_step_on_an_animator_without_a_set_up", Replaced(Level14(Record()), "{\"type\": \"Animator\", \"controller\": \"MotherCat\"}",
                                                           "{\"type\": \"Animator\"}"),
      "content/scenes/levels/Level14.json: level.opening[8].parameter: Animator on 'Levels/Level14/Cat': no set-up ('controller'), so no "
-     "parameter 'run'"},
+     "bool parameter 'run'"},
     {"rate_us_before_the_briefing", WithRule("\"rateUsAfter\": -1"),
      "content/scenes/levels/Level14.json: level.rateUsAfter: the rate-us dialog comes 0 seconds or more after the briefing, not -1"},
     {"rate_us_after_no_number", WithRule("\"rateUsAfter\": \"soon\""),

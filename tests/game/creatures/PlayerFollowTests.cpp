@@ -107,6 +107,30 @@ TEST(PlayerFollow, TakesTheKittensSprintSpeed) {
     EXPECT_NEAR(rig.position().z, 6, 12 * kDt);
 }
 
+// With a stride speed the run plays at the kitten's speed over it, in either mode; without one it
+// keeps its own rate.
+TEST(PlayerFollow, PacesItsRunToTheSpeedItTakes) {
+    struct Case {
+        bool animatorMode;
+        float stride, kittenSpeed, rate;
+    };
+    for (const Case& c : {Case{false, 0, 12, 1}, Case{false, 4, 12, 3}, Case{true, 4, 6, 1.5f}, Case{true, 4, 0, 0}}) {
+        SCOPED_TRACE(std::string(c.animatorMode ? "animator" : "legacy") + " stride " + std::to_string(c.stride) + " at " +
+                     std::to_string(c.kittenSpeed));
+        FollowRig rig({0, 0, 30}, c.animatorMode);
+        rig.follow->DetectDistance = 50;
+        rig.follower->Get<EnemyAnimations>()->runStrideSpeed = c.stride;
+        rig.legs->speed = c.kittenSpeed;
+        rig.world.Frames(2, kDt);
+        if (rig.clips) {
+            EXPECT_FLOAT_EQ(rig.clips->speed("CreatureRun"), c.rate);
+            continue;
+        }
+        ASSERT_EQ(rig.animator->currentState(), "CreatureRun");
+        EXPECT_FLOAT_EQ(rig.animator->mixer().Find("CreatureRun")->speed, c.rate);
+    }
+}
+
 TEST(PlayerFollow, WalksStraightThroughTheAirAtAKittenAbove) {
     FollowRig rig({0, 3, 4});
     rig.follow->DetectDistance = 20;
