@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     pt::RegisterGameComponents();
+    if (cl->startTimes) cl->startTimes->Mark("components");
     if (cl->listComponents) {
         pt::PrintComponentTables(pt::ComponentRegistry::Default());
         return 0;

@@ -6,7 +6,7 @@
 //   cpu_realtime_x   the same over the median of the thread's CPU time per frame, which a busy
 //                    machine disturbs less than the wall clock
 // BM_LevelFrames_AllLevels then gives the 14 together (goal 1000 or more) and the slowest.
-// BM_StartToFirstFrame times a fresh world to its first frame of "MainScene" (goal 30 ms or less).
+// (The start to the first frame is timed on the built game by StartUp.)
 // With PT_ALLOC_TRACE=N, the call stack of each allocation in N steady frames of each level is
 // written to stderr (addresses; `addr2line -f -C -e LevelFrames` names them).
 #include <benchmark/benchmark.h>
@@ -109,23 +109,6 @@ void BM_LevelFrames_AllLevels(benchmark::State& state) {
     state.counters["slowest_level"] = slowestLevel;
 }
 BENCHMARK(BM_LevelFrames_AllLevels)->Iterations(1);
-
-// A fresh world: reading and building "MainScene" and its first frame.
-void BM_StartToFirstFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        LevelWorld w;
-        std::string error;
-        if (!w.Open(0, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        w.scene->Step(kFrame);
-        state.PauseTiming();
-        w.scene.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 } // namespace pt::bench

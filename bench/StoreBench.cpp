@@ -7,6 +7,7 @@
 // handed to the writer thread when the frame ends) and as it used to (a synced commit per key
 // inside the frame, kept here as WaitUntilSaved after each Set). The counters give each run's
 // median and p99 frame and the p99 as a ratio of the run without saves; the goal is <= 1.05.
+// A frame of level 0 is some 30 us, so the p99 is taken over 6000 frames to keep it steady.
 #include "engine/content/ContentLibrary.hpp"
 #include "engine/runtime/Log.hpp"
 #include "engine/runtime/Scene.hpp"
@@ -83,7 +84,7 @@ private:
 
 // The five runs take their frames in turn, so a busy moment of the machine falls on all alike.
 void BM_SaveFrames(benchmark::State& state) {
-    constexpr int kFrames = 1800;
+    constexpr int kFrames = 6000;
     struct Run {
         const char* name;
         Saves saves;
@@ -97,8 +98,11 @@ void BM_SaveFrames(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::unique_ptr<LevelRun>> levels;
         for (const Run& r : runs) levels.push_back(std::make_unique<LevelRun>(r.saves, r.commit));
+        // The order turns with every frame: a run that waits for its disk inside its frames
+        // would otherwise always come just before the same run, whose frame would start on a
+        // processor that has just been idle.
         for (int f = 0; f < kFrames; ++f)
-            for (auto& level : levels) level->Frame(f);
+            for (size_t i = 0; i < levels.size(); ++i) levels[(i + static_cast<size_t>(f)) % levels.size()]->Frame(f);
         const Timing none = levels[0]->Result();
         state.counters["no_saves_median_ms"] = none.median;
         state.counters["no_saves_p99_ms"] = none.p99;

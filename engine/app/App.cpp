@@ -5,15 +5,54 @@
 
 #include "engine/content/ContentLibrary.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/render/ModelCache.hpp"
+#include "engine/render/ModelLibrary.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/store/IntStore.hpp"
 
 namespace pt {
 
+namespace {
+
+// --start-times: the content library behind a pair of stopwatches, one for reading the first
+// scene and one for building it.
+class TimedSource final : public SceneSource {
+public:
+    TimedSource(std::unique_ptr<SceneSource> library, StartTimes& times) : library_(std::move(library)), times_(times) {}
+    std::unique_ptr<PreparedScene> Prepare(std::string_view name, std::string& error) override {
+        auto prepared = library_->Prepare(name, error);
+        if (!prepared || timed_) return prepared;
+        timed_ = true;
+        times_.Mark("read");
+        return std::make_unique<TimedBuild>(std::move(prepared), times_);
+    }
+    Object* Instantiate(Scene& scene, std::string_view templateName, Object* parent, std::string& error) override {
+        return library_->Instantiate(scene, templateName, parent, error);
+    }
+
+private:
+    struct TimedBuild final : PreparedScene {
+        TimedBuild(std::unique_ptr<PreparedScene> scene, StartTimes& times) : scene_(std::move(scene)), times_(times) {}
+        void Build(Scene& scene) override {
+            scene_->Build(scene);
+            times_.Mark("build");
+            times_.Part("build.models", scene.GetService<ModelLibrary>().readSeconds() * 1000);
+        }
+        std::unique_ptr<PreparedScene> scene_;
+        StartTimes& times_;
+    };
+    std::unique_ptr<SceneSource> library_;
+    StartTimes& times_;
+    bool timed_ = false;
+};
+
+} // namespace
+
 std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::string& error) {
     SceneOptions opts;
     opts.headless = headless;
     opts.contentFolder = cl.contentDir.empty() ? ContentLibrary::DefaultFolder() : std::filesystem::path(cl.contentDir);
+    opts.cacheFolder = DefaultCacheFolder();
     opts.echoLog = true;
     opts.developerTools = cl.developer;
     if (!std::filesystem::is_directory(opts.contentFolder)) {
@@ -24,7 +63,9 @@ std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::stri
     std::filesystem::path data = cl.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(cl.dataDir);
     // No home folder to keep progress in: the run still plays, with a store in memory.
     scene->SetStore(data.empty() ? IntStore::InMemory(scene->log()) : IntStore::Open(data, scene->log()));
-    scene->SetSource(std::make_unique<ContentLibrary>(opts.contentFolder));
+    std::unique_ptr<SceneSource> library = std::make_unique<ContentLibrary>(opts.contentFolder);
+    if (cl.startTimes) library = std::make_unique<TimedSource>(std::move(library), *cl.startTimes);
+    scene->SetSource(std::move(library));
     for (auto& [key, value] : cl.sets)
         if (!scene->store().Set(key, value)) {
             error = "--set " + key + ": the store did not take the value";
@@ -95,6 +136,7 @@ int RunApp(const CommandLine& cl) {
     auto scene = StartWorld(cl, true, width, height);
     if (!scene) return 2;
     std::string error;
+    if (cl.startTimes) cl.startTimes->Mark("world");
     // Nothing is drawn, but the UI is laid out for that screen, so replayed taps land as on it.
     scene->renderer().SetScreenSize(width, height);
     if (!scene->LoadNow(cl.scene, &error)) return 3;  // the log has said why
@@ -106,6 +148,10 @@ int RunApp(const CommandLine& cl) {
     const long followEvery = std::max(1L, static_cast<long>(0.25 / cl.frameTime + 0.5));
     for (long i = 0; i < frames && !scene->quitRequested(); ++i) {
         scene->Step(cl.frameTime);
+        if (i == 0 && cl.startTimes) {
+            cl.startTimes->Mark("frame");
+            std::printf("%s", cl.startTimes->Text().c_str());
+        }
         if (follow && (i + 1) % followEvery == 0) {
             const double t = static_cast<double>(i + 1) * cl.frameTime;
             if (const Object* o = scene->Find(*follow)) {

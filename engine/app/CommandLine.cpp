@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace pt {
 
@@ -61,6 +62,10 @@ bool CheckModes(const CommandLine& cl, const std::vector<std::string>& args, std
         error = "--frame-time needs --headless, --screenshot or --replay (a window steps by the clock)";
         return false;
     }
+    if (cl.startTimes && !cl.headless) {
+        error = "--start-times prints the times of a headless start; it needs --headless";
+        return false;
+    }
     if (cl.Extra("--follow") && !cl.headless) {
         error = "--follow prints positions from a headless run; it needs --headless";
         return false;
@@ -101,6 +106,25 @@ const std::string* CommandLine::Extra(const std::string& flag) const {
     return nullptr;
 }
 
+void StartTimes::Mark(std::string phase) {
+    const Clock::time_point now = Clock::now();
+    phases.emplace_back(std::move(phase), std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+}
+
+void StartTimes::Part(std::string phase, double milliseconds) { phases.emplace_back(std::move(phase), milliseconds); }
+
+std::string StartTimes::Text() const {
+    auto line = [](const std::string& name, double ms) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.3f", ms);
+        return "start " + name + " " + number + "\n";
+    };
+    std::string text = line("clock", std::chrono::duration<double, std::milli>(begun.time_since_epoch()).count());
+    for (const auto& [name, ms] : phases) text += line(name, ms);
+    return text + line("total", std::chrono::duration<double, std::milli>(last - begun).count());
+}
+
 std::string UsageText() {
     return "usage: pawtrail [flags]\n"
            "  --headless              run without a window at a fixed frame time\n"
@@ -128,6 +152,8 @@ std::string UsageText() {
            "  --replay FILE           play recorded input from FILE\n"
            "  --follow PATH           headless: print the position of the object at PATH every 0.25 s\n"
            "                          of game time, as 'follow SECONDS X Y Z' (or 'follow SECONDS none')\n"
+           "  --start-times           headless: print how long each part of the start took, up to the\n"
+           "                          end of the first frame, as 'start PHASE MILLISECONDS'\n"
            "  --autoplay              the game plays itself from the first scene to the last level;\n"
            "                          any key, click or touch hands it back\n";
 }
@@ -154,6 +180,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         else if (a == "--fullscreen") cl.fullscreen = true;
         else if (a == "--developer") cl.developer = true;
         else if (a == "--no-ui") cl.noUi = true;
+        else if (a == "--start-times") cl.startTimes = std::make_shared<StartTimes>();
         else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
         } else if (a == "--data-dir") {

@@ -1,7 +1,9 @@
 #pragma once
 // The executable's flags. Parsing is separate from running so tests can check every message.
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +19,23 @@ constexpr double kMinFrameTime = 1e-4;    // --frame-time
 constexpr double kMaxFrameTime = 1;
 constexpr int kMinScreenSide = 16;         // --size, each side
 constexpr int kMaxScreenSide = 8192;
+
+// --start-times: how long each part of a start took, from the reading of the flags (the first
+// thing the executable does) to the end of the first frame, printed when that frame has ended.
+struct StartTimes {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point begun = Clock::now();
+    Clock::time_point last = begun;
+    std::vector<std::pair<std::string, double>> phases;  // name, milliseconds, in order
+
+    // Ends a phase here.
+    void Mark(std::string phase);
+    // A part of a phase, measured where it happened ("build.models").
+    void Part(std::string phase, double milliseconds);
+    // "start clock MS" (the steady clock when the flags were read), then "start PHASE MS" for each
+    // phase and part, then "start total MS".
+    std::string Text() const;
+};
 
 struct CommandLine {
     bool headless = false;
@@ -34,6 +53,7 @@ struct CommandLine {
     bool developer = false;   // show the developer's tools (the store resets)
     bool noUi = false;        // --screenshot only: the world without the screen's controls and texts
     float frameTime = 1.0f / 60.0f;  // headless frame time
+    std::shared_ptr<StartTimes> startTimes;  // --start-times (headless)
     // Flags that later services read (screenshot, record, replay, size ...), kept by name.
     std::vector<std::pair<std::string, std::string>> extra;
     // Not a flag: the executable's own setup of each new world before its first scene (the game

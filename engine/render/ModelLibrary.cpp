@@ -1,9 +1,11 @@
 #include "engine/render/ModelLibrary.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "engine/anim/ClipLibrary.hpp"
+#include "engine/render/ModelCache.hpp"
 #include "engine/render/RecipeReader.hpp"
 
 namespace pt {
@@ -63,11 +65,17 @@ void ModelLibrary::ApplyRecipe(const ModelRecipe& r, ModelData& data) {
         root[i] = true;
         place(n.position, n.rotation, n.scale);
     }
-    // A clip that moves a root node keys it in the file's frame: give its keys the same fix.
+    // A clip that moves a root node keys it in the file's frame: give its keys the same fix. A
+    // root's path is its name alone.
+    auto movesRoot = [&](const std::string& part) {
+        if (part.find('/') != std::string::npos) return false;
+        for (size_t i = 0; i < data.nodes.size(); ++i)
+            if (root[i] && data.nodes[i].name == part) return true;
+        return false;
+    };
     for (auto& clip : data.clips)
         for (auto& track : clip.tracks) {
-            int node = data.FindNode(track.part);
-            if (node < 0 || !root[static_cast<size_t>(node)]) continue;
+            if (!movesRoot(track.part)) continue;
             for (size_t k = 0; k < track.times.size(); ++k) {
                 Vec3 p{}, s{1, 1, 1};
                 Quat q{};
@@ -82,10 +90,57 @@ void ModelLibrary::ApplyRecipe(const ModelRecipe& r, ModelData& data) {
         }
 }
 
+namespace {
+
+// The model file must stay inside the models folder.
+bool BelowModelsFolder(const std::string& file) {
+    return !file.empty() && !std::filesystem::path(file).is_absolute() && file.find("..") == std::string::npos;
+}
+
+// A model read through the cache folder (or straight from its glTF without one). Sets notes to
+// what the log should hear about the cache: a copy that was damaged, a cache that cannot be
+// written (cannotCache).
+bool ReadThroughCache(const std::filesystem::path& source, const std::filesystem::path& cacheFolder, ModelData& data,
+                      std::string& error, std::string& note, std::string& cannotCache) {
+    if (cacheFolder.empty()) return LoadGltf(source, data, error);
+    ModelCache cache(cacheFolder);
+    std::string why;
+    if (cache.Read(source, data, why)) return true;
+    // A copy that is simply not there yet, or was made from an older model file, is no news.
+    if (why != "no cached copy" && why != "the model file has changed since it was made")
+        note = "Model cache: " + cache.FileFor(source).string() + " is not used (" + why + "); " + source.string() +
+               " is read again";
+    ModelCache::Stamp stamp;
+    const bool stamped = ModelCache::StampOf(source, stamp);
+    if (!LoadGltf(source, data, error)) return false;
+    if (stamped && !cache.Write(source, stamp, data, why)) cannotCache = why;
+    return true;
+}
+
+} // namespace
+
+bool ModelLibrary::ReadModel(const std::filesystem::path& source, ModelData& data, std::string& error) {
+    const auto begun = std::chrono::steady_clock::now();
+    struct Timed {
+        std::chrono::steady_clock::time_point begun;
+        double& total;
+        ~Timed() { total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count(); }
+    } timed{begun, readSeconds_};
+    std::string note, cannotCache;
+    const bool ok = ReadThroughCache(source, scene().options().cacheFolder, data, error, note, cannotCache);
+    if (!note.empty()) scene().log().Info(note);
+    if (!cannotCache.empty() && !cacheWriteReported_) {
+        scene().log().Info("Model cache: " + cannotCache + "; models are read from their glTF files");
+        cacheWriteReported_ = true;
+    }
+    return ok;
+}
+
 const ModelAsset* ModelLibrary::Get(const std::string& name, std::string& error) {
     auto it = models_.find(name);
     if (it == models_.end()) {
         Entry e;
+        std::string why;
         std::filesystem::path folder = scene().options().contentFolder;
         folder /= "models";
         auto file = folder / (name + ".json");
@@ -98,13 +153,11 @@ const ModelAsset* ModelLibrary::Get(const std::string& name, std::string& error)
             asset->name = name;
             asset->recipe = ReadRecipe<ModelRecipe>(file);
             const auto& r = asset->recipe;
-            // The model file must stay inside the models folder.
             std::filesystem::path rel(r.file);
-            if (r.file.empty() || rel.is_absolute() || r.file.find("..") != std::string::npos)
+            if (!BelowModelsFolder(r.file))
                 throw ContentError(file.string() + ": field 'file': '" + r.file + "' is no file below content/models/");
             if (!(r.scale > 0)) throw ContentError(file.string() + ": field 'scale': must be above 0");
-            std::string why;
-            if (!LoadGltf(folder / rel, asset->data, why)) throw ContentError(file.string() + ": field 'file': " + why);
+            if (!ReadModel(folder / rel, asset->data, why)) throw ContentError(file.string() + ": field 'file': " + why);
             if (!r.uv.empty() && r.uv != "side")
                 throw ContentError(file.string() + ": field 'uv': '" + r.uv + "' is no projection (side)");
             ApplyRecipe(r, asset->data);

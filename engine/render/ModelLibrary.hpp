@@ -12,7 +12,9 @@
 // The fix places the model's root nodes (and the keys of clips that move them), so a clip's
 // tracks stay on the file's own node paths. Only the clips listed are offered to clip players,
 // under the names given. `colors` sets a material region's colour for every use of the model
-// (a pack whose colours come out too dark in the game's light), before a renderer's own colours. A model is read once per world, headless too (no GPU data here).
+// (a pack whose colours come out too dark in the game's light), before a renderer's own colours.
+// A model is read once per world, headless too (no GPU data here); with a cache folder
+// (SceneOptions::cacheFolder) from its copy there, kept by ModelCache.
 #include <memory>
 #include <map>
 #include <string>
@@ -66,15 +68,23 @@ public:
     // is looked up once: later calls give the same model, or the same failure.
     const ModelAsset* Get(const std::string& name, std::string& error);
 
+    // The time spent reading model files (or their cached copies) so far, in seconds.
+    double readSeconds() const { return readSeconds_; }
+
     // Applies a recipe's placement to a model read from its file.
     static void ApplyRecipe(const ModelRecipe& recipe, ModelData& data);
 
 private:
+    // From the cache folder when it holds a good copy, else from the glTF (and then cached).
+    bool ReadModel(const std::filesystem::path& source, ModelData& data, std::string& error);
+
     struct Entry {
         std::unique_ptr<ModelAsset> asset;
         std::string error;
     };
     std::map<std::string, Entry, std::less<>> models_;
+    bool cacheWriteReported_ = false;  // said once per world that the cache cannot be written
+    double readSeconds_ = 0;
 };
 
 } // namespace pt

@@ -91,6 +91,7 @@ public:
 struct SceneOptions {
     bool headless = true;                // no window, no audio device, scripted input
     std::filesystem::path contentFolder; // where assets are read; empty: a world without content
+    std::filesystem::path cacheFolder;   // where assets read once are kept for the next start; empty: none
     bool echoLog = false;
     bool developerTools = false;         // --developer: the developer's tools are shown
 };

@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cerrno>
 #include <cstdlib>
@@ -591,15 +594,20 @@ ValueMap ReadWhatCan(const fs::path& file) {
 struct Batch {
     bool clear = false;
     ValueMap values;
+    uint64_t upTo = 0;  // the number of the last frame end whose values it holds
 
     bool empty() const { return !clear && values.empty(); }
-    // Lays later changes over these; a later wipe replaces everything before it.
+    // Lays later changes over these; a later wipe replaces everything before it. The earlier
+    // values' nodes move over rather than being copied.
     void Add(Batch&& later) {
         if (later.clear) {
             *this = std::move(later);
             return;
         }
-        for (auto& [key, value] : later.values) values.insert_or_assign(key, value);
+        later.values.merge(values);
+        values = std::move(later.values);
+        later.values.clear();
+        upTo = later.upTo;
     }
 };
 
@@ -627,39 +635,40 @@ private:
     bool saving_;
 };
 
+// The game's thread and the writer share no lock: a frame's end puts its values in a one-slot
+// mailbox with an atomic exchange (folding them into frames the writer has not taken yet), and
+// calls the writer awake only when it sleeps. The game's thread waits for the writer only when it
+// asks to (WaitUntilSaved, and the exit's retry); a writer stuck in a slow sync, or put off the
+// processor while it holds its own state, never holds up a frame.
 class SqliteStore final : public IntStore {
 public:
     // db is open for writing, or read-only with the reason in notSaving; the writer opens the
     // file for writing when it can.
     SqliteStore(Db db, fs::path file, ValueMap values, Log& log, std::optional<std::string> notSaving,
                 IntStore::Writer writer)
-        : db_(std::move(db)), file_(std::move(file)), values_(std::move(values)), log_(log),
-          writable_(!notSaving), threaded_(writer == IntStore::Writer::OwnThread), failure_(std::move(notSaving)),
-          reported_(failure_.has_value()) {
+        : db_(std::move(db)), file_(std::move(file)), log_(log), values_(std::move(values)),
+          reported_(notSaving.has_value()), writable_(!notSaving), threaded_(writer == IntStore::Writer::OwnThread),
+          failure_(notSaving), reason_(notSaving.value_or("")), failing_(notSaving.has_value()) {
         if (writable_) PrepareStatements();
         if (threaded_) writer_ = std::thread([this] { WriterLoop(); });
     }
 
     ~SqliteStore() override {
-        // The exit's retry: whatever is still waiting gets one more try before the store goes.
-        std::unique_lock lock(mutex_);
-        queued_.Add(std::move(pending_));
-        retry_ = true;
+        // The exit's retry: whatever is still waiting, and what a failed write kept, get one more
+        // try before the store goes.
+        WaitFor(HandOver());
         if (threaded_) {
-            wake_.notify_one();
-            finished_.wait(lock, [&] { return !writing_ && (queued_.empty() || !retry_); });
-        } else if (!queued_.empty()) {
-            WriteQueued(lock);
+            stop_.store(true);
+            Wake();
+            looking_.notify_one();
+            writer_.join();
         }
-        const size_t unsaved = queued_.empty() ? 0 : queued_.values.size() + (queued_.clear ? 1 : 0);
-        const std::string why = failure_.value_or("");
-        stop_ = true;
-        wake_.notify_one();
-        lock.unlock();
-        if (threaded_) writer_.join();
+        delete mailbox_.load();
+        delete spare_.load();
+        const size_t unsaved = carry_.empty() ? 0 : carry_.values.size() + (carry_.clear ? 1 : 0);
         if (unsaved > 0)
             log_.Error("Progress store " + file_.string() + ": " + std::to_string(unsaved) +
-                       " changes could not be saved before the game closed (" + why + ")");
+                       " changes could not be saved before the game closed (" + failure_.value_or("") + ")");
     }
 
     std::optional<int32_t> Get(std::string_view key) const override {
@@ -668,50 +677,30 @@ public:
     }
 
     bool Set(std::string_view key, int32_t value) override {
-        values_.insert_or_assign(std::string(key), value);
-        pending_.values.insert_or_assign(std::string(key), value);
+        // A key set before keeps its node: no allocation for the value the game sees.
+        if (const auto it = values_.find(key); it != values_.end()) it->second = value;
+        else values_.emplace(std::string(key), value);
+        if (const auto it = pending_.values.find(key); it != pending_.values.end()) it->second = value;
+        else pending_.values.emplace(std::string(key), value);
         return !reported_;
     }
 
     bool Clear() override {
         values_.clear();
-        pending_ = Batch{true, {}};
+        pending_ = Batch{true, {}, 0};
         return !reported_;
     }
 
-    // Kept short: one lock, no copy of the values when the writer has taken the last batch, and
-    // no wake-up call for a writer that is busy (it looks again when it is done).
     void EndFrame() override {
-        bool wake = false;
-        bool failing = false;
-        {
-            std::unique_lock lock(mutex_);
-            if (!pending_.empty()) {
-                if (queued_.empty()) std::swap(queued_, pending_);
-                else queued_.Add(std::move(pending_));
-                pending_ = Batch{};
-                retry_ = true;
-                wake = !writing_;
-                // Without a writer thread the frame's end is the commit.
-                if (!threaded_) {
-                    WriteQueued(lock);
-                    wake = false;
-                }
-            }
-            failing = failure_.has_value();
-        }
-        if (wake) wake_.notify_one();
-        if (failing != reported_) Report();
+        if (!pending_.empty()) HandOver();
+        if (failing_.load(std::memory_order_acquire) != reported_) Report();
     }
 
     bool WaitUntilSaved() override {
         EndFrame();
-        std::unique_lock lock(mutex_);
-        if (threaded_) finished_.wait(lock, [&] { return !writing_ && (queued_.empty() || !retry_); });
-        const bool saved = queued_.empty() && !failure_;
-        lock.unlock();
+        WaitFor(handed_);
         Report();
-        return saved;
+        return !failing_.load(std::memory_order_acquire);
     }
 
     bool saving() const override { return !reported_; }
@@ -722,51 +711,117 @@ public:
 private:
     // ---- on the main thread
 
+    // Hands the values set since the last frame end to the writer, laid over any frames it has not
+    // taken yet (the writer commits whole frames, one or more at a time). Returns the number of
+    // this frame end, for WaitFor.
+    uint64_t HandOver() {
+        pending_.upTo = ++handed_;
+        Batch* box = mailbox_.exchange(nullptr, std::memory_order_acq_rel);
+        if (box) {
+            box->Add(std::move(pending_));
+        } else {
+            box = spare_.exchange(nullptr, std::memory_order_acq_rel);
+            if (!box) box = new Batch;
+            std::swap(*box, pending_);
+        }
+        pending_ = Batch{};
+        // Sequentially consistent with the writer's going to sleep: either it sees the mailbox
+        // full, or this sees it idle and wakes it.
+        mailbox_.store(box);
+        if (!threaded_) WriteWaiting();
+        else if (idle_.load()) Wake();
+        return handed_;
+    }
+
+    // Until the writer has tried to commit everything up to frame end number upTo.
+    void WaitFor(uint64_t upTo) {
+        if (!threaded_) return;
+        if (tried_.load(std::memory_order_acquire) < upTo) looking_.notify_one();
+        for (uint64_t tried = tried_.load(std::memory_order_acquire); tried < upTo;
+             tried = tried_.load(std::memory_order_acquire))
+            tried_.wait(tried, std::memory_order_acquire);
+    }
+
     // Says on log, once each way, when the writer stops and starts saving again.
     void Report() {
-        std::optional<std::string> failure;
-        {
-            std::lock_guard lock(mutex_);
-            failure = failure_;
-        }
-        if (failure && !reported_) {
-            log_.Error("Progress store " + file_.string() + ": progress is not being saved (" + *failure +
+        const bool failing = failing_.load(std::memory_order_acquire);
+        if (failing == reported_) return;
+        if (failing) {
+            std::string why;
+            {
+                std::lock_guard lock(reasonMutex_);
+                why = reason_;
+            }
+            log_.Error("Progress store " + file_.string() + ": progress is not being saved (" + why +
                        "); the values are kept and saving is tried again");
-            reported_ = true;
-        } else if (!failure && reported_) {
+        } else {
             log_.Info("Progress store " + file_.string() + ": progress is being saved again");
-            reported_ = false;
         }
+        reported_ = failing;
+    }
+
+    // ---- on either side
+
+    void Wake() {
+        wakeups_.fetch_add(1);
+        wakeups_.notify_one();
     }
 
     // ---- on the writer thread (on the game's thread when there is none)
 
     void WriterLoop() {
-        std::unique_lock lock(mutex_);
+        using Clock = std::chrono::steady_clock;
+        auto look = kFirstLook;
+        auto lastWrite = Clock::now();
         for (;;) {
-            wake_.wait(lock, [&] { return stop_ || (retry_ && !queued_.empty()); });
-            if (stop_) return;
-            WriteQueued(lock);
+            if (WriteWaiting()) {
+                look = kFirstLook;
+                lastWrite = Clock::now();
+                continue;
+            }
+            if (stop_.load()) return;
+            if (Clock::now() - lastWrite < kStayAwake) {
+                // A notify that comes between the look and the wait is lost: it costs one look.
+                std::unique_lock lock(lookMutex_);
+                looking_.wait_for(lock, look, [&] { return mailbox_.load() || stop_.load(); });
+                look = std::min(look * 2, kLastLook);
+                continue;
+            }
+            idle_.store(true);
+            const uint32_t seen = wakeups_.load();
+            // Looked at again after saying it is idle: a frame handed over in between is seen here,
+            // or its frame end saw the writer idle and counts a wake-up past `seen`.
+            if (!mailbox_.load() && !stop_.load()) wakeups_.wait(seen);
+            idle_.store(false);
+            lastWrite = Clock::now();
         }
     }
 
-    // Commits what is queued; lock is held on the way in and out, not during the write.
-    void WriteQueued(std::unique_lock<std::mutex>& lock) {
-        Batch batch = std::move(queued_);
-        queued_ = Batch{};
-        writing_ = true;
-        lock.unlock();
-        std::optional<std::string> failure = Write(batch);
-        lock.lock();
-        writing_ = false;
-        if (failure) {
-            // Kept for the next frame's write, under anything set since.
-            batch.Add(std::move(queued_));
-            queued_ = std::move(batch);
-            retry_ = false;
+    // Takes what the game handed over and commits it in one transaction, with whatever a failed
+    // write kept (under it). False when the mailbox was empty.
+    bool WriteWaiting() {
+        Batch* box = mailbox_.exchange(nullptr, std::memory_order_acq_rel);
+        if (!box) return false;
+        const uint64_t upTo = box->upTo;
+        carry_.Add(std::move(*box));
+        *box = Batch{};
+        delete spare_.exchange(box, std::memory_order_acq_rel);
+        // A frame end with nothing new (the exit's) retries what a failed write kept, if anything.
+        if (!carry_.empty()) {
+            std::optional<std::string> failure = Write(carry_);
+            if (!failure) carry_ = Batch{};
+            if (failure != failure_) {
+                {
+                    std::lock_guard lock(reasonMutex_);
+                    reason_ = failure.value_or("");
+                }
+                failing_.store(failure.has_value(), std::memory_order_release);
+                failure_ = std::move(failure);
+            }
         }
-        failure_ = std::move(failure);
-        finished_.notify_all();
+        tried_.store(upTo, std::memory_order_release);
+        if (threaded_) tried_.notify_all();
+        return true;
     }
 
     void PrepareStatements() {
@@ -850,21 +905,40 @@ private:
     Statement upsert_;
     Statement clear_;
     fs::path file_;
-    ValueMap values_;  // what the game sees
-    Batch pending_;    // set in this frame
     Log& log_;
-    bool writable_;
-    const bool threaded_;  // a writer thread commits; otherwise EndFrame does
 
-    std::mutex mutex_;
-    std::condition_variable wake_;      // the writer has work or must stop
-    std::condition_variable finished_;  // the writer has finished a batch
-    Batch queued_;                      // handed over and not yet taken, or kept after a failure
-    bool writing_ = false;
-    bool retry_ = true;  // false after a failure until new values (or the exit) come
-    bool stop_ = false;
+    // The game's thread's own.
+    ValueMap values_;   // what the game sees
+    Batch pending_;     // set since the last frame end
+    uint64_t handed_ = 0;  // frame ends handed over
+    bool reported_;     // the log has said that saving stopped
+
+    // The writer's own (the game's thread's when there is none, and after the writer has ended).
+    bool writable_;
+    const bool threaded_;  // a writer thread commits; otherwise the frame's end does
+    Batch carry_;  // what a failed write kept, committed with the next frames
     std::optional<std::string> failure_;  // why the last write failed; empty once one went through
-    bool reported_;                       // the log (main thread) has said that saving stopped
+
+    // After a write the writer stays awake for a while and looks in the mailbox at growing
+    // intervals, so that a game saving frame after frame never has to call it awake: that call,
+    // a system call that puts a thread beside the game's, was the dearest part of a frame's end.
+    static constexpr std::chrono::milliseconds kFirstLook{1};
+    static constexpr std::chrono::milliseconds kLastLook{16};
+    static constexpr std::chrono::seconds kStayAwake{2};
+
+    // Between the two. The mailbox holds the frames handed over and not yet taken; the spare is
+    // an empty batch the writer gives back, so that saving every frame allocates no batches.
+    std::atomic<Batch*> mailbox_{nullptr};
+    std::atomic<Batch*> spare_{nullptr};
+    std::atomic<uint64_t> tried_{0};     // the last frame end the writer has tried to commit
+    std::atomic<uint32_t> wakeups_{0};   // counted to call a sleeping writer awake
+    std::atomic<bool> idle_{false};      // the writer sleeps, or is about to
+    std::atomic<bool> stop_{false};
+    std::mutex lookMutex_;               // the writer's alone: for its timed looks
+    std::condition_variable looking_;    // shortens a look when the game waits for the writer
+    std::mutex reasonMutex_;             // taken only when saving stops or starts again
+    std::string reason_;                 // failure_ for the game's thread's message
+    std::atomic<bool> failing_;
     std::thread writer_;
 };
 

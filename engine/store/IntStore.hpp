@@ -3,7 +3,9 @@
 //
 // A Set is in memory at once, so every later Get sees it. The values set in one frame go to disk
 // together when the frame ends (EndFrame): the store's writer thread commits them in one synced
-// transaction, off the frame (in the browser, where there are no threads, EndFrame commits them). After a crash or a power cut the file holds every key as of a frame
+// transaction, off the frame, with any frames that ended while it was busy (in the browser, where
+// there are no threads, EndFrame commits them). A frame's end never waits for the writer or the disk.
+// After a crash or a power cut the file holds every key as of a frame
 // that was committed whole: never part of a frame, never an older value once a newer one was
 // acknowledged (WaitUntilSaved). A write that fails (a full disk, an I/O error) is retried after
 // folding the log into the file; when that fails too the values stay in memory, the log says once

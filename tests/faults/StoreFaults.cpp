@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pt {
@@ -64,6 +67,11 @@ struct FaultFiles {
     long cutAt = -1;
     Fault fault = Fault::None;
     int faultsLeft = 0;
+    // Held syncs wait until they are let go, as on a disk that stops answering for a while.
+    bool holdSyncs = false;
+    int syncsHeld = 0;
+    long syncsDone = 0;
+    std::condition_variable syncChanged;
     struct FileState {
         std::string name;
         std::vector<Undo> unsynced;
@@ -162,11 +170,20 @@ int ShimSync(sqlite3_file* f, int flags) {
         errno = EIO;
         return SQLITE_IOERR_FSYNC;
     }
-    const int rc = Shim(f)->real()->pMethods->xSync(Shim(f)->real(), flags);
-    if (rc == SQLITE_OK) {
-        std::lock_guard lock(g_files.mutex);
-        Shim(f)->state->unsynced.clear();
+    {
+        std::unique_lock lock(g_files.mutex);
+        ++g_files.syncsHeld;
+        g_files.syncChanged.notify_all();
+        g_files.syncChanged.wait(lock, [] { return !g_files.holdSyncs; });
+        --g_files.syncsHeld;
     }
+    const int rc = Shim(f)->real()->pMethods->xSync(Shim(f)->real(), flags);
+    std::lock_guard lock(g_files.mutex);
+    if (rc == SQLITE_OK) {
+        Shim(f)->state->unsynced.clear();
+        ++g_files.syncsDone;
+    }
+    g_files.syncChanged.notify_all();
     return rc;
 }
 int ShimFileSize(sqlite3_file* f, sqlite3_int64* size) { return Shim(f)->real()->pMethods->xFileSize(Shim(f)->real(), size); }
@@ -249,11 +266,26 @@ public:
         sqlite3_vfs_unregister(&g_files.vfs);
         sqlite3_vfs_register(g_files.real, 1);
         Inject(Fault::None, 0);
+        HoldSyncs(false);
     }
     static void Inject(Fault fault, int times) {
         std::lock_guard lock(g_files.mutex);
         g_files.fault = fault;
         g_files.faultsLeft = times;
+    }
+    static void HoldSyncs(bool hold) {
+        std::lock_guard lock(g_files.mutex);
+        g_files.holdSyncs = hold;
+        g_files.syncChanged.notify_all();
+    }
+    // Until a sync is being held; false when none came within the time.
+    static bool WaitForAHeldSync(std::chrono::seconds within) {
+        std::unique_lock lock(g_files.mutex);
+        return g_files.syncChanged.wait_for(lock, within, [] { return g_files.syncsHeld > 0; });
+    }
+    static long SyncsDone() {
+        std::lock_guard lock(g_files.mutex);
+        return g_files.syncsDone;
     }
 };
 
@@ -402,6 +434,64 @@ INSTANTIATE_TEST_SUITE_P(
             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
         return name;
     });
+
+// ---- a disk that stops answering
+
+// A sync that hangs (a phone's flash busy with another app's writes) holds up the writer and no
+// frame: frames go on ending with every value seen at once, and when the disk answers again the
+// frames ended meanwhile go to disk together, in one commit.
+TEST(StoreFaults, AHangingSyncHoldsUpNoFrame) {
+    constexpr int kFramesWhileHeld = 120;
+    FaultFilesInUse shim;
+    test::TempFolder folder;
+    Log log;
+    auto store = IntStore::Open(folder.path(), log);
+    SetFrame(*store, 0);
+    ASSERT_TRUE(store->WaitUntilSaved());
+
+    FaultFilesInUse::HoldSyncs(true);
+    SetFrame(*store, 1);
+    store->EndFrame();
+    ASSERT_TRUE(FaultFilesInUse::WaitForAHeldSync(std::chrono::seconds(20))) << "frame 1 was never committed";
+    // Should a frame end wait for the writer, the disk is let go after a while and the test fails,
+    // rather than hanging.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool framesDone = false, letGoByWatchdog = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!done.wait_for(lock, std::chrono::seconds(30), [&] { return framesDone; })) {
+            letGoByWatchdog = true;
+            FaultFilesInUse::HoldSyncs(false);
+        }
+    });
+    for (int f = 2; f <= kFramesWhileHeld; ++f) {
+        SetFrame(*store, f);
+        store->EndFrame();
+        EXPECT_EQ(store->Get(Key(kKeys - 1)), f);
+    }
+    {
+        std::lock_guard lock(mutex);
+        framesDone = true;
+    }
+    done.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(letGoByWatchdog) << "a frame's end waited for the disk";
+
+    const long syncsBefore = FaultFilesInUse::SyncsDone();
+    FaultFilesInUse::HoldSyncs(false);
+    EXPECT_TRUE(store->WaitUntilSaved());
+    // Frame 1's commit, then one for all the frames ended while it hung.
+    EXPECT_LE(FaultFilesInUse::SyncsDone() - syncsBefore, 2) << "the frames were committed one by one";
+    store.reset();
+    EXPECT_TRUE(Complaints(log).empty()) << Complaints(log)[0];
+
+    Log again;
+    store = IntStore::Open(folder.path(), again);
+    const long lost = LostAgainst(*store, kFramesWhileHeld);
+    EXPECT_EQ(lost, 0);
+    TableLine("a sync hangs while " + std::to_string(kFramesWhileHeld - 1) + " frames end", 1, lost);
+}
 
 // ---- flipped bits
 

@@ -13,8 +13,9 @@ struct RunResult {
     std::string out;
 };
 
-inline RunResult RunGame(const std::string& args) {
-    std::string cmd = std::string(PT_BINARY_DIR) + "/app/pawtrail " + args + " 2>&1";
+// env: NAME=VALUE settings for the game's environment, before the command as a shell takes them.
+inline RunResult RunGame(const std::string& args, const std::string& env = "") {
+    std::string cmd = (env.empty() ? "" : env + " ") + std::string(PT_BINARY_DIR) + "/app/pawtrail " + args + " 2>&1";
     RunResult r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

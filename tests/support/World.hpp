@@ -27,6 +27,7 @@ struct WorldOptions {
     std::filesystem::path content;     // empty: the game's own content/
     std::filesystem::path dataFolder;  // empty: a temporary folder of its own; else another world's, as after a restart
     bool developerTools = false;       // as with --developer
+    std::filesystem::path cacheFolder; // empty: none, every model read from its glTF
 };
 
 class World {
@@ -39,6 +40,7 @@ public:
         o.headless = true;
         dataFolder_ = options.dataFolder.empty() ? data_.path() : options.dataFolder;
         o.developerTools = options.developerTools;
+        o.cacheFolder = options.cacheFolder;
         const std::filesystem::path& content = options.content;
         gameContent_ = content.empty();
         o.contentFolder = content.empty() ? ContentLibrary::DefaultFolder() : content;

@@ -1,7 +1,11 @@
 // The executable's flags, and the headless loop run end to end as a separate process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app/CommandLine.hpp"
 #include "engine/render/Bitmap.hpp"
@@ -107,6 +111,7 @@ TEST(CommandLine, RefusesFlagsTheModeWouldIgnore) {
         {{"--headless", "--fullscreen"}, "--fullscreen needs a window; it cannot be combined with --headless"},
         {{"--follow", "Levels/Level04/Watcher"}, "--follow prints positions from a headless run; it needs --headless"},
         {{"--headless", "--follow"}, "--follow needs a value"},
+        {{"--start-times", "--scene", "MainScene"}, "--start-times prints the times of a headless start; it needs --headless"},
         {{"--fullscreen", "--screenshot", "a.png"}, "--fullscreen needs a window; it cannot be combined with --screenshot"},
         {{"--headless", "--no-ui"}, "--no-ui needs --screenshot (it leaves the screen's controls and texts out of the picture)"},
         {{"--no-ui"}, "--no-ui needs --screenshot (it leaves the screen's controls and texts out of the picture)"},
@@ -151,6 +156,32 @@ TEST(HeadlessLoop, AutoplayWinsALevelByItself) {
                      " --set Level=12 --set SavedLevel=12 --dump-store");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("{\"Level\":13,\"SavedLevel\":13,\"TotalMoney\":200}"), std::string::npos) << r.out;
+}
+
+// --start-times: one line for each phase of the start, in order, that add up to the total; the
+// models read on the way are kept in the cache folder.
+TEST(HeadlessLoop, StartTimesGiveEveryPhaseOnce) {
+    test::TempFolder data, cache;
+    auto r = RunGame("--headless --scene MainScene --seconds 0.1 --start-times --data-dir " + data.path().string(),
+                     "PAWTRAIL_CACHE_DIR=" + cache.path().string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::pair<std::string, double>> lines;
+    std::istringstream in(r.out);
+    for (std::string word, name; in >> word;) {
+        double ms = -1;
+        if (word == "start" && in >> name >> ms) lines.emplace_back(name, ms);
+    }
+    const std::vector<std::string> order = {"clock", "components", "world", "read", "build", "build.models", "frame", "total"};
+    ASSERT_EQ(lines.size(), order.size()) << r.out;
+    double phases = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(lines[i].first, order[i]);
+        EXPECT_GE(lines[i].second, 0) << lines[i].first;
+        if (i > 0 && i + 1 < order.size() && order[i] != "build.models") phases += lines[i].second;
+    }
+    EXPECT_NEAR(lines.back().second, phases, 0.01) << r.out;
+    EXPECT_LE(lines[5].second, lines[4].second) << "the models are a part of the build";
+    EXPECT_FALSE(std::filesystem::is_empty(cache / "models")) << "no model was cached";
 }
 
 TEST(HeadlessLoop, RefusedCombinationsExitWithTwo) {

@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace pt {
 namespace {
@@ -162,6 +164,33 @@ TEST(KilledInsideAFrame, LosesThatFrameOnly) {
     Log log;
     auto store = IntStore::Open(folder.path(), log);
     EXPECT_EQ(WholeFrame(*store), 1);
+}
+
+// After a while without saves the writer sleeps until a frame's end calls it; a frame ended then
+// goes to disk without anyone waiting for it.
+TEST(StoreWriter, AFrameEndedAfterTheWriterHasSleptIsSavedUnasked) {
+    test::TempFolder folder;
+    Log log;
+    auto store = IntStore::Open(folder.path(), log);
+    store->Set(FrameKey(0), 1);
+    ASSERT_TRUE(store->WaitUntilSaved());
+    const fs::path wal = folder / "progress.db-wal";
+    const auto logSize = fs::file_size(wal);
+    // Longer than the writer stays awake after a write (two seconds).
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    store->Set(FrameKey(0), 2);
+    store->EndFrame();
+    // The commit adds a frame to the log; a writer that slept through the call would add none.
+    bool committed = false;
+    for (int look = 0; look < 1000 && !committed; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        committed = fs::file_size(wal) > logSize;
+    }
+    EXPECT_TRUE(committed) << "the frame was not committed within 10 s of its end";
+    store.reset();
+    EXPECT_TRUE(Complaints(log).empty()) << Complaints(log)[0];
+    Log again;
+    EXPECT_EQ(IntStore::Open(folder.path(), again)->Get(FrameKey(0)), 2);
 }
 
 } // namespace
