@@ -321,13 +321,6 @@ struct GpuModelPart {
     float radius = 0;
 };
 
-// A model on the GPU: its parts, and a sphere round the whole at rest in the model's own space,
-// for leaving out a model that cannot be seen before its joints are worked out.
-struct GpuModel {
-    std::vector<GpuModelPart> parts;
-    Vec3 centre{};
-    float radius = 0;
-};
 
 // A joint may swing a part this much past its sphere at rest (a tail, a raised paw).
 constexpr float kSkinnedReach = 1.5f;
@@ -363,12 +356,42 @@ constexpr float kCoarseBelowPixels = 28;
 struct GpuMaterial {
     const Material* material = nullptr;
     GLuint texture = 0;  // 0: the white texture
+    // An opaque plain colour is drawn as a white surface of its gloss and light with the colour
+    // in each instance, so shapes of one mesh in many such colours are one draw. Otherwise this.
+    const GpuMaterial* batchAs = nullptr;
 };
 
 struct UiVertex {
     float x, y, u, v;
     Color color;
 };
+
+// A model on the GPU: its parts, and a sphere round the whole at rest in the model's own space,
+// for leaving out a model that cannot be seen before its joints are worked out.
+//
+// A still model (no skin, no clips) can also be drawn whole: per texture one mesh of its parts
+// placed at rest in the model's space, each part's colour in its vertices. Every renderer that
+// leaves the nodes at rest and paints the regions as one of the model's looks does is then an
+// instance of the same few draws, batched with the mesh renderers.
+struct StillLook {
+    std::vector<Color> paint;     // per part, the colour baked into its vertices
+    std::vector<GpuMesh> meshes;  // per texture of the model (GpuModel::pieces)
+};
+// At most this many paintings of one model are kept whole; past them (a region whose colour keeps
+// changing, say) a renderer is drawn part by part.
+constexpr size_t kMaxStillLooks = 8;
+
+struct GpuModel {
+    std::vector<GpuModelPart> parts;
+    Vec3 centre{};
+    float radius = 0;
+    bool still = false;
+    std::vector<Mat4> rest;              // still: each node at rest, in the model's space
+    std::vector<GpuMaterial> pieces;     // still: a plain white material per texture used
+    std::vector<int> pieceOf;            // still: per part, its piece
+    std::deque<StillLook> looks;         // a deque: batches keep pointers to its meshes
+};
+
 
 // A sphere is outside the view when it lies wholly behind one of the six frustum planes.
 struct Frustum {
@@ -408,12 +431,19 @@ public:
             }
         for (auto& [name, m] : gpuMaterials_)
             if (m.texture) glDeleteTextures(1, &m.texture);
-        for (auto& [asset, model] : gpuModels_)
+        for (auto& [asset, model] : gpuModels_) {
             for (auto& p : model.parts) {
                 glDeleteVertexArrays(1, &p.vao);
                 GLuint b[] = {p.vbo, p.skinVbo, p.ibo};
                 glDeleteBuffers(3, b);
             }
+            for (auto& look : model.looks)
+                for (auto& m : look.meshes) {
+                    glDeleteVertexArrays(1, &m.vao);
+                    glDeleteBuffers(1, &m.vbo);
+                    glDeleteBuffers(1, &m.ibo);
+                }
+        }
         for (GLuint t : modelTextures_)
             if (t) glDeleteTextures(1, &t);
         if (atlas_) glDeleteTextures(1, &atlas_);
@@ -658,10 +688,14 @@ private:
             float distance = Distance(centre, camPos);
             if (fogHides && distance - radius > look.fogEnd) continue;
             if (mesh->coarse && radius * pixelsAtOneMetre < kCoarseBelowPixels * distance) mesh = mesh->coarse;
-            Batch& b = BatchFor(mesh, mat);
+            Batch& b = BatchFor(mesh, mat->batchAs);
             Instance inst;
             std::memcpy(inst.m, m.m, sizeof inst.m);
             inst.color = mr->color;
+            if (mat->batchAs != mat) {
+                const Color& c = mat->material->color;
+                inst.color = {inst.color.r * c.r, inst.color.g * c.g, inst.color.b * c.b, inst.color.a * c.a};
+            }
             if (b.instances.empty()) b.nearest = b.farthest = distance;
             b.nearest = std::min(b.nearest, distance);
             b.farthest = std::max(b.farthest, distance);
@@ -670,6 +704,7 @@ private:
             ++stats.meshesDrawn;
             stats.triangles += mesh->indexCount / 3;
         }
+        CollectModels(scene, renderer, frustum, camPos, fogHides ? look.fogEnd : -1, stats);
 
         // Opaque front to back, so nearer shapes hide the pixels of those behind before they are
         // shaded; then the see-through ones back to front over them, each batch's own shapes too.
@@ -712,7 +747,7 @@ private:
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // our triangles wind outward in a left-handed world
         glDisable(GL_BLEND);
-        DrawModels(scene, renderer, frustum, camPos, fogHides ? look.fogEnd : -1, stats);
+        DrawModels(scene, frustum, stats);
         bool blending = false;
         for (const Batch* bp : order_) {
             const Batch& b = *bp;
@@ -742,13 +777,10 @@ private:
         glBindVertexArray(0);
     }
 
-    // Models one draw per primitive: a skinned one with its joints in uJoints, an unskinned one at
-    // its node's matrix (given as the instance attributes' constant value). A model whose sphere
-    // is out of the view (or wholly in the fog, given fogEnd >= 0) is left out before its joints
-    // are worked out, and so is each unskinned part out of the view; the rest go nearest first,
-    // so the depth test spares the pixels of what they hide.
-    void DrawModels(Scene& scene, const Renderer& renderer, const Frustum& frustum, Vec3 camPos, float fogEnd, RenderStats& stats) {
-        const GLint skinned = litU_.skinned, joints = litU_.joints, matColor = litU_.matColor, surface = litU_.surface;
+    // The models in view: a still one at rest, whole, as instances in the batches; the rest for
+    // DrawModels. A model whose sphere is out of the view (or wholly in the fog, given
+    // fogEnd >= 0) is left out before its joints are worked out.
+    void CollectModels(Scene& scene, const Renderer& renderer, const Frustum& frustum, Vec3 camPos, float fogEnd, RenderStats& stats) {
         modelOrder_.clear();
         for (ModelRenderer* mr : renderer.models().items()) {
             if (!mr->drawn()) continue;
@@ -759,7 +791,7 @@ private:
                                       " joints; at most " + std::to_string(kMaxJoints) + " are drawn");
                 continue;
             }
-            const GpuModel& g = GpuModelFor(asset);
+            GpuModel& g = GpuModelFor(asset);
             const Transform& t = mr->transform();
             Mat4 root = Mat4::Compose(t.position(), t.rotation(), t.lossyScale());
             Vec3 centre = root.TransformPoint(g.centre);
@@ -767,8 +799,55 @@ private:
             if (!frustum.Sees(centre, radius)) continue;
             float distance = Distance(centre, camPos);
             if (fogEnd >= 0 && distance - radius > fogEnd) continue;
-            modelOrder_.push_back({distance, mr});
+            const StillLook* still = g.still && !mr->coat && mr->AtRest() ? StillLookFor(g, asset, *mr) : nullptr;
+            if (!still) {
+                modelOrder_.push_back({distance, mr});
+                continue;
+            }
+            Instance inst;
+            std::memcpy(inst.m, root.m, sizeof inst.m);
+            inst.color = mr->color;
+            for (size_t piece = 0; piece < g.pieces.size(); ++piece) {
+                Batch& b = BatchFor(&still->meshes[piece], &g.pieces[piece]);
+                if (b.instances.empty()) b.nearest = b.farthest = distance;
+                b.nearest = std::min(b.nearest, distance);
+                b.farthest = std::max(b.farthest, distance);
+                b.instances.push_back(inst);
+                b.distances.push_back(distance);
+                stats.triangles += still->meshes[piece].indexCount / 3;
+            }
+            ++stats.meshesDrawn;
         }
+    }
+
+    // The look of a still model that paints its regions as this renderer does: made the first
+    // time it is asked for, nullptr once the model has all the looks it keeps.
+    const StillLook* StillLookFor(GpuModel& g, const ModelAsset& asset, const ModelRenderer& mr) {
+        const auto& parts = asset.data.parts;
+        paint_.clear();
+        for (const ModelPart& p : parts) paint_.push_back(mr.colors.empty() ? p.baseColor : mr.RegionPaint(p.material, p.baseColor));
+        for (const StillLook& look : g.looks)
+            if (look.paint == paint_) return &look;
+        if (g.looks.size() >= kMaxStillLooks) return nullptr;
+        StillLook& look = g.looks.emplace_back();
+        look.paint = paint_;
+        look.meshes.resize(g.pieces.size());
+        for (size_t piece = 0; piece < g.pieces.size(); ++piece) {
+            MeshData whole;
+            for (size_t i = 0; i < parts.size(); ++i)
+                if (g.pieceOf[i] == static_cast<int>(piece))
+                    whole.Append(parts[i].mesh, parts[i].node < 0 ? Mat4::Identity() : g.rest[static_cast<size_t>(parts[i].node)], paint_[i]);
+            Upload(whole, look.meshes[piece]);
+        }
+        return &look;
+    }
+
+    // The models CollectModels left to draw, one draw per primitive: a skinned one with its
+    // joints in uJoints, an unskinned one at its node's matrix (given as the instance
+    // attributes' constant value), each unskinned part out of the view left out. They go nearest
+    // first, so the depth test spares the pixels of what they hide.
+    void DrawModels(Scene& scene, const Frustum& frustum, RenderStats& stats) {
+        const GLint skinned = litU_.skinned, joints = litU_.joints, matColor = litU_.matColor, surface = litU_.surface;
         std::sort(modelOrder_.begin(), modelOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [distance, mr] : modelOrder_) {
             const ModelAsset& asset = *mr->asset();
@@ -814,7 +893,7 @@ private:
         glUniform1f(skinned, 0);
     }
 
-    const GpuModel& GpuModelFor(const ModelAsset& asset) {
+    GpuModel& GpuModelFor(const ModelAsset& asset) {
         auto it = gpuModels_.find(&asset);
         if (it != gpuModels_.end()) return it->second;
         GpuModel model;
@@ -874,6 +953,17 @@ private:
             for (const auto& [c, r] : spheres) model.radius = std::max(model.radius, Distance(c, model.centre) + r);
             // Clips move nodes away from their rest: the sphere leaves them room.
             if (!asset.data.clips.empty() || !asset.data.joints.empty()) model.radius *= kSkinnedReach;
+        }
+        model.still = asset.data.joints.empty() && asset.data.clips.empty() &&
+                      std::none_of(asset.data.parts.begin(), asset.data.parts.end(), [](const ModelPart& p) { return p.skinned; });
+        if (model.still) {
+            model.rest = rest;
+            for (const GpuModelPart& g : model.parts) {
+                auto same = [&](const GpuMaterial& m) { return m.texture == g.texture; };
+                auto it = std::find_if(model.pieces.begin(), model.pieces.end(), same);
+                if (it == model.pieces.end()) it = model.pieces.insert(model.pieces.end(), GpuMaterial{&stillMaterial_, g.texture});
+                model.pieceOf.push_back(static_cast<int>(it - model.pieces.begin()));
+            }
         }
         modelTextures_.insert(modelTextures_.end(), textures.begin(), textures.end());
         return gpuModels_[&asset] = std::move(model);
@@ -1242,7 +1332,18 @@ private:
         }
         g.material = m;
         if (!m->texture.empty()) g.texture = MakeTexture(m->texture.width, m->texture.height, m->texture.rgba.data(), true);
-        return &(gpuMaterials_[name] = g);
+        GpuMaterial& made = gpuMaterials_[name] = g;
+        made.batchAs = &made;
+        if (!made.texture && !m->transparent()) {
+            auto [surface, fresh] = plainSurfaces_.try_emplace({m->gloss, m->unlit});
+            if (fresh) {
+                surfaceMaterials_.push_back({.gloss = m->gloss, .unlit = m->unlit});
+                surface->second.material = &surfaceMaterials_.back();
+                surface->second.batchAs = &surface->second;
+            }
+            made.batchAs = &surface->second;
+        }
+        return &made;
     }
 
     static GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeat) {
@@ -1306,12 +1407,16 @@ private:
     MaterialLibrary materials_;
     std::unordered_map<std::string, GpuMesh> gpuMeshes_, coarseMeshes_;
     std::unordered_map<std::string, GpuMaterial> gpuMaterials_;
+    std::map<std::pair<float, bool>, GpuMaterial> plainSurfaces_;  // by gloss and unlit
+    std::deque<Material> surfaceMaterials_;                        // theirs: white
     std::deque<Batch> batches_;  // a deque: batches keep their place as more are made
     std::map<std::pair<const GpuMesh*, const GpuMaterial*>, size_t> batchIndex_;
     std::vector<Batch*> order_;  // this frame's batches, in drawing order
     std::vector<std::pair<float, size_t>> sortKeys_;
     std::unordered_map<const ModelAsset*, GpuModel> gpuModels_;
-    std::vector<std::pair<float, ModelRenderer*>> modelOrder_;  // this frame's models, nearest first
+    std::vector<std::pair<float, ModelRenderer*>> modelOrder_;  // this frame's models drawn part by part, nearest first
+    std::vector<Color> paint_;
+    const Material stillMaterial_{};  // still models' colours are in their vertices
     std::vector<GLuint> modelTextures_;
     std::set<const ModelAsset*> tooManyJoints_;
     std::vector<Mat4> nodeMats_, jointMats_;
@@ -1355,3 +1460,4 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::filesystem::path& cont
 }
 
 } // namespace pt
+
