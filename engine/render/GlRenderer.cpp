@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +37,14 @@ namespace {
 
 // ---- shaders
 
-const char* const kLitVs = R"(#version 300 es
+// The lit shader, made in variants: a texture, a sun highlight, the fog and a skin are each
+// compiled in only for the draws that need them (LitFeature). The software driver runs both ways
+// of a branch, even of a branch on a uniform, so a feature left to a branch would cost every
+// pixel of every draw. What can be worked out per vertex is: the sun's diffuse light and the
+// material's colour arrive as one colour, and a pixel adds its texture, highlight and fog.
+enum LitFeature : unsigned { kTextured = 1, kGloss = 2, kFog = 4, kSkinned = 8, kLitVariants = 16 };
+
+const char* const kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -52,75 +61,105 @@ uniform vec3 uToSun;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
-// A skinned model's joints: world matrix times inverse bind. With uSkinned on, the skin takes the
-// place of the instance matrix.
+uniform vec4 uMatColor;
+uniform vec2 uSurface;  // gloss, unlit
+#ifdef SKINNED
+// A skinned model's joints: world matrix times inverse bind, in the place of the instance matrix.
 uniform mat4 uJoints[48];
-uniform float uSkinned;
+#endif
+out vec4 vColor;  // the material's colour times the vertex's and the instance's, rgb lit
+#if defined(FOG) || defined(GLOSS)
 out vec3 vToEye;
+#endif
+#ifdef GLOSS
 out vec3 vNormal;
-out vec3 vLight;
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vColor;
+#endif
 void main() {
+#ifdef SKINNED
+    mat4 m = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+             aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+#else
     mat4 m = mat4(iM0, iM1, iM2, iM3);
-    if (uSkinned > 0.5) {
-        m = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
-            aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
-    }
+#endif
     vec4 w = m * vec4(aPos, 1.0);
     // Rotation times inverse scale: the inverse transpose of rotation times scale, without an
     // inverse per vertex.
     vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
     vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
-    vNormal = n;
-    // The sun's diffuse light is worked out here, per vertex: the software driver shades a
-    // thousand pixels for each vertex, and our shapes are faceted or finely divided.
-    vLight = uAmbient + uSun * max(dot(n, uToSun), 0.0);
-    // The way to the eye interpolates exactly (it is linear), so the fog's distance stays
-    // right across big triangles.
+    // The sun's diffuse light per vertex: the software driver shades a thousand pixels for each
+    // vertex, and our shapes are faceted or finely divided. An unlit material keeps its colour.
+    vec3 light = mix(uAmbient + uSun * max(dot(n, uToSun), 0.0), vec3(1.0), uSurface.y);
+    vec4 c = uMatColor * aColor * iColor;
+    vColor = vec4(c.rgb * light, c.a);
+#if defined(FOG) || defined(GLOSS)
+    // The way to the eye interpolates exactly (it is linear), so the fog's distance stays right
+    // across big triangles.
     vToEye = uCamPos - w.xyz;
+#endif
+#ifdef GLOSS
+    vNormal = n;
+#endif
+#ifdef TEXTURED
     vUv = aUv;
-    vColor = aColor * iColor;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kLitFs = R"(#version 300 es
+const char* const kLitFs = R"(
 precision highp float;
-in vec3 vToEye;
-in vec3 vNormal;
-in vec3 vLight;
-in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTex;
-uniform vec4 uMatColor;
+#if defined(FOG) || defined(GLOSS)
+in vec3 vToEye;
+#endif
+#ifdef GLOSS
+in vec3 vNormal;
 uniform vec3 uToSun;
 uniform vec3 uSun;
+uniform vec2 uSurface;  // gloss, unlit
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTex;
+#endif
+#ifdef FOG
 uniform vec3 uFogColor;
-uniform vec3 uFog;      // start, end, on
-uniform vec3 uSurface;  // gloss, unlit, textured
-uniform vec4 uTint;     // a see-through veil over the whole screen: kept share in a, added colour in rgb
+uniform vec2 uFog;  // the fog's share is the distance times x plus y, clamped to 0..1
+#endif
+uniform vec4 uTint;  // a see-through veil over the whole screen: kept share in a, added colour in rgb
 out vec4 fragColor;
 void main() {
-    // Branches on uniforms: the software driver skips what a material does not use.
-    vec4 base = uMatColor * vColor;
-    if (uSurface.z > 0.0) base *= texture(uTex, vUv);
-    vec3 lit = base.rgb * vLight;
-    if (uSurface.x > 0.0) {
-        vec3 n = normalize(vNormal);
-        float shine = uSurface.x * pow(max(dot(n, normalize(uToSun + normalize(vToEye))), 0.0), 8.0 + 56.0 * uSurface.x) *
-                      step(0.0, dot(n, uToSun));
-        lit += uSun * shine;
-    }
-    vec3 c = mix(lit, base.rgb, uSurface.y);
-    if (uFog.z > 0.0) {
-        float fog = clamp((length(vToEye) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-        c = mix(c, uFogColor, fog);
-    }
+    vec4 base = vColor;
+#ifdef TEXTURED
+    base *= texture(uTex, vUv);
+#endif
+    vec3 c = base.rgb;
+#ifdef GLOSS
+    vec3 n = normalize(vNormal);
+    float shine = uSurface.x * pow(max(dot(n, normalize(uToSun + normalize(vToEye))), 0.0), 8.0 + 56.0 * uSurface.x) *
+                  step(0.0, dot(n, uToSun));
+    c += uSun * shine * (1.0 - uSurface.y);
+#endif
+#ifdef FOG
+    c = mix(c, uFogColor, clamp(length(vToEye) * uFog.x + uFog.y, 0.0, 1.0));
+#endif
     // Clamped first, as the picture would clamp it before a veil went over it.
     fragColor = vec4(clamp(c, 0.0, 1.0) * (1.0 - uTint.a) + uTint.rgb, base.a);
 }
 )";
+
+// The source of one variant: the version line, the features' defines, then the body.
+std::string LitSource(const char* body, unsigned features) {
+    std::string s = "#version 300 es\n";
+    if (features & kTextured) s += "#define TEXTURED\n";
+    if (features & kGloss) s += "#define GLOSS\n";
+    if (features & kFog) s += "#define FOG\n";
+    if (features & kSkinned) s += "#define SKINNED\n";
+    return s + body;
+}
 
 // Blob shadows: a flat quad under each character whose darkness fades to nothing at the rim.
 const char* const kShadowVs = R"(#version 300 es
@@ -279,13 +318,27 @@ struct StreamBuffer {
 // Uniform locations, looked up once when the programs are linked.
 struct LitUniforms {
     GLint viewProj = -1, toSun = -1, sun = -1, ambient = -1, camPos = -1, fogColor = -1, fog = -1, matColor = -1, surface = -1;
-    GLint skinned = -1, joints = -1, tint = -1;
+    GLint joints = -1, tint = -1;
     static LitUniforms Of(GLuint p) {
         return {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uToSun"), glGetUniformLocation(p, "uSun"),
                 glGetUniformLocation(p, "uAmbient"), glGetUniformLocation(p, "uCamPos"), glGetUniformLocation(p, "uFogColor"),
                 glGetUniformLocation(p, "uFog"), glGetUniformLocation(p, "uMatColor"), glGetUniformLocation(p, "uSurface"),
-                glGetUniformLocation(p, "uSkinned"), glGetUniformLocation(p, "uJoints"), glGetUniformLocation(p, "uTint")};
+                glGetUniformLocation(p, "uJoints"), glGetUniformLocation(p, "uTint")};
     }
+};
+// One variant of the lit shader.
+struct LitProgram {
+    GLuint id = 0;
+    LitUniforms u;
+    unsigned frame = 0;  // the frame whose view, light and fog it was last given
+};
+// What every lit draw of a frame shares.
+struct LitFrame {
+    Mat4 viewProj;
+    Vec3 toSun{}, camPos{};
+    Color sun, ambient, fogColor;
+    float fogScale = 0, fogOffset = 0;
+    Color tint{0, 0, 0, 0};  // the veil: added colour in rgb, kept share in a
 };
 struct ShadowUniforms {
     GLint viewProj = -1, camPos = -1, fog = -1, tint = -1;
@@ -453,7 +506,8 @@ public:
         glDeleteVertexArrays(4, vaos);
         glDeleteProgram(particle_);
         glDeleteTextures(1, &white_);
-        glDeleteProgram(lit_);
+        for (const LitProgram& p : lit_)
+            if (p.id) glDeleteProgram(p.id);
         glDeleteProgram(shadow_);
         glDeleteProgram(ui_);
         if (yardstickVao_) {
@@ -463,26 +517,35 @@ public:
     }
 
     bool Init(std::string& error) {
-        lit_ = Link(kLitVs, kLitFs, error);
-        if (!lit_) return false;
+        // Every variant now (they link in a few milliseconds), so a driver that cannot run one
+        // says so at the start and no frame stops to make one.
+        for (unsigned features = 0; features < kLitVariants; ++features) {
+            LitProgram& p = lit_[features];
+            const std::string vs = LitSource(kLitVs, features), fs = LitSource(kLitFs, features);
+            p.id = Link(vs.c_str(), fs.c_str(), error);
+            if (!p.id) {
+                error = "lit shader (variant " + std::to_string(features) + "): " + error;
+                return false;
+            }
+            p.u = LitUniforms::Of(p.id);
+            glUseProgram(p.id);
+            glUniform1i(glGetUniformLocation(p.id, "uTex"), 0);
+        }
         shadow_ = Link(kShadowVs, kShadowFs, error);
         if (!shadow_) return false;
         ui_ = Link(kUiVs, kUiFs, error);
         if (!ui_) return false;
         particle_ = Link(kParticleVs, kParticleFs, error);
         if (!particle_) return false;
-        litU_ = LitUniforms::Of(lit_);
         shadowU_ = {glGetUniformLocation(shadow_, "uViewProj"), glGetUniformLocation(shadow_, "uCamPos"), glGetUniformLocation(shadow_, "uFog"),
                     glGetUniformLocation(shadow_, "uTint")};
         particleU_ = {glGetUniformLocation(particle_, "uViewProj"), glGetUniformLocation(particle_, "uRight"), glGetUniformLocation(particle_, "uUp"),
                       glGetUniformLocation(particle_, "uTint")};
         uiProj_ = glGetUniformLocation(ui_, "uProj");
         uiTint_ = glGetUniformLocation(ui_, "uTint");
-        // Every program samples texture unit 0.
-        for (GLuint p : {lit_, ui_}) {
-            glUseProgram(p);
-            glUniform1i(glGetUniformLocation(p, "uTex"), 0);
-        }
+        // The UI samples texture unit 0, as the lit variants do.
+        glUseProgram(ui_);
+        glUniform1i(glGetUniformLocation(ui_, "uTex"), 0);
         glUseProgram(0);
 
         const uint8_t white[4] = {255, 255, 255, 255};
@@ -602,18 +665,21 @@ public:
         glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        glUseProgram(lit_);
+        // Plain, lit and fogged, as most of a level's pixels are; the fog runs from 1 to 4 m.
+        glUseProgram(lit_[kFog].id);
+        const LitUniforms& u = lit_[kFog].u;
         Mat4 identity = Mat4::Identity();
-        glUniformMatrix4fv(litU_.viewProj, 1, GL_FALSE, identity.m);
-        glUniform3f(litU_.toSun, 0, 0.6f, -0.8f);
-        glUniform3f(litU_.sun, 1, 1, 1);
-        glUniform3f(litU_.ambient, 0.3f, 0.3f, 0.3f);
-        glUniform3f(litU_.camPos, 0, 0, -2);
-        glUniform3f(litU_.fogColor, 0.7f, 0.8f, 0.9f);
-        glUniform3f(litU_.fog, 1, 4, 1);
-        glUniform4f(litU_.matColor, 1, 1, 1, 1);
-        glUniform3f(litU_.surface, 0, 0, 0);
-        glUniform4f(litU_.tint, 0, 0, 0, 0);
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, identity.m);
+        glUniform3f(u.toSun, 0, 0.6f, -0.8f);
+        glUniform3f(u.sun, 1, 1, 1);
+        glUniform3f(u.ambient, 0.3f, 0.3f, 0.3f);
+        glUniform3f(u.camPos, 0, 0, -2);
+        glUniform3f(u.fogColor, 0.7f, 0.8f, 0.9f);
+        glUniform2f(u.fog, 1.0f / 3, -1.0f / 3);
+        glUniform4f(u.matColor, 1, 1, 1, 1);
+        glUniform2f(u.surface, 0, 0);
+        glUniform4f(u.tint, 0, 0, 0, 0);
+        lit_[kFog].frame = 0;  // its frame's values are gone
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, white_);
         glBindVertexArray(yardstickVao_);
@@ -643,7 +709,16 @@ private:
         std::vector<Instance> instances;
         std::vector<float> distances;  // of each instance from the camera
         float nearest = 0, farthest = 0;
+        float reach = 0;    // the farthest any of its shapes reaches from the camera
         size_t offset = 0;  // bytes into the frame's instance buffer
+        void Add(const Instance& inst, float distance, float radius) {
+            if (instances.empty()) nearest = farthest = reach = distance;
+            nearest = std::min(nearest, distance);
+            farthest = std::max(farthest, distance);
+            reach = std::max(reach, distance + radius);
+            instances.push_back(inst);
+            distances.push_back(distance);
+        }
     };
 
     Batch& BatchFor(const GpuMesh* mesh, const GpuMaterial* material) {
@@ -696,18 +771,15 @@ private:
                 const Color& c = mat->material->color;
                 inst.color = {inst.color.r * c.r, inst.color.g * c.g, inst.color.b * c.b, inst.color.a * c.a};
             }
-            if (b.instances.empty()) b.nearest = b.farthest = distance;
-            b.nearest = std::min(b.nearest, distance);
-            b.farthest = std::max(b.farthest, distance);
-            b.instances.push_back(inst);
-            b.distances.push_back(distance);
+            b.Add(inst, distance, radius);
             ++stats.meshesDrawn;
             stats.triangles += mesh->indexCount / 3;
         }
         CollectModels(scene, renderer, frustum, camPos, fogHides ? look.fogEnd : -1, stats);
 
         // Opaque front to back, so nearer shapes hide the pixels of those behind before they are
-        // shaded; then the see-through ones back to front over them, each batch's own shapes too.
+        // shaded; then the see-through ones back to front over them. The shapes within each
+        // batch go in the same order.
         std::sort(order_.begin(), order_.end(), [](const Batch* a, const Batch* b) {
             bool ta = a->material->material->transparent(), tb = b->material->material->transparent();
             if (ta != tb) return tb;
@@ -716,10 +788,11 @@ private:
         instanceData_.clear();
         for (Batch* b : order_) {
             b->offset = instanceData_.size() * sizeof(Instance);
-            if (b->material->material->transparent() && b->instances.size() > 1) {
+            if (b->instances.size() > 1) {
+                const float sign = b->material->material->transparent() ? -1.0f : 1.0f;
                 sortKeys_.clear();
-                for (size_t i = 0; i < b->instances.size(); ++i) sortKeys_.push_back({b->distances[i], i});
-                std::sort(sortKeys_.begin(), sortKeys_.end(), [](auto& x, auto& y) { return x.first > y.first; });
+                for (size_t i = 0; i < b->instances.size(); ++i) sortKeys_.push_back({sign * b->distances[i], i});
+                std::sort(sortKeys_.begin(), sortKeys_.end());
                 for (auto& [d, i] : sortKeys_) instanceData_.push_back(b->instances[i]);
             } else {
                 instanceData_.insert(instanceData_.end(), b->instances.begin(), b->instances.end());
@@ -728,17 +801,20 @@ private:
         instances_.Fill(instanceData_.data(), instanceData_.size() * sizeof(Instance));
 
         Vec3 toSun = (-look.sunDirection).Normalized();
-        Color sun = look.sunColor;
-        float k = look.sunIntensity;
-        glUseProgram(lit_);
-        glUniformMatrix4fv(litU_.viewProj, 1, GL_FALSE, vp.m);
-        glUniform3f(litU_.toSun, toSun.x, toSun.y, toSun.z);
-        glUniform3f(litU_.sun, sun.r * k, sun.g * k, sun.b * k);
-        glUniform3f(litU_.ambient, look.ambientColor.r, look.ambientColor.g, look.ambientColor.b);
-        glUniform3f(litU_.camPos, camPos.x, camPos.y, camPos.z);
-        glUniform3f(litU_.fogColor, look.fogColor.r, look.fogColor.g, look.fogColor.b);
-        glUniform3f(litU_.fog, look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
-        glUniform4f(litU_.tint, veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept);
+        const float k = look.sunIntensity, fogSpan = std::max(look.fogEnd - look.fogStart, 1e-3f);
+        litFrame_.viewProj = vp;
+        litFrame_.toSun = toSun;
+        litFrame_.camPos = camPos;
+        litFrame_.sun = {look.sunColor.r * k, look.sunColor.g * k, look.sunColor.b * k, 1};
+        litFrame_.ambient = look.ambientColor;
+        litFrame_.fogColor = look.fogColor;
+        litFrame_.fogScale = 1 / fogSpan;
+        litFrame_.fogOffset = -look.fogStart / fogSpan;
+        litFrame_.tint = {veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept};
+        ++frame_;
+        litInUse_ = nullptr;
+        // Nearer than where the fog starts, a shape needs no fog at all.
+        fogFrom_ = look.fog ? look.fogStart : std::numeric_limits<float>::infinity();
         glActiveTexture(GL_TEXTURE0);
 
         glEnable(GL_DEPTH_TEST);
@@ -758,8 +834,9 @@ private:
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
             }
-            glUniform4f(litU_.matColor, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform3f(litU_.surface, m.gloss, m.unlit ? 1.0f : 0.0f, b.material->texture ? 1.0f : 0.0f);
+            const LitProgram& lit = UseLit(Features(b.material->texture, m.gloss, false, b.reach));
+            glUniform4f(lit.u.matColor, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform2f(lit.u.surface, m.gloss, m.unlit ? 1.0f : 0.0f);
             glBindTexture(GL_TEXTURE_2D, b.material->texture ? b.material->texture : white_);
             glBindVertexArray(b.mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instances_.id);
@@ -801,19 +878,14 @@ private:
             if (fogEnd >= 0 && distance - radius > fogEnd) continue;
             const StillLook* still = g.still && !mr->coat && mr->AtRest() ? StillLookFor(g, asset, *mr) : nullptr;
             if (!still) {
-                modelOrder_.push_back({distance, mr});
+                modelOrder_.push_back({distance, distance + radius, mr});
                 continue;
             }
             Instance inst;
             std::memcpy(inst.m, root.m, sizeof inst.m);
             inst.color = mr->color;
             for (size_t piece = 0; piece < g.pieces.size(); ++piece) {
-                Batch& b = BatchFor(&still->meshes[piece], &g.pieces[piece]);
-                if (b.instances.empty()) b.nearest = b.farthest = distance;
-                b.nearest = std::min(b.nearest, distance);
-                b.farthest = std::max(b.farthest, distance);
-                b.instances.push_back(inst);
-                b.distances.push_back(distance);
+                BatchFor(&still->meshes[piece], &g.pieces[piece]).Add(inst, distance, radius);
                 stats.triangles += still->meshes[piece].indexCount / 3;
             }
             ++stats.meshesDrawn;
@@ -847,14 +919,15 @@ private:
     // attributes' constant value), each unskinned part out of the view left out. They go nearest
     // first, so the depth test spares the pixels of what they hide.
     void DrawModels(Scene& scene, const Frustum& frustum, RenderStats& stats) {
-        const GLint skinned = litU_.skinned, joints = litU_.joints, matColor = litU_.matColor, surface = litU_.surface;
-        std::sort(modelOrder_.begin(), modelOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [distance, mr] : modelOrder_) {
+        std::sort(modelOrder_.begin(), modelOrder_.end(), [](const ModelDraw& a, const ModelDraw& b) { return a.distance < b.distance; });
+        for (const ModelDraw& draw : modelOrder_) {
+            ModelRenderer* mr = draw.model;
             const ModelAsset& asset = *mr->asset();
             const ModelData& d = asset.data;
             const GpuModel& model = GpuModelFor(asset);
             mr->NodeMatrices(nodeMats_);
-            bool jointsSet = false;
+            bool jointsMade = false;
+            unsigned jointsGiven = 0;  // the skinned variants that have this model's joints
             for (size_t i = 0; i < d.parts.size(); ++i) {
                 const ModelPart& part = d.parts[i];
                 const GpuModelPart& g = model.parts[i];
@@ -871,17 +944,19 @@ private:
                     texture = coat->texture;
                     gloss = cm.gloss;
                 }
-                glUniform4f(matColor, c.r, c.g, c.b, c.a);
-                glUniform3f(surface, gloss, 0, texture ? 1.0f : 0.0f);
+                const unsigned features = Features(texture, gloss, part.skinned, draw.reach);
+                const LitProgram& lit = UseLit(features);
+                glUniform4f(lit.u.matColor, c.r, c.g, c.b, c.a);
+                glUniform2f(lit.u.surface, gloss, 0);
                 glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
                 for (GLuint col = 0; col < 4; ++col)
                     glVertexAttrib4f(4 + col, m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2], m.m[col * 4 + 3]);
                 glVertexAttrib4f(8, 1, 1, 1, 1);
-                glUniform1f(skinned, part.skinned ? 1.0f : 0.0f);
-                if (part.skinned && !jointsSet) {
-                    mr->JointMatrices(jointMats_);
-                    if (!jointMats_.empty()) glUniformMatrix4fv(joints, static_cast<GLsizei>(jointMats_.size()), GL_FALSE, jointMats_[0].m);
-                    jointsSet = true;
+                if (part.skinned && !(jointsGiven & (1u << features))) {
+                    if (!jointsMade) mr->JointMatrices(jointMats_);
+                    jointsMade = true;
+                    if (!jointMats_.empty()) glUniformMatrix4fv(lit.u.joints, static_cast<GLsizei>(jointMats_.size()), GL_FALSE, jointMats_[0].m);
+                    jointsGiven |= 1u << features;
                 }
                 glBindVertexArray(g.vao);
                 glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -890,7 +965,32 @@ private:
             }
             ++stats.meshesDrawn;
         }
-        glUniform1f(skinned, 0);
+    }
+
+    // The lit variant a draw needs; fog only for shapes that reach past where it starts.
+    unsigned Features(GLuint texture, float gloss, bool skinned, float reach) const {
+        return (texture ? kTextured : 0u) | (gloss > 0 ? kGloss : 0u) | (reach > fogFrom_ ? kFog : 0u) | (skinned ? kSkinned : 0u);
+    }
+
+    // Makes the variant current, given this frame's view, light, fog and veil the first time in
+    // the frame.
+    const LitProgram& UseLit(unsigned features) {
+        LitProgram& p = lit_[features];
+        if (&p == litInUse_) return p;
+        glUseProgram(p.id);
+        litInUse_ = &p;
+        if (p.frame == frame_) return p;
+        p.frame = frame_;
+        const LitFrame& f = litFrame_;
+        glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, f.viewProj.m);
+        glUniform3f(p.u.toSun, f.toSun.x, f.toSun.y, f.toSun.z);
+        glUniform3f(p.u.sun, f.sun.r, f.sun.g, f.sun.b);
+        glUniform3f(p.u.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform3f(p.u.camPos, f.camPos.x, f.camPos.y, f.camPos.z);
+        glUniform3f(p.u.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
+        glUniform2f(p.u.fog, f.fogScale, f.fogOffset);
+        glUniform4f(p.u.tint, f.tint.r, f.tint.g, f.tint.b, f.tint.a);
+        return p;
     }
 
     GpuModel& GpuModelFor(const ModelAsset& asset) {
@@ -1414,7 +1514,11 @@ private:
     std::vector<Batch*> order_;  // this frame's batches, in drawing order
     std::vector<std::pair<float, size_t>> sortKeys_;
     std::unordered_map<const ModelAsset*, GpuModel> gpuModels_;
-    std::vector<std::pair<float, ModelRenderer*>> modelOrder_;  // this frame's models drawn part by part, nearest first
+    struct ModelDraw {
+        float distance, reach;
+        ModelRenderer* model;
+    };
+    std::vector<ModelDraw> modelOrder_;  // this frame's models drawn part by part, nearest first
     std::vector<Color> paint_;
     const Material stillMaterial_{};  // still models' colours are in their vertices
     std::vector<GLuint> modelTextures_;
@@ -1429,10 +1533,14 @@ private:
     GLuint atlas_ = 0;
     int fontW_ = 0, fontH_ = 0, whiteX_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
-    GLuint lit_ = 0, shadow_ = 0, ui_ = 0, particle_ = 0;
+    LitProgram lit_[kLitVariants];
+    LitFrame litFrame_;
+    unsigned frame_ = 0;                  // counts the frames drawn, for LitProgram::frame
+    const LitProgram* litInUse_ = nullptr;  // the variant current in this frame's world pass
+    float fogFrom_ = 0;                   // this frame's fog start; infinite when there is no fog
+    GLuint shadow_ = 0, ui_ = 0, particle_ = 0;
     GLuint particleVao_ = 0;
     StreamBuffer instances_, shadowBuffer_, particleBuffer_, uiBuffer_, maskBuffer_;
-    LitUniforms litU_;
     ShadowUniforms shadowU_;
     ParticleUniforms particleU_;
     GLint uiProj_ = -1, uiTint_ = -1;

@@ -14,6 +14,7 @@
 #include "engine/render/ModelLibrary.hpp"
 #include "engine/render/ModelRenderer.hpp"
 #include "engine/render/RenderSurface.hpp"
+#include "engine/render/SceneLook.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -366,6 +367,55 @@ TEST_F(Screenshot, ShapesOfOneMeshInPlainColoursShareADraw) {
     EXPECT_EQ(renderer().stats().drawCalls, draws + 1) << "the see-through box is drawn apart";
     Color through = At(glass, Project("MainCamera", "GlassBox"));
     EXPECT_GT(through.b, through.r + 0.1f);
+}
+
+// The fog veils what is far and leaves what is nearer than its start exactly as with no fog; a
+// glossy material shines where it faces the sun and is its plain colour where it faces away.
+TEST_F(Screenshot, TheFogAndTheHighlightShowWhereTheyApply) {
+    world().Load("TestShapes");
+    auto addSphere = [&](const char* name, Vec3 at, const char* material) {
+        Object* o = world()->CreateObject(name);
+        o->transform.SetPosition(at);
+        auto* mr = o->Add<MeshRenderer>();
+        mr->SetMesh("sphere");
+        mr->SetMaterial(material);
+        return mr;
+    };
+    MeshRenderer* ball = addSphere("Ball", {0, 1.4f, -5}, "#2a2628");
+    addSphere("Far", {0, 3, 36}, "#d04030");  // 44 m away: past the fog's start at 20 m
+    Bitmap fogged = Shoot("TestShapes_fog");
+    ASSERT_TRUE(Errors(world().log()).empty()) << Errors(world().log());
+    world()->Find("Look")->Get<SceneLook>()->fog = false;
+    Bitmap clear = Shoot("TestShapes_nofog");
+
+    const Color fog{0xb8 / 255.0f, 0xcc / 255.0f, 0xe0 / 255.0f};
+    auto away = [&](Color c) { return std::abs(c.r - fog.r) + std::abs(c.g - fog.g) + std::abs(c.b - fog.b); };
+    const Vec2 far = Project("MainCamera", "Far");
+    EXPECT_LT(away(At(fogged, far)), away(At(clear, far)) - 0.5f) << "the far sphere takes the fog's colour";
+    const Vec2 c = Project("MainCamera", "Ball");
+    Camera* cam = world()->Find("MainCamera")->Get<Camera>();
+    const float r = c.y - cam->WorldToScreen({0, 1.9f, -5}, kWidth, kHeight).y;  // the ball's radius on the screen
+    ASSERT_GT(r, 20);
+    const UiRect inside{c.x - r / 2, c.y - r / 2, r, r};
+    EXPECT_EQ(Differing(fogged, clear, inside), 0) << "nearer than the fog's start, the fog changes nothing";
+
+    // The sun shines from above, the right and the camera's side: the highlight is in the top
+    // half, and the bottom left faces away.
+    ball->SetMaterial("kitten_black");
+    Bitmap glossy = Shoot("TestShapes_gloss");
+    auto brightest = [&](const Bitmap& b) {
+        float most = 0;
+        for (int y = static_cast<int>(c.y - r); y < static_cast<int>(c.y); ++y)
+            for (int x = static_cast<int>(c.x - r); x < static_cast<int>(c.x + r); ++x) {
+                if (std::hypot(x - c.x, y - c.y) > r * 0.9f) continue;  // on the ball only
+                Color p = b.At(x, y);
+                most = std::max(most, p.r + p.g + p.b);
+            }
+        return most;
+    };
+    EXPECT_GT(brightest(glossy), brightest(clear) + 0.3f) << "the highlight";
+    const UiRect shaded{c.x - r * 0.75f, c.y + r * 0.45f, r * 0.3f, r * 0.3f};
+    EXPECT_EQ(Differing(glossy, clear, shaded), 0) << "facing away from the sun, glossy is the plain colour";
 }
 
 // A plain panel of full opacity keeps the world from being shaded under it; the rest of the
