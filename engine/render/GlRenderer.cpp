@@ -219,7 +219,7 @@ const char* const kParticleFs = R"(#version 300 es
 precision mediump float;
 in vec2 vLocal;
 in vec4 vColor;
-uniform vec4 uTint;  // blended sparks only: added ones keep the veil off
+uniform vec4 uTint;  // the veil: kept share in a, added colour in rgb
 out vec4 fragColor;
 void main() {
     float a = 1.0 - smoothstep(0.4, 1.0, length(vLocal));
@@ -351,7 +351,8 @@ struct ParticleUniforms {
 // the world and of the UI under them as these are drawn, rather than blended over them
 // afterwards: a colour c becomes c * (1 - kept) + added, the sum the blending would give, without
 // a second pass over every pixel. (Blended over a veiled colour, a veiled colour gives the veiled
-// blend, so see-through shapes, shadows and UI under the veil come out as before.)
+// blend, so see-through shapes, shadows and UI under the veil come out as before; added sparks
+// add their light at the veil's kept share and are held to what white becomes under the veil.)
 struct Veil {
     float kept = 0;   // the share of the veils' colour in the end
     Color added{0, 0, 0, 0};
@@ -598,6 +599,7 @@ public:
             glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(16));
         }
         glBindVertexArray(0);
+        WarmUpDialogStates();
 
         GLenum e = glGetError();
         if (e != GL_NO_ERROR) {
@@ -605,6 +607,36 @@ public:
             return false;
         }
         return true;
+    }
+
+    // The software driver makes its code for a state the first time a draw uses it, which takes
+    // a frame or more. Two states come only with a dialog: its opaque panels' depth mask, and
+    // sparks under its veil (the lesser of two colours). They are made here, at the start, by
+    // draws that cover no pixel.
+    void WarmUpDialogStates() {
+        UiDrawList speck;
+        UiQuad q;
+        q.rect = {0, 0, 1e-3f, 1e-3f};
+        q.color = Color::White();
+        speck.quads.push_back(q);
+        HideUnderOpaqueUi(speck, 16, 16);
+        const float nothing[8] = {};
+        glUseProgram(particle_);
+        glBindVertexArray(particleVao_);
+        particleBuffer_.Fill(nothing, sizeof nothing);
+        // The state as DrawParticles has it then.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glBlendEquation(GL_MIN);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+        glBlendEquation(GL_FUNC_ADD);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
     }
 
     void Draw(Scene& scene, const Renderer& renderer, int width, int height, RenderStats& stats) override {
@@ -620,7 +652,7 @@ public:
         // The UI is known before the world is drawn: its veil and its opaque panels spare work there.
         if (renderer.drawUi()) scene.ui().BuildDrawList(uiList_);
         else uiList_.quads.clear();
-        veil_ = cam && !AddsLight(renderer) ? VeilOf(uiList_, width, height) : Veil{};
+        veil_ = cam ? VeilOf(uiList_, width, height) : Veil{};
         // With no camera on, the picture is black, as a level is between its cameras.
         Color sky = veil_.Over(cam ? look->skyColor : Color::Black());
         glClearColor(sky.r, sky.g, sky.b, 1);
@@ -1085,7 +1117,9 @@ private:
             glUniformMatrix4fv(particleU_.viewProj, 1, GL_FALSE, vp.m);
             glUniform3f(particleU_.right, right.x, right.y, right.z);
             glUniform3f(particleU_.up, up.x, up.y, up.z);
-            glUniform4f(particleU_.tint, veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept);
+            // Under a veil an added spark adds its light at the veil's kept share.
+            if (additive) glUniform4f(particleU_.tint, 0, 0, 0, veil_.kept);
+            else glUniform4f(particleU_.tint, veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept);
             glBindVertexArray(particleVao_);
             particleBuffer_.Fill(particleData_.data(), particleData_.size() * sizeof(float));
             glEnable(GL_BLEND);
@@ -1095,6 +1129,15 @@ private:
             glDisable(GL_CULL_FACE);
             glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particleData_.size() / 8));
             ++stats.drawCalls;
+            if (additive && veil_.kept > 0) {
+                // Unveiled, added light saturates at white, which the veil then makes its brightest
+                // colour: the same sparks again, taking the lesser of that colour and what is there.
+                glUniform4f(particleU_.tint, 1 - veil_.kept + veil_.added.r, 1 - veil_.kept + veil_.added.g, 1 - veil_.kept + veil_.added.b, 1);
+                glBlendEquation(GL_MIN);
+                glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particleData_.size() / 8));
+                glBlendEquation(GL_FUNC_ADD);
+                ++stats.drawCalls;
+            }
             stats.particlesDrawn += static_cast<int>(particleData_.size() / 8);
         }
         glDepthMask(GL_TRUE);
@@ -1248,14 +1291,6 @@ private:
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthRangef(0, 1);
         glDepthFunc(GL_LEQUAL);
-    }
-
-    // Added sparks saturate before a veil would go over them, which no veil laid on beforehand
-    // can give: with any in the picture the veil is blended as the UI it is.
-    static bool AddsLight(const Renderer& renderer) {
-        for (const ParticleEffect* e : renderer.particles().items())
-            if (e->drawn() && e->additive && !e->particles().empty()) return true;
-        return false;
     }
 
     // The veil the first run of plain, see-through, whole-screen quads makes. The UI quads

@@ -473,13 +473,16 @@ TEST_P(Dimming, MixesEveryPixelWithItsColour) {
     title->Add<Image>()->color = {1, 1, 1, 1};
     Bitmap dimmed = Shoot("TestShapes_dimmed");
     UiRect over = world()->ui().ScreenRect(*title->Get<RectTransform>());
+    // Added sparks under the veil are added one by one at the veil's kept share, each sum rounded
+    // to the picture's 8 bits: where several overlap, their roundings add up a little more.
+    const float tolerance = (GetParam() ? 4.0f : 3.0f) / 255;
     int off = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             if (x >= over.x - 1 && x <= over.xMax() + 1 && y >= over.y - 1 && y <= over.yMax() + 1) continue;
             Color was = bare.At(x, y), now = dimmed.At(x, y);
             Color want{was.r * (1 - veil.a) + veil.r * veil.a, was.g * (1 - veil.a) + veil.g * veil.a, was.b * (1 - veil.a) + veil.b * veil.a};
-            if (!Near(now, want, 3.0f / 255)) ++off;
+            if (!Near(now, want, tolerance)) ++off;
         }
     EXPECT_EQ(off, 0) << "pixels not mixed as the blending would";
     EXPECT_TRUE(Near(At(dimmed, over.center()), Color::White())) << "the title over the dimming is not dimmed";
