@@ -170,12 +170,17 @@ void InAppPurchase::HatPlayer() { Refresh(ObjectType::Hat); }
 void InAppPurchase::SockPlayer() { Refresh(ObjectType::Sock); }
 
 void InAppPurchase::Refresh(ObjectType type) {
-    // The player can go on to the selector only while the browsed item is owned.
+    ShowButtons(type);
+    ShowPriceLine(type);
+}
+
+void InAppPurchase::ShowButtons(ObjectType type) {
+    // The player can go on to the selector only while the browsed item is owned. The item the
+    // kitten already wears has nothing left to select: its price line says "Selected" instead.
     bool owned = Owns(type, CurrentObject);
     SetShown(UnlockButton, !owned);
     SetShown(PlayButton, owned);
-    SetShown(SelectButton, owned);
-    ShowPriceLine(type);
+    SetShown(SelectButton, owned && !Wears(type, CurrentObject));
 }
 
 void InAppPurchase::ShowPriceLine(ObjectType type) {
@@ -188,8 +193,12 @@ void InAppPurchase::ShowPriceLine(ObjectType type) {
         if (tab) tab->ShowActive(active && tab->objType == *active);
 }
 
+bool InAppPurchase::Wears(ObjectType type, int index) const {
+    return SelectedObject[static_cast<size_t>(type)] == index;
+}
+
 std::string InAppPurchase::PriceLine(ObjectType type, int index) const {
-    if (Owns(type, index)) return SelectedObject[static_cast<size_t>(type)] == index ? kSelected : kOwned;
+    if (Owns(type, index)) return Wears(type, index) ? kSelected : kOwned;
     const std::vector<int>& prices = PricesOf(type);
     if (!InRange(index, prices.size())) return {};
     return std::to_string(prices[static_cast<size_t>(index)]);
@@ -217,12 +226,11 @@ void InAppPurchase::f_UnlockButton() {
         return;
     }
     store.WriteInt(keys[static_cast<size_t>(CurrentObject)], 1);
-    SetShown(UnlockButton, false);
-    SetShown(PlayButton, true);
     store.WriteInt(StoreKeys::TotalMoney, store.ReadInt(StoreKeys::TotalMoney) - price);
     ShowBalance();
-    SetShown(SelectButton, true);
-    ShowPriceLine(*type);
+    // Owned now: play, and select unless it is already the one worn (a selection stored before
+    // the item was bought).
+    Refresh(*type);
 }
 
 void InAppPurchase::f_SelectButton() {

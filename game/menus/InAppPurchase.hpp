@@ -8,9 +8,10 @@
 // strings come with the content), the balance is "TotalMoney". The category tabs (ChoseObjType)
 // reach the shop through its single instance and restore the other categories' saved looks.
 //
-// The price line names what the browsed item is to the player: its price while it is for sale,
-// "Owned" once bought, "Selected" for the one the kitten wears; the tab of the active category
-// is marked.
+// The price line names what the browsed item is to the player: its price while it is for sale
+// (with the buy button), "Owned" once bought (with the select button), "Selected" for the one the
+// kitten wears (no select button: there is nothing left to select); the tab of the active
+// category is marked.
 //
 // Too few coins opens the popup that offers a rewarded video (WatchVideo) and blocks the shop's
 // interface until the popup is closed.
@@ -112,11 +113,16 @@ public:
     // nothing to show or hide).
     void ShowItem(ObjectType type, int index, bool shown);
     std::string PriceLine(ObjectType type, int index) const;
+    // Item `index` is the one selected in its category (what the kitten wears).
+    bool Wears(ObjectType type, int index) const;
 
 private:
     const std::vector<std::string>& KeysOf(ObjectType type) const;
     const std::vector<int>& PricesOf(ObjectType type) const;
+    // The buttons and the price line of the browsed item.
     void Refresh(ObjectType type);
+    // Buy for an item for sale; play for an owned one, and select unless it is the one worn.
+    void ShowButtons(ObjectType type);
     // The price line of the browsed item and the mark on the active category's tab.
     void ShowPriceLine(ObjectType type);
     void Browse(ObjectType type, int step);

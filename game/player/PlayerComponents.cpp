@@ -3,6 +3,7 @@
 #include "engine/runtime/TypeBuilder.hpp"
 #include "game/player/AttackBehaviour.hpp"
 #include "game/player/CharacterMotorMovement.hpp"
+#include "game/player/LooksLikeKitten.hpp"
 #include "game/player/MeleeForward.hpp"
 #include "game/player/OnMesh.hpp"
 #include "game/player/Patrol.hpp"
@@ -24,6 +25,7 @@ void RegisterPlayerComponents(ComponentRegistry& registry) {
     Register<PlayerAnimationC>(registry, "PlayerAnimationC");
     Register<PlayerActive>(registry, "PlayerActive");
     Register<OnMesh>(registry, "OnMesh");
+    Register<LooksLikeKitten>(registry, "LooksLikeKitten");
     Register<RPGCamera>(registry, "RPGCamera");
     Register<RotateCamera>(registry, "RotateCamera");
     Register<Patrol>(registry, "Patrol");

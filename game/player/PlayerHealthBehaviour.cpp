@@ -32,13 +32,13 @@ void PlayerHealthBehaviour::Describe(TypeBuilder<PlayerHealthBehaviour>& t) {
     t.Op("OffImage", &PlayerHealthBehaviour::OffImage);
 }
 
-// The body left behind is the kitten that fell: it wears the coat the kitten wore, whichever the
-// shop's choice was, not the one its template was made with.
-void PlayerHealthBehaviour::WearTheKittensCoat(Object* body) const {
+// The body left behind is the kitten that fell: it wears the coat, the hat and the socks the
+// kitten wore, whatever the shop's choice was, not the looks its template was made with.
+void PlayerHealthBehaviour::DressLikeTheKitten(Object* body) const {
     if (!body) return;
     auto* worn = object().GetInChildren<ModelRenderer>();
     auto* bodyModel = body->GetInChildren<ModelRenderer>();
-    if (worn && bodyModel && worn->coat) bodyModel->SetCoat(worn->coat);
+    if (worn && bodyModel) WearTheKittensLooks(*worn, *bodyModel);
 }
 
 void PlayerHealthBehaviour::TakeDamage(int damageAmount) {
@@ -81,7 +81,7 @@ void PlayerHealthBehaviour::Die() {
         HealthBar->object().Hide();
     }
     if (DeathBody)
-        WearTheKittensCoat(scene().Spawn(DeathBody.name, transform().position(), transform().rotation()));
+        DressLikeTheKitten(scene().Spawn(DeathBody.name, transform().position(), transform().rotation()));
     else
         ReportOnce(log(), "PlayerHealthBehaviour on '" + object().Path() + "': DeathBody names no template");
     if (GM) {

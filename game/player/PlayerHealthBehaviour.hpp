@@ -43,7 +43,7 @@ public:
 
 private:
     void Die();
-    void WearTheKittensCoat(Object* body) const;
+    void DressLikeTheKitten(Object* body) const;
 
     bool dead_ = false;
 };

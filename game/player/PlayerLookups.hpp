@@ -1,6 +1,6 @@
 #pragma once
-// Small lookups the kitten's components share: a sibling component that must be there, and the
-// animation component of the kitten's model. A missing one is a content fault; it is named on the
+// Small lookups the kitten's components share: a sibling component that must be there, the
+// animation component of the kitten's model, and the kitten's looks worn by another model. A missing one is a content fault; it is named on the
 // log once (not every frame) and the caller skips the step that needed it.
 #include <string>
 #include <string_view>
@@ -42,6 +42,26 @@ inline std::string KittenCoatOf(const Object& model) {
     const Object* body = model.child(kKittenBodyChild);
     const MeshRenderer* renderer = body ? body->Get<MeshRenderer>() : nullptr;
     return renderer ? renderer->material().name : std::string();
+}
+
+// Each object under `to` that `from` has at the same path is shown or hidden as its twin is.
+inline void ShowAsTwin(const Object& from, Object& to) {
+    for (Object* child : to.children()) {
+        const Object* twin = nullptr;
+        for (const Object* c : from.children())
+            if (!c->removed() && c->name == child->name) twin = c;
+        if (!twin) continue;
+        child->SetActive(twin->activeSelf());
+        ShowAsTwin(*twin, *child);
+    }
+}
+
+// Another cat model (the dead body, the kitten in level 0's basket) wears what the kitten's model
+// wears: its coat, and whichever hats and sock pieces are shown. The two models have their hat
+// and paw holders at the same paths, so a look is matched by its path.
+inline void WearTheKittensLooks(const ModelRenderer& kitten, ModelRenderer& other) {
+    if (kitten.coat) other.SetCoat(kitten.coat);
+    ShowAsTwin(kitten.object(), other.object());
 }
 
 template <class T>

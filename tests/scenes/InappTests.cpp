@@ -110,6 +110,7 @@ protected:
         return {Shown("ShopCanvas/Unlock"), Shown("ShopCanvas/Play"), Shown("ShopCanvas/Select")};
     }
     const std::vector<bool> kOwned{false, true, true};
+    const std::vector<bool> kWorn{false, true, false};  // owned and selected: nothing to select
     const std::vector<bool> kForSale{true, false, false};
     bool Blocked() { return !At("ShopCanvas")->Get<CanvasGroup>()->interactable; }
     void ExpectNoErrors() {
@@ -132,7 +133,7 @@ TEST_F(InappScene, AFreshStoreOwnsAndWearsItemZeroOfEachCategory) {
     EXPECT_TRUE(Shown(kModel));
     EXPECT_EQ(Coins(), "0");
     EXPECT_EQ(Price(), "Selected");
-    EXPECT_EQ(Buttons(), kOwned);
+    EXPECT_EQ(Buttons(), kWorn);
     EXPECT_EQ(shop().WhatType, "Texture");
     EXPECT_EQ(shop().CurrentObject, 0);
     EXPECT_FALSE(Shown("PopupCanvas/WatchVideoPopup"));
@@ -269,7 +270,7 @@ protected:
     }
 };
 
-TEST_P(InappPriceLine, TheActiveTabStandsOutAndThePriceLineSaysPriceOwnedOrSelected) {
+TEST_P(InappPriceLine, TheActiveTabStandsOutAndThePriceLineAndTheButtonsSayPriceOwnedOrSelected) {
     const PriceLineCase& c = GetParam();
     for (const auto& [key, value] : c.store) store().WriteInt(key, value);
     for (size_t i = 0; i < c.steps.size(); ++i) {
@@ -279,9 +280,12 @@ TEST_P(InappPriceLine, TheActiveTabStandsOutAndThePriceLineSaysPriceOwnedOrSelec
                      shop().WhatType);
         EXPECT_EQ(ActiveTabs(), std::vector<std::string>{s.tab});
         EXPECT_EQ(Price(), s.line);
-        // The coin beside the line goes with a price only.
-        bool price = std::string(s.line) != "Owned" && std::string(s.line) != "Selected";
+        // The coin beside the line goes with a price only; the buttons go with the line: buy beside
+        // a price, select beside "Owned", neither beside "Selected" (play with both of those).
+        const std::string line = s.line;
+        bool price = line != "Owned" && line != "Selected";
         EXPECT_EQ(Shown("ShopCanvas/Price/Coin"), price);
+        EXPECT_EQ(Buttons(), price ? kForSale : line == "Owned" ? kOwned : kWorn);
     }
     ExpectNoErrors();
 }
@@ -325,7 +329,18 @@ INSTANTIATE_TEST_SUITE_P(
                        {Step::Next, "Sock", "Owned"},
                        {Step::Select, "Sock", "Selected"},
                        {Step::HatTab, "Hat", "Selected"},
-                       {Step::SockTab, "Sock", "Selected"}}}),
+                       {Step::SockTab, "Sock", "Selected"}}},
+        // A hat chosen before it was bought (a store from an older shop): once bought it is the
+        // one worn, with nothing left to select.
+        PriceLineCase{"SelectedBeforeBought",
+                      {{std::string(StoreKeys::TotalMoney), 1000}, {std::string(StoreKeys::SelectedObject(1)), 3}},
+                      {{Step::Open, "Texture", "Selected"},
+                       {Step::HatTab, "Hat", "600"},
+                       {Step::Buy, "Hat", "Selected"},
+                       {Step::Back, "Hat", "400"},
+                       {Step::Back, "Hat", "200"},
+                       {Step::Back, "Hat", "Owned"},
+                       {Step::Select, "Hat", "Selected"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InappScene, BrowsingStopsAtBothEndsWithoutWrapping) {
@@ -367,7 +382,7 @@ TEST_F(InappScene, BrowsingOntoOwnedAndUnownedItemsSwapsBuyForPlayAndSelect) {
     Back();
     EXPECT_EQ(Buttons(), kForSale) << "texture 1 again";
     Back();
-    EXPECT_EQ(Buttons(), kOwned) << "texture 0";
+    EXPECT_EQ(Buttons(), kWorn) << "texture 0, the one worn";
     Tab("Hat");
     EXPECT_EQ(Buttons(), kOwned) << "hat 1";
     Next();
@@ -410,7 +425,7 @@ TEST_F(InappScene, SelectingWritesBothKeysAndALaterVisitWearsTheSelection) {
     // Browsing starts on the coat the kitten wears.
     EXPECT_EQ(shop().CurrentObject, 2);
     EXPECT_EQ(Price(), "Selected");
-    EXPECT_EQ(Buttons(), kOwned);
+    EXPECT_EQ(Buttons(), kWorn);
     Next();
     EXPECT_EQ(Body(), kCoats[3]);
 }
@@ -445,7 +460,7 @@ TEST_F(InappScene, TheSockTabWithSocksChosenBrowsesFromThem) {
     EXPECT_EQ(shop().CurrentObject, 3);
     EXPECT_EQ(SocksShown(), std::vector<int>{3});
     EXPECT_FALSE(w.log().Has("chose button sock"));
-    EXPECT_EQ(Buttons(), kOwned);
+    EXPECT_EQ(Buttons(), kWorn);
 }
 
 struct HatsThenTextureCase {
@@ -470,7 +485,7 @@ TEST_P(InappHatsThenTexture, BrowsingHatsToThreeThenTheTextureTabPutsTheSelected
     EXPECT_EQ(shop().CurrentObject, 0);
     EXPECT_EQ(Body(), kCoats[0]);
     EXPECT_EQ(Price(), "Selected");
-    EXPECT_EQ(Buttons(), kOwned);
+    EXPECT_EQ(Buttons(), kWorn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, InappHatsThenTexture,

@@ -3,6 +3,9 @@
 // the pounce swaps its control for the recharge stand-in for 7 s while its bolt hurts a rat.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/render/ModelRenderer.hpp"
 #include "engine/runtime/Log.hpp"
 #include "engine/ui/Image.hpp"
@@ -30,9 +33,15 @@ protected:
 };
 
 TEST_F(KittenFight, TheRatsBiteTheKittenDownAndTheFailureDialogOpensThreeSecondsAfterTheFailSound) {
-    store().WriteInt("SelectedObject[0]", 3);  // the body wears the coat the kitten wore
+    // The body wears the coat, the hat and the socks the kitten wore.
+    store().WriteInt("SelectedObject[0]", 3);
+    store().WriteInt("SelectedObject[1]", 2);
+    store().WriteInt("SelectedObject[2]", 3);
     PlayToControls(5);
     const MaterialRef coat = drive.kitten()->GetInChildren<ModelRenderer>()->coat;
+    const std::vector<std::string> worn = LooksShown(*drive.kitten()->Find("Model"));
+    EXPECT_EQ(worn, (std::vector<std::string>{"Head/Hats/TopHat", "LegFL/Sock3", "LegFR/Sock3", "LegBL/Sock3",
+                                              "LegBR/Sock3"}));
     auto* health = drive.kitten()->Get<PlayerHealthBehaviour>();
     ASSERT_TRUE(health->HealthBar && health->PlayerHealthBack && health->HealthImage && health->GM);
     EXPECT_FALSE(shown(health->PlayerHealthBack)) << "no bar before the first bite";
@@ -62,6 +71,7 @@ TEST_F(KittenFight, TheRatsBiteTheKittenDownAndTheFailureDialogOpensThreeSeconds
     EXPECT_LT(Distance(body->transform.position(), fell), 1.5f) << "where it fell";
     EXPECT_NE(coat.name, "kitten_ginger") << "the chosen coat, not the template's";
     EXPECT_EQ(body->GetInChildren<ModelRenderer>()->coat, coat) << "the kitten that fell";
+    EXPECT_EQ(LooksShown(*body->Find("Model")), worn) << "its hat and socks, none of the others";
     EXPECT_FALSE(shown(gm->MainCamera));
     EXPECT_FALSE(health->HealthBar->object().activeSelf()) << "the bar empties and goes";
     // Nothing to steer over the body while the failure dialog is on its way.

@@ -2,6 +2,7 @@
 // Plays the real "MainScene" headless at 60 frames a second, from a store that says which level to
 // build, and reads back what the level controller shows.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,20 @@ protected:
     template <class T>
     static bool shown(const Ref<T>& c) { return c->object().activeInHierarchy(); }
     bool shown(const std::string& path) { return find(path).activeInHierarchy(); }
+
+    // The hats and sock pieces on show on a cat model with the kitten's holders, by their paths
+    // below it.
+    static std::vector<std::string> LooksShown(const Object& model) {
+        std::vector<std::string> looks;
+        for (const char* holder : {"Head/Hats", "LegFL", "LegFR", "LegBL", "LegBR"}) {
+            const Object* h = model.Find(holder);
+            if (!h) ADD_FAILURE() << model.Path() << " has no " << holder;
+            else
+                for (const Object* look : h->children())
+                    if (look->activeInHierarchy()) looks.push_back(std::string(holder) + "/" + look->name);
+        }
+        return looks;
+    }
 
     // Presses a dialog button through its content binding.
     void Click(const std::string& path) { find(path).Get<Button>()->Click(); }

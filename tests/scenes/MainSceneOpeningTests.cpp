@@ -2,8 +2,12 @@
 // level scene.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/render/ModelRenderer.hpp"
 #include "engine/render/Renderer.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
 
@@ -149,6 +153,26 @@ TEST_F(MainSceneTest, LevelZeroPlaysItsSceneStepByStep) {
     EXPECT_FALSE(C[1]->renders());
     for (size_t i : {0u, 1u, 3u}) EXPECT_FALSE(shown(T[i])) << "T[" << i << "]";
     EXPECT_FALSE(shown(T[2]));
+}
+
+TEST_F(MainSceneTest, TheKittenInLevelZerosBasketWearsTheLooksChosenInTheShop) {
+    store().WriteInt("SelectedObject[0]", 2);
+    store().WriteInt("SelectedObject[1]", 4);
+    store().WriteInt("SelectedObject[2]", 1);
+    Play(0);
+    RunUntil(levelStart + 3 * kDt);  // the mother and her kittens are on show
+    Object& mother = find("Levels/Level00/MotherCat");
+    ASSERT_TRUE(mother.activeInHierarchy());
+    const Object& kitten = find("Kitten/Model");
+    const Object& basket = *mother.Find("Kitten1");
+    ASSERT_EQ(kitten.Get<ModelRenderer>()->coat.name, "kitten_black");
+    EXPECT_EQ(basket.Get<ModelRenderer>()->coat, kitten.Get<ModelRenderer>()->coat);
+    const std::vector<std::string> chosen{"Head/Hats/Crown", "LegFL/Sock1", "LegFR/Sock1", "LegBL/Sock1", "LegBR/Sock1"};
+    ASSERT_EQ(LooksShown(kitten), chosen);
+    EXPECT_EQ(LooksShown(basket), chosen);
+    // Her other two kittens keep their own coats.
+    EXPECT_EQ(mother.Find("Kitten2")->Get<ModelRenderer>()->coat.name, "kitten_grey_tabby");
+    EXPECT_EQ(mother.Find("Kitten3")->Get<ModelRenderer>()->coat.name, "kitten_snow");
 }
 
 TEST_F(MainSceneTest, LevelOneShowsTheNineGiftsPointEightSecondsApart) {

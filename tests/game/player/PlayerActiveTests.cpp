@@ -1,6 +1,6 @@
 // Dressing the kitten from the stored looks: the body texture on child 6 of the model, one hat,
 // the pieces of one sock set, the kitten shown and both mainModel references set; and OnMesh's
-// delayed reveal.
+// delayed reveal; a model that should look like the kitten but cannot.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -136,6 +136,17 @@ TEST(PlayerActive, ReadsTheStoreOnceAtStart) {
 std::string ReadSound(const std::string& name) {
     std::ifstream in(ContentLibrary::DefaultFolder() / "sounds" / (name + ".json"));
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(LooksLikeKitten, AnObjectWithoutAModelRendererIsNamedOnce) {
+    ContentFolder content;
+    content.Write("scenes/Basket.json", R"({"objects": [
+      {"name": "Kitten"},
+      {"name": "Plain", "components": [{"type": "LooksLikeKitten", "Kitten": "Kitten"}]}]})");
+    World world(content.path());
+    world.Load("Basket");
+    world.Frames(3, kFrame);
+    EXPECT_EQ(world.log().Count("LooksLikeKitten on 'Plain': its object has no model renderer"), 1) << "named once";
 }
 
 TEST(OnMesh, RevealsTheTargetWithItsSoundAfterTheWait) {
