@@ -152,7 +152,7 @@ void main() {
 )";
 
 // The source of one variant: the version line, the features' defines, then the body.
-std::string LitSource(const char* body, unsigned features) {
+std::string VariantSource(const char* body, unsigned features) {
     std::string s = "#version 300 es\n";
     if (features & kTextured) s += "#define TEXTURED\n";
     if (features & kGloss) s += "#define GLOSS\n";
@@ -242,7 +242,8 @@ void main() {
 }
 )";
 
-const char* const kUiFs = R"(#version 300 es
+// Two variants, as the lit shader's: plain quads (panels, bars) need no texture.
+const char* const kUiFs = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -250,7 +251,11 @@ uniform sampler2D uTex;
 uniform vec4 uTint;  // the veil over the quads under it
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 c = texture(uTex, vUv) * vColor;
+#else
+    vec4 c = vColor;
+#endif
     fragColor = vec4(c.rgb * (1.0 - uTint.a) + uTint.rgb, c.a);
 }
 )";
@@ -331,6 +336,10 @@ struct LitProgram {
     GLuint id = 0;
     LitUniforms u;
     unsigned frame = 0;  // the frame whose view, light and fog it was last given
+};
+struct UiProgram {
+    GLuint id = 0;
+    GLint proj = -1, tint = -1;
 };
 // What every lit draw of a frame shares.
 struct LitFrame {
@@ -510,7 +519,7 @@ public:
         for (const LitProgram& p : lit_)
             if (p.id) glDeleteProgram(p.id);
         glDeleteProgram(shadow_);
-        glDeleteProgram(ui_);
+        for (const UiProgram& p : ui_) glDeleteProgram(p.id);
         if (yardstickVao_) {
             glDeleteVertexArrays(1, &yardstickVao_);
             glDeleteBuffers(3, yardstickBuffers_);
@@ -522,7 +531,7 @@ public:
         // says so at the start and no frame stops to make one.
         for (unsigned features = 0; features < kLitVariants; ++features) {
             LitProgram& p = lit_[features];
-            const std::string vs = LitSource(kLitVs, features), fs = LitSource(kLitFs, features);
+            const std::string vs = VariantSource(kLitVs, features), fs = VariantSource(kLitFs, features);
             p.id = Link(vs.c_str(), fs.c_str(), error);
             if (!p.id) {
                 error = "lit shader (variant " + std::to_string(features) + "): " + error;
@@ -534,19 +543,23 @@ public:
         }
         shadow_ = Link(kShadowVs, kShadowFs, error);
         if (!shadow_) return false;
-        ui_ = Link(kUiVs, kUiFs, error);
-        if (!ui_) return false;
+        for (unsigned textured = 0; textured < 2; ++textured) {
+            const std::string fs = VariantSource(kUiFs, textured ? kTextured : 0u);
+            UiProgram& p = ui_[textured];
+            p.id = Link(kUiVs, fs.c_str(), error);
+            if (!p.id) return false;
+            p.proj = glGetUniformLocation(p.id, "uProj");
+            p.tint = glGetUniformLocation(p.id, "uTint");
+        }
         particle_ = Link(kParticleVs, kParticleFs, error);
         if (!particle_) return false;
         shadowU_ = {glGetUniformLocation(shadow_, "uViewProj"), glGetUniformLocation(shadow_, "uCamPos"), glGetUniformLocation(shadow_, "uFog"),
                     glGetUniformLocation(shadow_, "uTint")};
         particleU_ = {glGetUniformLocation(particle_, "uViewProj"), glGetUniformLocation(particle_, "uRight"), glGetUniformLocation(particle_, "uUp"),
                       glGetUniformLocation(particle_, "uTint")};
-        uiProj_ = glGetUniformLocation(ui_, "uProj");
-        uiTint_ = glGetUniformLocation(ui_, "uTint");
         // The UI samples texture unit 0, as the lit variants do.
-        glUseProgram(ui_);
-        glUniform1i(glGetUniformLocation(ui_, "uTex"), 0);
+        glUseProgram(ui_[1].id);
+        glUniform1i(glGetUniformLocation(ui_[1].id, "uTex"), 0);
         glUseProgram(0);
 
         const uint8_t white[4] = {255, 255, 255, 255};
@@ -599,7 +612,6 @@ public:
             glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(16));
         }
         glBindVertexArray(0);
-        WarmUpDialogStates();
 
         GLenum e = glGetError();
         if (e != GL_NO_ERROR) {
@@ -610,16 +622,18 @@ public:
     }
 
     // The software driver makes its code for a state the first time a draw uses it, which takes
-    // a frame or more. Two states come only with a dialog: its opaque panels' depth mask, and
-    // sparks under its veil (the lesser of two colours). They are made here, at the start, by
-    // draws that cover no pixel.
-    void WarmUpDialogStates() {
+    // a frame or more. Some states come only with a dialog: its opaque panels' depth mask, the
+    // panels drawn without blending, and sparks under its veil (the lesser of two colours). They
+    // are made before the first frame, by draws that cover no pixel.
+    void WarmUpDialogStates(Scene& scene, int width, int height) {
         UiDrawList speck;
         UiQuad q;
         q.rect = {0, 0, 1e-3f, 1e-3f};
         q.color = Color::White();
         speck.quads.push_back(q);
-        HideUnderOpaqueUi(speck, 16, 16);
+        HideUnderOpaqueUi(speck, width, height);
+        RenderStats none;
+        DrawUi(scene, speck, Veil{}, width, height, none);
         const float nothing[8] = {};
         glUseProgram(particle_);
         glBindVertexArray(particleVao_);
@@ -640,6 +654,8 @@ public:
     }
 
     void Draw(Scene& scene, const Renderer& renderer, int width, int height, RenderStats& stats) override {
+        if (!warmedUp_) WarmUpDialogStates(scene, width, height);
+        warmedUp_ = true;
         stats = {};
         SceneLook defaults;
         const SceneLook* look = renderer.ActiveLook();
@@ -1274,10 +1290,9 @@ private:
             maskVerts_.insert(maskVerts_.end(), {a, b, c, a, c, d});
         }
         if (maskVerts_.empty()) return;
-        glUseProgram(ui_);
+        glUseProgram(ui_[0].id);
         Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
-        glUniformMatrix4fv(uiProj_, 1, GL_FALSE, proj.m);
-        glBindTexture(GL_TEXTURE_2D, white_);
+        glUniformMatrix4fv(ui_[0].proj, 1, GL_FALSE, proj.m);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
@@ -1316,61 +1331,68 @@ private:
         return v;
     }
 
-    // Every quad but the veil's, those under the veil veiled.
+    // Every quad but the veil's, those under the veil veiled, in runs of one kind: plain opaque
+    // quads are drawn without blending and plain ones without the texture, which saves the
+    // software driver a read and a texture fetch for each pixel of a dialog's panels.
     void DrawUi(Scene& scene, const UiDrawList& list, const Veil& veil, int width, int height, RenderStats& stats) {
         if (list.quads.size() <= veil.quads) return;
         if (!atlas_) MakeAtlas();
         const float inv = 1.0f / kAtlasSize;
         const Vec2 white{(static_cast<float>(whiteX_) + 4) * inv, 4 * inv};
         uiVerts_.clear();
-        size_t underVeil = 0;  // vertices
+        uiRuns_.clear();
         for (size_t i = 0; i < list.quads.size(); ++i) {
             if (i == veil.first) {
-                underVeil = uiVerts_.size();
                 i += veil.quads;
                 if (i >= list.quads.size()) break;
             }
             const UiQuad& q = list.quads[i];
             if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) continue;
             Vec2 uv0 = white, uv1 = white;
+            bool textured = false;
             if (q.texture == UiTexture::Font) {
                 uv0 = {q.uv0.x * static_cast<float>(fontW_) * inv, q.uv0.y * static_cast<float>(fontH_) * inv};
                 uv1 = {q.uv1.x * static_cast<float>(fontW_) * inv, q.uv1.y * static_cast<float>(fontH_) * inv};
+                textured = true;
             } else if (q.texture == UiTexture::Sprite && !q.sprite.empty()) {
                 const AtlasRegion& r = Sprite(scene, q.sprite);
                 if (r.placed) {
                     uv0 = {(r.x + q.uv0.x * r.w) * inv, (r.y + q.uv0.y * r.h) * inv};
                     uv1 = {(r.x + q.uv1.x * r.w) * inv, (r.y + q.uv1.y * r.h) * inv};
+                    textured = true;
                 }
             }
+            const UiRun kind{uiVerts_.size(), 0, textured, !textured && q.color.a >= 1, veil.quads > 0 && i < veil.first};
+            if (uiRuns_.empty() || !uiRuns_.back().SameKind(kind)) uiRuns_.push_back(kind);
+            uiRuns_.back().count += 6;
             float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width, y1 = q.rect.y + q.rect.height;
             UiVertex a{x0, y0, uv0.x, uv0.y, q.color}, b{x1, y0, uv1.x, uv0.y, q.color};
             UiVertex c{x1, y1, uv1.x, uv1.y, q.color}, d{x0, y1, uv0.x, uv1.y, q.color};
             uiVerts_.insert(uiVerts_.end(), {a, b, c, a, c, d});
             ++stats.uiElements;
         }
-        if (veil.quads == 0) underVeil = 0;
         if (uiVerts_.empty()) return;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(ui_);
         // The UI's pixels are the drawable's: a resized window lays the UI out again.
-        Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
-        glUniformMatrix4fv(uiProj_, 1, GL_FALSE, proj.m);
+        const Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
+        for (const UiProgram& p : ui_) {
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.proj, 1, GL_FALSE, proj.m);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glBindVertexArray(uiVao_);
         uiBuffer_.Fill(uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex));
-        if (underVeil > 0) {
-            glUniform4f(uiTint_, veil.added.r, veil.added.g, veil.added.b, veil.kept);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(underVeil));
-            ++stats.drawCalls;
-        }
-        glUniform4f(uiTint_, 0, 0, 0, 0);
-        if (uiVerts_.size() > underVeil) {
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(underVeil), static_cast<GLsizei>(uiVerts_.size() - underVeil));
+        for (const UiRun& run : uiRuns_) {
+            const UiProgram& p = ui_[run.textured ? 1 : 0];
+            glUseProgram(p.id);
+            if (run.veiled) glUniform4f(p.tint, veil.added.r, veil.added.g, veil.added.b, veil.kept);
+            else glUniform4f(p.tint, 0, 0, 0, 0);
+            if (run.opaque) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
             ++stats.drawCalls;
         }
         glBindVertexArray(0);
@@ -1562,6 +1584,13 @@ private:
     std::vector<Instance> instanceData_;
     std::vector<float> shadowData_, particleData_;
     std::vector<UiVertex> uiVerts_, maskVerts_;
+    // A run of UI quads drawn in one draw: its vertices, and what it takes.
+    struct UiRun {
+        size_t first = 0, count = 0;
+        bool textured = false, opaque = false, veiled = false;
+        bool SameKind(const UiRun& o) const { return textured == o.textured && opaque == o.opaque && veiled == o.veiled; }
+    };
+    std::vector<UiRun> uiRuns_;
     std::map<std::string, AtlasRegion, std::less<>> sprites_;
     UiDrawList uiList_;
     Veil veil_;  // this frame's
@@ -1573,12 +1602,13 @@ private:
     unsigned frame_ = 0;                  // counts the frames drawn, for LitProgram::frame
     const LitProgram* litInUse_ = nullptr;  // the variant current in this frame's world pass
     float fogFrom_ = 0;                   // this frame's fog start; infinite when there is no fog
-    GLuint shadow_ = 0, ui_ = 0, particle_ = 0;
+    GLuint shadow_ = 0, particle_ = 0;
+    UiProgram ui_[2];  // plain, textured
+    bool warmedUp_ = false;
     GLuint particleVao_ = 0;
     StreamBuffer instances_, shadowBuffer_, particleBuffer_, uiBuffer_, maskBuffer_;
     ShadowUniforms shadowU_;
     ParticleUniforms particleU_;
-    GLint uiProj_ = -1, uiTint_ = -1;
     GLuint white_ = 0;
     GLuint shadowVao_ = 0, shadowQuadVbo_ = 0;
     GLuint uiVao_ = 0, maskVao_ = 0;
