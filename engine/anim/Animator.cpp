@@ -74,6 +74,7 @@ int Animator::ParameterId(std::string_view parameter, std::string_view setter) {
 }
 
 void Animator::SetBool(int id, bool value) {
+    Bind();  // set before the animator's start (its object shown this frame), as by name
     if (id >= 0 && static_cast<size_t>(id) < params_.size()) params_[id] = value;
 }
 

@@ -55,7 +55,8 @@ public:
     // The id of a parameter of the set-up; -1, with an error on the log naming `setter` (where
     // the parameter is set) and the name, when the set-up does not declare it.
     int ParameterId(std::string_view parameter, std::string_view setter = "SetBool");
-    // By id; -1 (a parameter that was not found) changes nothing and reads false.
+    // By id (the parameter's place in the set-up's list, as content binds it when it is read);
+    // -1 (a parameter that was not found) changes nothing and reads false.
     void SetBool(int id, bool value);
     bool GetBool(int id) const;
     // By name, for content's bindings and tests: one look-up, then as by id.

@@ -199,6 +199,12 @@ std::string AssetCatalogue::PartProblem(std::string_view setup, std::string_view
     return WithNearest("animator set-up '" + a->name + "' has no " + std::string(part) + " '" + std::string(name) + "'", name, known);
 }
 
+int AssetCatalogue::PartId(std::string_view setup, std::string_view part, std::string_view name) {
+    const AnimatorController* a = Setup(setup);
+    if (!a) return -1;
+    return part == "parameter" ? a->ParameterId(name) : a->StateId(name);
+}
+
 const std::vector<std::string>& AssetCatalogue::clipErrors() {
     ReadClips();
     return clipErrors_;

@@ -29,6 +29,10 @@ public:
     std::string Problem(AssetKind kind, std::string_view name);
     // Empty when the animator set-up has the parameter (part "parameter") or state ("state").
     std::string PartProblem(std::string_view setup, std::string_view part, std::string_view name);
+    // The place of a parameter ("parameter") or state ("state") in the set-up's list, which is
+    // the id an animator of that set-up knows it by (both read the set-up with the clip
+    // library's own reader); -1 when the set-up or the part is unknown.
+    int PartId(std::string_view setup, std::string_view part, std::string_view name);
     // The set-up of that name, or null.
     const AnimatorController* Setup(std::string_view name);
     const Clip* FindClip(std::string_view name);

@@ -293,28 +293,37 @@ public:
     }
 
     void Include(const std::string& rel, NodeDesc& parent, const NodeDesc* base, const std::string& from) {
-        if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/'))
-            throw ContentError(from + ": include '" + rel + "': must be a path inside the content folder");
-        for (auto& s : includeStack_)
-            if (s == rel) throw ContentError(from + ": include '" + rel + "' includes itself");
-        // Counted before the file is read: includes that fan out would otherwise multiply.
-        if (++includes_ > kMaxIncludes)
-            throw ContentError(from + ": under '" + parent.Path() + "': include '" + rel + "': more than " +
-                               std::to_string(kMaxIncludes) + " includes in one scene");
-        std::string label = "content/" + rel;
-        std::string text = ReadFile(lib_.folder_ / rel, label);
-        Json j = ParseJson(text, label);
-        if (!j.is_object() || !j.contains("objects")) throw ContentError(label + ": an included file is {\"objects\": [...]}");
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "objects" && it.key() != "comment") KeepRecord(it.key(), it.value(), label);
+        const std::string label = "content/" + rel;
+        Json j = ReadIncluded(rel, from, parent.Path());
+        KeepRecords(j, label);
         includeStack_.push_back(rel);
         ReadObjects(j["objects"], parent, base, label, "file");
         includeStack_.pop_back();
     }
 
+    // "recordsOf": "MainScene" beside a scene's objects: the records that scene's files carry
+    // (its own and its includes', at any depth), without its objects, so a screen can show what
+    // the level files say of their levels while the level files stay listed in one place.
+    void RecordsOf(const Json& v, const std::string& from) {
+        if (!v.is_string()) throw ContentError(from + ": recordsOf: expected a scene name, got " + KindName(ViewOf(v)));
+        const std::string name = v.get<std::string>();
+        if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+            throw ContentError(from + ": recordsOf: scene name '" + name + "' is not a plain name");
+        RecordsIn("scenes/" + name + ".json", from);
+    }
+
+    // The top-level keys beside "objects": records for the components that gather them.
+    void KeepRecords(const Json& file, const std::string& label) {
+        for (auto it = file.begin(); it != file.end(); ++it) {
+            if (it.key() == "objects" || it.key() == "comment") continue;
+            if (it.key() == "recordsOf") RecordsOf(it.value(), label);
+            else KeepRecord(it.key(), it.value(), label);
+        }
+    }
+
     // A top-level key beside "objects": a record for the component that gathers that key.
     void KeepRecord(const std::string& key, const Json& value, const std::string& file) {
-        if (!lib_.registry_->Gathers(key)) throw ContentError(file + ": unknown top-level key '" + key + "' (keys: objects)");
+        if (!lib_.registry_->Gathers(key)) throw ContentError(file + ": unknown top-level key '" + key + "' (keys: objects, recordsOf)");
         records_.values.push_back(value);
         records_.byKey[key].push_back({ViewOf(records_.values.back()), file});
     }
@@ -322,6 +331,43 @@ public:
     SceneRecords TakeRecords() { return std::move(records_); }
 
 private:
+    // An included file, read and parsed, once its path, its place in the chain of includes and
+    // the count of includes are checked.
+    Json ReadIncluded(const std::string& rel, const std::string& from, const std::string& under) {
+        if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/'))
+            throw ContentError(from + ": include '" + rel + "': must be a path inside the content folder");
+        for (auto& s : includeStack_)
+            if (s == rel) throw ContentError(from + ": include '" + rel + "' includes itself");
+        // Counted before the file is read: includes that fan out would otherwise multiply.
+        if (++includes_ > kMaxIncludes)
+            throw ContentError(from + ": under '" + under + "': include '" + rel + "': more than " + std::to_string(kMaxIncludes) +
+                               " includes in one scene");
+        const std::string label = "content/" + rel;
+        std::string text = ReadFile(lib_.folder_ / rel, label);
+        Json j = ParseJson(text, label);
+        if (!j.is_object() || !j.contains("objects")) throw ContentError(label + ": an included file is {\"objects\": [...]}");
+        return j;
+    }
+
+    // The records of one file and of the files it includes; its objects are only walked for
+    // their includes (their own reading, in their scene, reports anything else wrong with them).
+    void RecordsIn(const std::string& rel, const std::string& from) {
+        const std::string label = "content/" + rel;
+        Json j = ReadIncluded(rel, from, "recordsOf");
+        KeepRecords(j, label);
+        includeStack_.push_back(rel);
+        IncludesIn(j["objects"], label);
+        includeStack_.pop_back();
+    }
+    void IncludesIn(const Json& list, const std::string& file) {
+        if (!list.is_array()) return;
+        for (const Json& o : list) {
+            if (!o.is_object()) continue;
+            if (o.contains("include") && o["include"].is_string()) RecordsIn(o["include"].get<std::string>(), file);
+            else if (o.contains("children")) IncludesIn(o["children"], file);
+        }
+    }
+
     // Checked before the objects are made, so that a template or include that multiplies is
     // refused before it costs the memory.
     void CountObjects(size_t more, const std::string& file, const std::string& path) {
@@ -386,6 +432,13 @@ public:
         val_ = &ownVal_;
         stack_.clear();
         inRecord_ = true;
+    }
+
+    void EndRecords() override {
+        ownVal_ = FieldVal{nullptr, Json(), nullptr, comp_->file};
+        val_ = &ownVal_;
+        stack_.clear();
+        inRecord_ = false;
     }
 
     [[noreturn]] void Fail(const std::string& message) override {
@@ -475,6 +528,26 @@ public:
         Fail("object '" + path + "' has no " + (typeName.empty() ? std::string("component") : std::string(typeName)) +
              " with operation '" + std::string(op) + "'" + (hint.empty() ? "" : hint + ")"));
         return nullptr;
+    }
+
+    int PartId(const std::string& path, std::string_view typeName, const std::string& setupField, const std::string& part,
+               const std::string& name) override {
+        const NodeDesc* n = Node(path);
+        if (!n) return -1;  // a template checked alone: the scene is not known
+        for (const CompDesc& comp : n->comps) {
+            if (comp.type->name != typeName) continue;
+            std::string setup;
+            for (auto& fv : comp.fields)
+                if (fv.field->name == setupField && fv.value.is_string()) setup = fv.value.get<std::string>();
+            const std::string where = std::string(typeName) + " on '" + path + "': ";
+            if (setup.empty()) Fail(where + "no set-up ('" + setupField + "'), so no " + part + " '" + name + "'");
+            if (!catalogue_.Setup(setup)) return -1;  // the set-up's own field says it is unknown
+            const std::string problem = catalogue_.PartProblem(setup, part, name);
+            if (!problem.empty()) Fail(where + problem);
+            return catalogue_.PartId(setup, part, name);
+        }
+        Fail("object '" + path + "' has no " + std::string(typeName));
+        return -1;
     }
 
 private:
@@ -732,8 +805,7 @@ std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text
         auto root = std::make_unique<NodeDesc>();
         root->file = label;
         Reader r(*this);
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "objects" && it.key() != "comment") r.KeepRecord(it.key(), it.value(), label);
+        r.KeepRecords(j, label);
         r.ReadObjects(j["objects"], *root, nullptr, label, "scene");
         SceneRecords records = r.TakeRecords();
         FieldContext check(*root, nullptr, nullptr, false, *catalogue_, &records);

@@ -10,7 +10,9 @@
 //   "overrides": {"<path below the instance>": {"active", "tag", "position", ..., "<Type>": {fields}}}}.
 // Beside "objects", a scene or included file may carry records under keys that a component type
 // gathers (a level's file: "level": {...}); each such component gets every record of its scene
-// (see GatherInfo in engine/runtime/Type.hpp). Any other top-level key is refused.
+// (see GatherInfo in engine/runtime/Type.hpp). "recordsOf": "<SceneName>" brings in the records
+// of that scene's files (its includes', at any depth) without reading its objects: the level
+// selector reads the levels' records so. Any other top-level key is refused.
 // References are paths of object names: in a scene file from the scene root ("Canvas/InfoBox"); in
 // a template file from the template's root ("." is the root itself, "Body/Head"); "/" at the front
 // always means the scene root; ".." steps up.

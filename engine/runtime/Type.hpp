@@ -64,12 +64,23 @@ public:
     // Fails, naming the nearest known names, unless the content holds an asset of that kind and
     // name (an empty name is "none" and passes).
     virtual void CheckAsset(AssetKind kind, const std::string& name) = 0;
+    // The place of part `name` ("parameter", "state") in the animator set-up that the component
+    // of type typeName on the object at path names in its field setupField. Fails, naming the
+    // object and the nearest names, when the set-up has no such part (see TypeBuilder::PartOfEach).
+    virtual int PartId(const std::string& path, std::string_view typeName, const std::string& setupField, const std::string& part,
+                       const std::string& name) {
+        (void)path, (void)typeName, (void)setupField, (void)part;
+        Fail("'" + name + "': animator set-ups are not known here");
+        return -1;
+    }
     // Field path within the current component, for error messages ("CutSceneNo[3].camspeed").
     virtual void PushField(std::string name) = 0;
     virtual void PopField() = 0;
     // While gathered records are handed to a component (see GatherInfo): messages from here on
     // name record `index`'s file and key, and paths in it start at the scene root.
     virtual void BeginRecord(size_t index) { (void)index; }
+    // And back: messages name the gathering component's field again.
+    virtual void EndRecords() {}
 };
 
 struct FieldInfo {
@@ -108,6 +119,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<Operation> operations;
     std::vector<GatherInfo> gathers;
+    // A record's checks across its fields, run after they are read (TypeBuilder::PartOfEach).
+    std::vector<std::function<void(void* self, const ContentValue& record, LoadContext& ctx)>> checks;
     std::function<std::unique_ptr<Component>()> create;  // components only
     // A default-made instance, for checking a component's kind before any object exists.
     std::unique_ptr<Component> prototype;

@@ -179,18 +179,38 @@ struct FieldCodec<std::vector<V>> {
     }
 };
 
+// A value the content may leave out: absent or null is none (a level without a time challenge).
+template <class V>
+struct FieldCodec<std::optional<V>> {
+    static std::string Name() { return std::string("optional ") + FieldCodec<V>::Name(); }
+    static void Read(std::optional<V>& v, const ContentValue& j, LoadContext& c) {
+        if (j.IsNull()) {
+            v.reset();
+            return;
+        }
+        V value{};
+        FieldCodec<V>::Read(value, j, c);
+        v = std::move(value);
+    }
+};
+
 template <class R>
 const TypeInfo& RecordType();
+
+// Which fields of a record are read: all of them, any other refused; or only the record type's own,
+// the others passed over (a screen that reads a part of records that belong to another scene).
+enum class RecordFields { All, Own };
 
 // A record: a plain struct with its own Describe.
 template <class R>
 struct FieldCodec<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Component, R>>> {
     static const char* Name() { return "record"; }
-    static void Read(R& v, const ContentValue& j, LoadContext& c) {
+    static void Read(R& v, const ContentValue& j, LoadContext& c, RecordFields fields = RecordFields::All) {
         if (!j.IsRecord()) c.Fail(std::string("expected a record {field: value}, got ") + KindName(j));
         const TypeInfo& t = RecordType<R>();
         j.ForEach([&](const std::string& key, const ContentValue& value) {
             const FieldInfo* f = t.FindField(key);
+            if (!f && fields == RecordFields::Own) return;
             if (!f) c.Fail("record has no field '" + key + "'");
             c.PushField("." + key);
             f->read(&v, value, c);
@@ -210,6 +230,8 @@ struct FieldCodec<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Compo
             }
             c.PopField();
         }
+        // What one field names in what another lists (a set step's parameter in its animators).
+        for (const auto& check : t.checks) check(&v, j, c);
     }
 };
 
@@ -290,18 +312,46 @@ public:
         return *this;
     }
 
+    // Marks the string field just added, of a record, as naming a part ("parameter", "state") of
+    // the animator set-up that each Target the record lists in refsField names in its own field
+    // setupField. Checked when the content is read, so a misspelt name refuses the scene with the
+    // object and the nearest names; the part's place in each set-up is kept in ids, one per listed
+    // component in order, so play sets it by id and never looks the name up.
+    template <class Target, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& PartOfEach(std::string part, std::string refsField, std::string setupField, std::vector<int> C::*ids) {
+        std::string field = info_.fields.back().name;
+        info_.checks.push_back([=](void* self, const ContentValue& j, LoadContext& c) {
+            std::vector<int>& out = static_cast<T*>(self)->*ids;
+            out.clear();
+            // The fields' own types were checked as they were read; without a name there is
+            // nothing to bind (the record's owner says whether one is needed).
+            if (!j.Has(field) || !j[field].IsString() || !j.Has(refsField) || !j[refsField].IsList()) return;
+            const std::string name = j[field].AsString();
+            const ContentValue refs = j[refsField];
+            c.PushField("." + field);
+            for (size_t i = 0; i < refs.size(); ++i)
+                out.push_back(refs[i].IsString() ? c.PartId(refs[i].AsString(), FieldCodec<Ref<Target>>::TypeNameOf(), setupField, part, name)
+                                                 : -1);
+            c.PopField();
+        });
+        return *this;
+    }
+
     // Takes the records the scene's files carry under key (see GatherInfo): each is read as a
     // record R, then the list goes to take, which may refuse it with ctx.BeginRecord(i) and
-    // ctx.Fail.
+    // ctx.Fail. With RecordFields::Own only R's fields are read and the rest of each record is
+    // left to the components of the scene it belongs to.
     template <class R, class C>
         requires std::is_base_of_v<C, T>
-    TypeBuilder& Gather(std::string key, void (C::*take)(std::vector<R>& records, LoadContext& ctx)) {
-        info_.gathers.push_back({std::move(key), &RecordType<R>(), [take](void* self, const std::vector<GatheredRecord>& records, LoadContext& c) {
+    TypeBuilder& Gather(std::string key, void (C::*take)(std::vector<R>& records, LoadContext& ctx), RecordFields fields = RecordFields::All) {
+        info_.gathers.push_back({std::move(key), &RecordType<R>(), [take, fields](void* self, const std::vector<GatheredRecord>& records, LoadContext& c) {
                                      std::vector<R> list(records.size());
                                      for (size_t i = 0; i < records.size(); ++i) {
                                          c.BeginRecord(i);
-                                         FieldCodec<R>::Read(list[i], records[i].value, c);
+                                         FieldCodec<R>::Read(list[i], records[i].value, c, fields);
                                      }
+                                     c.EndRecords();
                                      (static_cast<T*>(self)->*take)(list, c);
                                  }});
         return *this;

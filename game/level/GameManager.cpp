@@ -175,7 +175,7 @@ void GameManager::OnUpdate() {
                 else
                     object().Get<TriggerScript>()->StayinParking();
             }
-            if (ID == 4) StopWatcher();
+            SetWatcherChasing(false);
         }
         TimeCount -= deltaTime();
         TimerText->text = FormatWhole(TimeCount);

@@ -13,8 +13,9 @@
 //
 // Level ids 0..13 map to level slots (the index into Levels and PlayerSpawnPosition) that equal the
 // id except that 6 and 8, and 9 and 11, swap. CutSceneNo and LongScene are indexed by the id.
-// Each level's file holds its record (LevelRecord.hpp); these lists, the briefings, the slots and
-// the openings are built from those records, in id order, when the scene is read.
+// Each level's file holds its record (LevelRecord.hpp); these lists, the briefings, the slots, the
+// openings and the level's own rules (the rate-us dialog, the time challenge, the attack buttons,
+// the chase's watcher) are built from those records, in id order, when the scene is read.
 //
 // The code lives by concern: GameManager.cpp (the content table, the per-frame loop),
 // GameManagerLevelStart.cpp (level start, the level records, slots, controls, coins),
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.hpp"
 #include "engine/runtime/AssetRef.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
@@ -215,25 +217,28 @@ public:
     // places); an id with no level keeps its own number.
     int SlotOf(int levelId) const;
     // How many levels the level files hold; ids run 0..LevelCount() - 1.
-    int LevelCount() const { return static_cast<int>(briefings_.size()); }
+    int LevelCount() const { return static_cast<int>(records_.size()); }
     // The controller's own audio source, which plays all its sounds.
     AudioSource& Speaker() const;
 
 private:
     // The level files' records: builds the per-level lists, refusing a gap or a duplicate in the
-    // ids or slots and a step of an opening that names no kind.
+    // ids or slots, a step of an opening that names no kind and a rule out of its range.
     void TakeLevels(std::vector<LevelRecord>& levels, LoadContext& ctx);
-    std::vector<int> slots_;                         // by level id
-    std::vector<std::string> briefings_;             // by level id
-    std::vector<std::vector<OpeningStep>> openings_;  // by level id
-    std::vector<int> rewards_;                        // by level id: the coins of a win
+    // Each level's record by id: its slot, briefing, opening, reward and rules (its root and spawn
+    // point are in Levels and PlayerSpawnPosition, its cut-scenes in CutSceneNo and LongScene).
+    std::vector<LevelRecord> records_;
+    // The running level's record; null when the stored id names no level.
+    const LevelRecord* Running() const;
 
     // The player went away (the window lost its focus, the app went to the background, the pad
     // was pulled out): the pause dialog, game time standing still.
     void PauseWhileAway();
     bool tutorialFromPause_ = false;  // the pages were opened from the pause dialog
     Object* SuccessCamera() const;
-    void StopWatcher();
+    // The running level's watcher (if it has one) set off after the kitten, or stopped.
+    void SetWatcherChasing(bool on);
+    AnimatorParameter throw_{"throw"};
     static const GameManager* Of(const Scene& scene);
     bool PlayOn() const { return !Over() && !paused_; }
 

@@ -17,26 +17,21 @@ namespace pt {
 
 using namespace level;
 
-namespace {
-
-void SetWatcherMoving(Object& watcher, bool on) {
-    watcher.Get<Patrol>()->SetEnabled(on);
-    watcher.Get<NavAgent>()->SetEnabled(on);
-}
-
-} // namespace
-
 Routine GameManager::TimeChallangeLevel() {
-    Show(RunText, "Get 150 points within 90 seconds");
+    // The level's file gives the challenge; a level without one has nothing to count.
+    const LevelRecord* level = Running();
+    if (!level || !level->timeChallenge) co_return;
+    const TimeChallenge challenge = *level->timeChallenge;
+    Show(RunText, challenge.banner);
     Hide(Joystick);
-    TimeCount = 90;
+    TimeCount = static_cast<float>(challenge.seconds);
     timeOutFails_ = true;  // the points, not the time, win this one
     Show(TimerText, FormatPlain(TimeCount));
     co_await Seconds(4);
     Hide(RunText);
     Show(Joystick);
     TimeBool = true;
-    Start(PlaySoundEvery(1, 90));
+    Start(PlaySoundEvery(1, challenge.seconds));
 }
 
 Routine GameManager::NaughtyCat() {
@@ -53,16 +48,17 @@ Routine GameManager::NaughtyCat() {
     }
     TimeBool = true;
     Start(PlaySoundEvery(1, 30));
-    const ObjectHandle& watcher = LongScene[static_cast<size_t>(ID)].Targets[1];
-    SetAnimatorBool(watcher, "throw", true);
     Hide(RunText);
-    SetWatcherMoving(*watcher, true);
+    SetWatcherChasing(true);
 }
 
-void GameManager::StopWatcher() {
-    const ObjectHandle& watcher = LongScene[4].Targets[1];
-    SetAnimatorBool(watcher, "throw", false);
-    SetWatcherMoving(*watcher, false);
+void GameManager::SetWatcherChasing(bool on) {
+    const LevelRecord* level = Running();
+    if (!level || !level->watcher) return;
+    Patrol& patrol = *level->watcher;
+    if (auto* animator = patrol.object().Get<Animator>()) throw_.Set(*animator, on);
+    patrol.SetEnabled(on);
+    if (auto* agent = patrol.object().Get<NavAgent>()) agent->SetEnabled(on);
 }
 
 Routine GameManager::PlaySoundEvery(float t, int times) {

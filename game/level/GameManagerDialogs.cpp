@@ -31,10 +31,13 @@ void GameManager::InfoOK() {
     ButtonClickSound();
     HideInfoBox();
     ShowCanvas();
-    if (ID == 3) Invoke(&GameManager::ShowRateUs, 6);
-    if (ID == 8) Start(TimeChallangeLevel());
+    // What the level's file starts with play.
+    const LevelRecord* level = Running();
+    if (!level) return;
+    if (level->rateUsAfter) Invoke(&GameManager::ShowRateUs, *level->rateUsAfter);
+    if (level->timeChallenge) Start(TimeChallangeLevel());
     // The fights offer the bite and the pounce; a level with nothing to fight keeps both hidden.
-    if (ID == 5 || ID == 9 || ID == 13) {
+    if (level->attackButtons) {
         Show(CfppButtons[1]);
         if (CfppButtons.size() > 3 && CfppButtons[3]) Show(CfppButtons[3]);
     }

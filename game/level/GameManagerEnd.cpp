@@ -104,7 +104,7 @@ void GameManager::ShowSuccessBox() {
     // From the balance read at level start, so the award stays one reward (200 coins in every
     // shipped level) however often it opens. The counter behind the dialog shows the balance the
     // dialog announces.
-    const int reward = ID >= 0 && ID < LevelCount() ? rewards_[static_cast<size_t>(ID)] : LevelRecord{}.reward;
+    const int reward = Running() ? Running()->reward : LevelRecord{}.reward;
     const int balance = T_Score + reward;
     ProgressStore(scene().store()).WriteInt(StoreKeys::TotalMoney, balance);
     CoinsText->text = std::to_string(balance);

@@ -41,6 +41,10 @@ void GameManager::TakeLevels(std::vector<LevelRecord>& levels, LoadContext& ctx)
             withId[static_cast<size_t>(l.id)] = i;
         }
         if (l.reward < 0) fail(i, ".reward", "a reward is 0 coins or more, not " + std::to_string(l.reward));
+        if (l.rateUsAfter && !(*l.rateUsAfter >= 0))
+            fail(i, ".rateUsAfter", "the rate-us dialog comes 0 seconds or more after the briefing, not " + FormatPlain(*l.rateUsAfter));
+        if (l.timeChallenge && l.timeChallenge->seconds < 1)
+            fail(i, ".timeChallenge.seconds", "a time challenge lasts 1 second or more, not " + std::to_string(l.timeChallenge->seconds));
         for (size_t s = 0; s < l.opening.size(); ++s) {
             OpeningStep& step = levels[i].opening[s];
             const std::string at = ".opening[" + std::to_string(s) + "]";
@@ -67,21 +71,19 @@ void GameManager::TakeLevels(std::vector<LevelRecord>& levels, LoadContext& ctx)
     PlayerSpawnPosition.resize(n);
     CutSceneNo.resize(n);
     LongScene.resize(n);
-    slots_.resize(n);
-    briefings_.resize(n);
-    openings_.resize(n);
-    rewards_.resize(n);
+    records_.resize(n);
     for (LevelRecord& l : levels) {
         const auto id = static_cast<size_t>(l.id), slot = static_cast<size_t>(l.slot);
         Levels[slot] = l.root;
         PlayerSpawnPosition[slot] = l.spawn;
         CutSceneNo[id] = l.cutScene;
         LongScene[id] = std::move(l.longScene);
-        slots_[id] = l.slot;
-        briefings_[id] = std::move(l.briefing);
-        openings_[id] = std::move(l.opening);
-        rewards_[id] = l.reward;
+        records_[id] = std::move(l);
     }
+}
+
+const LevelRecord* GameManager::Running() const {
+    return ID >= 0 && ID < LevelCount() ? &records_[static_cast<size_t>(ID)] : nullptr;
 }
 
 void GameManager::OnStart() {
@@ -108,13 +110,13 @@ void GameManager::OnStart() {
 }
 
 int GameManager::SlotOf(int levelId) const {
-    return levelId >= 0 && levelId < LevelCount() ? slots_[static_cast<size_t>(levelId)] : levelId;
+    return levelId >= 0 && levelId < LevelCount() ? records_[static_cast<size_t>(levelId)].slot : levelId;
 }
 
 void GameManager::LoadLevel() {
     if (ID < 0 || ID >= LevelCount()) return;
     Show(Levels[static_cast<size_t>(SlotOf(ID))]);
-    InfoString = briefings_[static_cast<size_t>(ID)];
+    InfoString = records_[static_cast<size_t>(ID)].briefing;
     InfoText->text = InfoString;
 }
 

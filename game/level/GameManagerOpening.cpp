@@ -24,7 +24,7 @@ Routine GameManager::f_LongStartScene() {
     // No such level: the selector is on its way (OnStart), and there is nothing to play.
     if (ID < 0 || ID >= LevelCount()) co_return;
     const auto id = static_cast<size_t>(ID);
-    for (const OpeningStep& s : openings_[id]) {
+    for (const OpeningStep& s : records_[id].opening) {
         switch (s.kind) {
             case OpeningStep::Kind::Show:
                 for (const ObjectHandle& o : s.objects) Show(o);
@@ -40,7 +40,8 @@ Routine GameManager::f_LongStartScene() {
                 co_await Seconds(s.seconds);
                 break;
             case OpeningStep::Kind::Set:
-                for (const Ref<Animator>& a : s.animators) a->SetBool(s.parameter, s.on);
+                // By the ids bound when the level was read.
+                for (size_t i = 0; i < s.animators.size(); ++i) s.animators[i]->SetBool(s.parameterIds[i], s.on);
                 break;
             case OpeningStep::Kind::Sound:
                 Speaker().PlayOneShot(LongScene[id].SoundToPlay, 1);

@@ -1,12 +1,10 @@
 #pragma once
 // Small helpers shared by the level controller's source files (GameManager*.cpp): showing and
-// hiding what a field names, the countdown's number formats, an animator flag.
+// hiding what a field names, the countdown's number formats.
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <string_view>
 
-#include "engine/anim/Animator.hpp"
 #include "engine/runtime/Handle.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/ui/Text.hpp"
@@ -34,10 +32,6 @@ inline std::string FormatPlain(float v) {
 // The countdown display: rounded to the nearest whole second, halves to even (2.5 shows "2").
 inline std::string FormatWhole(float v) {
     return std::to_string(static_cast<long>(std::nearbyint(v)));
-}
-
-inline void SetAnimatorBool(const ObjectHandle& o, std::string_view flag, bool on) {
-    o->Get<Animator>()->SetBool(flag, on);
 }
 
 } // namespace pt::level

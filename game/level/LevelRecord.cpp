@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
+#include "game/player/Patrol.hpp"
 
 namespace pt {
 
@@ -28,7 +29,7 @@ void OpeningStep::Describe(TypeBuilder<OpeningStep>& t) {
     t.Field("on", &OpeningStep::on);
     t.Field("seconds", &OpeningStep::seconds);
     t.Field("animators", &OpeningStep::animators);
-    t.Field("parameter", &OpeningStep::parameter);
+    t.Field("parameter", &OpeningStep::parameter).PartOfEach<Animator>("parameter", "animators", "controller", &OpeningStep::parameterIds);
     t.Field("sources", &OpeningStep::sources);
     t.Field("tutorial", &OpeningStep::tutorial);
 }
@@ -53,6 +54,16 @@ void LevelRecord::Describe(TypeBuilder<LevelRecord>& t) {
     t.Field("LongCutScene", &LevelRecord::longScene).Required();
     t.Field("objectives", &LevelRecord::objectives).Required();
     t.Field("reward", &LevelRecord::reward);
+    t.Field("picture", &LevelRecord::picture).Required();
+    t.Field("rateUsAfter", &LevelRecord::rateUsAfter);
+    t.Field("timeChallenge", &LevelRecord::timeChallenge);
+    t.Field("attackButtons", &LevelRecord::attackButtons);
+    t.Field("watcher", &LevelRecord::watcher);
+}
+
+void TimeChallenge::Describe(TypeBuilder<TimeChallenge>& t) {
+    t.Field("seconds", &TimeChallenge::seconds).Required();
+    t.Field("banner", &TimeChallenge::banner).Required();
 }
 
 } // namespace pt

@@ -2,8 +2,11 @@
 // One level as its file holds it: content/scenes/levels/LevelNN.json carries the level's objects
 // and, beside them, its "level" record: the id and slot, the root and spawn point, the briefing,
 // the opening timeline, the briefing pan (StartCutScene) and the opening scene's cast
-// (LongCutScene), the quest tracker's objectives and the coins a win awards. The level controller and the quest tracker
-// build their per-level lists from these records in id order when the scene is read.
+// (LongCutScene), the quest tracker's objectives, the coins a win awards, the selector's picture and
+// the level's own rules (what the briefing's OK starts, the chase's watcher). The level controller
+// and the quest tracker build their per-level lists from these records in id order when the scene
+// is read; the level selector reads the same records' ids and pictures, without the levels' objects.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ class TypeBuilder;
 class Animator;
 class AudioSource;
 class Camera;
+class Patrol;
 
 // One step of a level's opening, played in order by the opening routine.
 struct OpeningStep {
@@ -32,6 +36,7 @@ struct OpeningStep {
     float seconds = 0;                     // wait
     std::vector<Ref<Animator>> animators;  // set: whose bool parameter is set
     std::string parameter;                 // set: the animator's bool parameter
+    std::vector<int> parameterIds;         // set: its id in each animator's set-up, bound when the level is read
     std::vector<Ref<AudioSource>> sources; // source: the audio sources switched on
     // pan: the briefing camera pan starts; with tutorial, the first time the game is played the
     // tutorial pages come first (their last page starts it).
@@ -42,6 +47,16 @@ struct OpeningStep {
     static void Describe(TypeBuilder<OpeningStep>& t);
     // The kind a step's name stands for; false when it names none.
     static bool KindOf(const std::string& step, Kind& kind);
+};
+
+// A countdown against the score that the briefing's OK starts: the banner and the number are shown
+// for 4 s with the joystick hidden, then the time runs with a beep each second, and running out is
+// a failure (the points win it).
+struct TimeChallenge {
+    int seconds = 0;     // the countdown's length, whole seconds
+    std::string banner;  // over the number while it is announced
+
+    static void Describe(TypeBuilder<TimeChallenge>& t);
 };
 
 struct LevelRecord {
@@ -55,6 +70,15 @@ struct LevelRecord {
     LongCutScene longScene;   // "LongCutScene"
     QuestID objectives;
     int reward = 200;         // coins the success dialog adds to the balance read at level start
+    SpriteRef picture;        // the level's button on the selector, once it is open (CLManager reads it)
+
+    // What the briefing's OK starts besides play, and what the countdown's end stops.
+    std::optional<float> rateUsAfter;            // the rate-us dialog, this many seconds later
+    std::optional<TimeChallenge> timeChallenge;  // a countdown against the score
+    bool attackButtons = false;                  // the bite and the pounce buttons are shown
+    // The chase's watcher: NaughtyCat sets it after the kitten, the countdown running out stops
+    // it (its animator's "throw", its patrol and its navigation agent).
+    Ref<Patrol> watcher;
 
     static void Describe(TypeBuilder<LevelRecord>& t);
 };

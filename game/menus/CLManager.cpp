@@ -3,30 +3,63 @@
 #include "engine/input/Input.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
 
 namespace pt {
+
+void SelectorLevel::Describe(TypeBuilder<SelectorLevel>& t) {
+    t.Field("id", &SelectorLevel::id).Required();
+    t.Field("picture", &SelectorLevel::picture).Required();
+}
 
 void CLManager::Describe(TypeBuilder<CLManager>& t) {
     t.Field("levelID", &CLManager::levelID);
     t.Field("levelIcons", &CLManager::levelIcons);
     t.Field("lockImage", &CLManager::lockImage);
     t.Field("levelCanvas", &CLManager::levelCanvas);
+    t.Field("levelButton", &CLManager::levelButton);
+    t.Field("columns", &CLManager::columns);
+    t.Field("spacing", &CLManager::spacing);
+    // Only the id and the picture: the rest of each level's record is the level scene's.
+    t.Gather("level", &CLManager::TakeLevels, RecordFields::Own);
     t.Op("LevelSelect", &CLManager::LevelSelect);
     t.Op("f_MenuButton", &CLManager::f_MenuButton);
     t.Op("reset", &CLManager::reset);
 }
 
+void CLManager::TakeLevels(std::vector<SelectorLevel>& levels, LoadContext& ctx) {
+    if (!levelIcons.empty()) ctx.Fail("levelIcons are the level files' pictures, not listed here");
+    if (columns < 1) ctx.Fail("columns is 1 or more, not " + std::to_string(columns));
+    const size_t n = levels.size();
+    std::vector<bool> taken(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        const int id = levels[i].id;
+        if (id < 0 || static_cast<size_t>(id) >= n || taken[static_cast<size_t>(id)]) {
+            ctx.BeginRecord(i);
+            ctx.PushField(".id");
+            ctx.Fail("level id " + std::to_string(id) + (id >= 0 && static_cast<size_t>(id) < n ? " is already another level file's" :
+                                                          " is outside 0.." + std::to_string(n - 1) + " (" + std::to_string(n) + " level files)"));
+        }
+        taken[static_cast<size_t>(id)] = true;
+    }
+    levelIcons.resize(n);
+    for (SelectorLevel& l : levels) levelIcons[static_cast<size_t>(l.id)] = l.picture;
+}
+
 void CLManager::OnCreate() {
-    // The buttons are checked once, when the screen is made, so a broken layout is named in the
-    // first frame's log rather than found by a player's tap.
+    // The buttons are made and checked once, when the screen is made, so a broken layout is named
+    // in the first frame's log rather than found by a player's tap.
     std::string where = "CLManager on '" + object().Path() + "': ";
     if (!levelCanvas) {
         log().Error(where + "levelCanvas is not set");
         return;
     }
+    MakeButtons();
     for (size_t i = 0; i < levelCanvas->childCount(); ++i) {
         Object* button = levelCanvas->child(i);
         if (!button->Get<Image>()) log().Error(where + "level button '" + button->Path() + "' has no Image");
@@ -37,6 +70,26 @@ void CLManager::OnCreate() {
                     std::to_string(levelCanvas->childCount()) + " level buttons");
 }
 
+void CLManager::MakeButtons() {
+    if (!levelButton) return;
+    const int n = static_cast<int>(levelIcons.size());
+    const int rows = (n + columns - 1) / columns;
+    for (int id = 0; id < n; ++id) {
+        Object* button = scene().Spawn(levelButton.name, {}, {}, levelCanvas.Get());
+        if (!button) return;  // the spawn said why
+        button->name = "Level" + std::to_string(id);
+        const int column = id % columns, row = id / columns;
+        if (auto* rect = button->Get<RectTransform>())
+            rect->anchoredPosition = {(static_cast<float>(column) - static_cast<float>(columns - 1) / 2) * spacing.x,
+                                      (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * spacing.y};
+        if (Object* number = button->child(0))
+            if (auto* text = number->Get<Text>()) text->text = std::to_string(id + 1);
+        if (auto* click = button->Get<Button>())
+            click->AddClickHandler([self = Ref<CLManager>(this), id] {
+                if (self) self->LevelSelect(id);
+            });
+    }
+}
 void CLManager::OnStart() {
     ProgressStore store(scene().store());
     levelID = store.ReadInt(StoreKeys::SavedLevel);

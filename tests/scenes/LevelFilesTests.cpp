@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/Ui.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/objectives/QuestGame.hpp"
@@ -52,8 +55,9 @@ private:
     TempFolder dir_{"pawtrail-levels"};
 };
 
-// A small fifteenth level: a floor, a spawn point, the briefing pan's points, two scene cameras
-// and a sign that the opening shows 2 s in; the scene cameras switch at 1 s and 3 s.
+// A small fifteenth level: a floor, a spawn point, the briefing pan's points, two scene cameras,
+// a sign that the opening shows 2 s in and a cat whose "run" it sets with the pan; the scene
+// cameras switch at 1 s and 3 s.
 std::string Level14(const std::string& record) {
     return R"({
  "objects": [
@@ -67,7 +71,8 @@ std::string Level14(const std::string& record) {
     {"name": "CutTarget", "position": [0, 3, -6]},
     {"name": "Sign", "active": false, "position": [0, 1, 2]},
     {"name": "SceneCam0", "position": [5, 3, -5], "components": [{"type": "Camera", "depth": 0}]},
-    {"name": "SceneCam1", "active": false, "position": [-5, 3, -5], "components": [{"type": "Camera", "depth": 0}]}
+    {"name": "SceneCam1", "active": false, "position": [-5, 3, -5], "components": [{"type": "Camera", "depth": 0}]},
+    {"name": "Cat", "position": [2, 0, 2], "components": [{"type": "Animator", "controller": "MotherCat"}, {"type": "ModelRenderer", "model": "Cat"}]}
    ]
   }
  ],
@@ -89,11 +94,13 @@ std::string Record(int id = 14, int slot = 14, const std::string& firstStep = R"
    {"step": "show", "objects": ["Levels/Level14/Sign"]},
    {"step": "wait", "seconds": 1},
    {"step": "camera", "cameras": ["Levels/Level14/SceneCam1"], "on": false},
-   {"step": "pan"}
+   {"step": "pan"},
+   {"step": "set", "animators": ["Levels/Level14/Cat"], "parameter": "run", "on": true}
   ],
   "StartCutScene": {"StartPoint": "Levels/Level14/CutStart", "TargetPoint": "Levels/Level14/CutTarget", "TimeOfScene": 2.5},
   "LongCutScene": {"SceneCamera": ["Levels/Level14/SceneCam0", "Levels/Level14/SceneCam1"], "Targets": ["Levels/Level14/Sign"]},
   "objectives": {"FoodImage": "icon-fish", "WaterImage": "icon-water", "EnemiesImages": ["icon-rat", "icon-chicken"]},
+  "picture": "level_3",
   "reward": 350
  })";
     if (!drop.empty()) {
@@ -158,6 +165,7 @@ TEST(LevelFiles, AFifteenthLevelIsOneFileAndOneLineAndPlaysIntoItsBriefing) {
     EXPECT_TRUE(gm->StartScene) << "the pan starts 3 s in";
     EXPECT_FALSE(cam1->renders());
     EXPECT_TRUE(gm->CutSceneCam->renders());
+    EXPECT_TRUE(w->Find("Levels/Level14/Cat")->Get<Animator>()->GetBool("run")) << "set with the pan, by the id bound at load";
 
     // The briefing box opens the level's TimeOfScene after the pan's start.
     runUntil(resumed + 3 + 2.5 - kDt);
@@ -171,11 +179,98 @@ TEST(LevelFiles, AFifteenthLevelIsOneFileAndOneLineAndPlaysIntoItsBriefing) {
     for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
 }
 
+// The same file and line give the selector its fifteenth button, with the level's picture once it
+// is open, read from the level files' records without building their objects.
+TEST(LevelFiles, AFifteenthLevelGetsItsButtonAndPictureOnTheSelector) {
+    ContentCopy content;
+    content.Write("scenes/levels/Level14.json", Level14(Record()));
+    content.IncludeLevel("Level14.json");
+    World w(content.path());
+    auto open = [&](int savedLevel) {
+        ProgressStore(w->store()).WriteInt("SavedLevel", savedLevel);
+        w.Load("LevelSelector");
+        w.Frames(1);
+        return w->Find("Canvas/Levels/Level14");
+    };
+    Object* button = open(13);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(w->Find("Canvas/Levels")->childCount(), 15u);
+    EXPECT_EQ(w->Find("Levels/Level14"), nullptr) << "the level's objects stay in the level scene";
+    EXPECT_EQ(button->Get<Image>()->sprite.name, "lock");
+    EXPECT_EQ(button->child(0)->Get<Text>()->text, "15");
+    EXPECT_EQ(w->Find("Canvas/Levels/Level13")->Get<Image>()->sprite.name, "level_13");
+
+    button = open(14);
+    EXPECT_EQ(button->Get<Image>()->sprite.name, "level_3") << "the picture its file names";
+    EXPECT_TRUE(button->child(0)->activeInHierarchy());
+    w->ui().Tap(button->Get<RectTransform>()->screenRect().center());
+    w.Frames(1);
+    EXPECT_EQ(ProgressStore(w->store()).ReadInt("Level"), 14);
+    EXPECT_EQ(w->name(), "Loading");
+    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+}
+
+// What the briefing's OK starts comes from the level's file: a fifteenth level with a rate-us
+// dialog, a short time challenge and the attack buttons gets all three, the others none of them.
+TEST(LevelFiles, WhatTheBriefingStartsComesFromTheLevelsFile) {
+    ContentCopy content;
+    std::string record = Record();
+    record.insert(record.find("\"reward\""),
+                  "\"rateUsAfter\": 1.5, \"attackButtons\": true, \"timeChallenge\": {\"seconds\": 3, \"banner\": \"Quick!\"},\n  ");
+    content.Write("scenes/levels/Level14.json", Level14(record));
+    content.IncludeLevel("Level14.json");
+    World w(content.path());
+    auto openBriefing = [&](int id) {
+        ProgressStore(w->store()).WriteInt("Level", id);
+        w.Load("MainScene");
+        GameManager* gm = GameManager::Instance;
+        for (int f = 0; f < 60 * 40 && !gm->InfoBox->object().activeInHierarchy(); ++f) w.Frames(1);
+        EXPECT_TRUE(gm->InfoBox->object().activeInHierarchy()) << "level " << id;
+        gm->InfoOK();
+        return gm;
+    };
+    auto shown = [](const auto& c) { return c->object().activeInHierarchy(); };
+
+    GameManager* gm = openBriefing(14);
+    EXPECT_TRUE(gm->CfppButtons[1]->activeInHierarchy());
+    EXPECT_TRUE(gm->CfppButtons[3]->activeInHierarchy());
+    EXPECT_EQ(gm->RunText->text, "Quick!");
+    EXPECT_EQ(gm->TimerText->text, "3");
+    w.Seconds(1.4f);
+    EXPECT_FALSE(shown(gm->RateBox));
+    w.Seconds(0.2f);
+    EXPECT_TRUE(shown(gm->RateBox));
+    w.Seconds(4 + 3 - 1.6f + 0.1f);
+    EXPECT_EQ(gm->outcome(), GameManager::Outcome::Failed) << "the challenge ran out short of its points";
+    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+
+    gm = openBriefing(1);
+    EXPECT_FALSE(gm->CfppButtons[1]->activeInHierarchy());
+    EXPECT_FALSE(shown(gm->RunText));
+    w.Seconds(10);
+    EXPECT_FALSE(shown(gm->RateBox));
+    EXPECT_FALSE(gm->TimeBool);
+    EXPECT_EQ(gm->outcome(), GameManager::Outcome::Playing);
+}
+
 struct BrokenLevel {
     const char* name;
     std::string file;     // the fifteenth level's file, or "" to leave it out
     const char* expect;   // the message, from its file on
 };
+
+// The fifteenth level with one more field in its record.
+std::string WithRule(const std::string& rule) {
+    std::string r = Record();
+    r.insert(r.find("\"reward\""), rule + ",\n  ");
+    return Level14(r);
+}
+
+// The fifteenth level's file with its first `from` replaced by `to`.
+std::string Replaced(std::string file, const std::string& from, const std::string& to) {
+    file.replace(file.find(from), from.size(), to);
+    return file;
+}
 
 const BrokenLevel kBroken[] = {
     {"unknown_step", Level14(Record(14, 14, R"("wiat")")),
@@ -193,7 +288,7 @@ const BrokenLevel kBroken[] = {
     {"slot_out_of_range", Level14(Record(14, 15)),
      "content/scenes/levels/Level14.json: level.slot: slot 15 is outside 0..14 (15 level files)"},
     {"misspelt_key", R"({"objects": [], "levle": {}})",
-     "content/scenes/levels/Level14.json: unknown top-level key 'levle' (keys: objects)"},
+     "content/scenes/levels/Level14.json: unknown top-level key 'levle' (keys: objects, recordsOf)"},
     {"unknown_object", Level14([] {
          std::string r = Record();
          r.replace(r.find("Levels/Level14/Sign\"]}"), 19, "Levels/Level14/Sing");
@@ -216,6 +311,31 @@ const BrokenLevel kBroken[] = {
          return r;
      }()),
      "content/scenes/levels/Level14.json: level.opening[7].animators[0]: object 'Levels/Level14/Sign' has no Animator"},
+    {"set_step_with_a_misspelt_parameter", Replaced(Level14(Record()), "\"parameter\": \"run\"", "\"parameter\": \"rnu\""),
+     "content/scenes/levels/Level14.json: level.opening[8].parameter: Animator on 'Levels/Level14/Cat': animator set-up 'MotherCat' has "
+     "no parameter 'rnu' (nearest: run)"},
+    {"set_step_on_an_animator_without_a_set_up", Replaced(Level14(Record()), "{\"type\": \"Animator\", \"controller\": \"MotherCat\"}",
+                                                          "{\"type\": \"Animator\"}"),
+     "content/scenes/levels/Level14.json: level.opening[8].parameter: Animator on 'Levels/Level14/Cat': no set-up ('controller'), so no "
+     "parameter 'run'"},
+    {"rate_us_before_the_briefing", WithRule("\"rateUsAfter\": -1"),
+     "content/scenes/levels/Level14.json: level.rateUsAfter: the rate-us dialog comes 0 seconds or more after the briefing, not -1"},
+    {"rate_us_after_no_number", WithRule("\"rateUsAfter\": \"soon\""),
+     "content/scenes/levels/Level14.json: level.rateUsAfter: expected a number, got a string"},
+    {"time_challenge_of_no_time", WithRule("\"timeChallenge\": {\"seconds\": 0, \"banner\": \"Now!\"}"),
+     "content/scenes/levels/Level14.json: level.timeChallenge.seconds: a time challenge lasts 1 second or more, not 0"},
+    {"time_challenge_without_its_banner", WithRule("\"timeChallenge\": {\"seconds\": 30}"),
+     "content/scenes/levels/Level14.json: level.timeChallenge.banner: must be set"},
+    {"time_challenge_of_part_seconds", WithRule("\"timeChallenge\": {\"seconds\": 30.5, \"banner\": \"Now!\"}"),
+     "content/scenes/levels/Level14.json: level.timeChallenge.seconds: expected a whole number, got a number"},
+    {"attack_buttons_not_a_flag", WithRule("\"attackButtons\": 1"),
+     "content/scenes/levels/Level14.json: level.attackButtons: expected true or false, got a whole number"},
+    {"misspelt_picture", Replaced(Level14(Record()), "\"picture\": \"level_3\"", "\"picture\": \"levle_3\""),
+     "content/scenes/levels/Level14.json: level.picture: no sprite 'levle_3' (nearest: level_3, level_0, level_1)"},
+    {"missing_picture", Level14(Record(14, 14, R"("wait")", "picture")),
+     "content/scenes/levels/Level14.json: level.picture: must be set"},
+    {"watcher_that_cannot_patrol", WithRule("\"watcher\": \"Levels/Level14/Sign\""),
+     "content/scenes/levels/Level14.json: level.watcher: object 'Levels/Level14/Sign' has no Patrol"},
 };
 
 void PrintTo(const BrokenLevel& c, std::ostream* os) { *os << c.name; }

@@ -108,7 +108,7 @@ struct BrokenCase {
 
 const BrokenCase kBroken[] = {
     {"top level", R"({"objects": [], "extra": 1})",
-     "content/scenes/T.json: unknown top-level key 'extra' (keys: objects)"},
+     "content/scenes/T.json: unknown top-level key 'extra' (keys: objects, recordsOf)"},
     {"no name", R"({"objects": [{"tag": "x"}]})",
      "content/scenes/T.json: under '': an object needs a \"name\""},
     {"unknown type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
