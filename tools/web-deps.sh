@@ -16,12 +16,7 @@ for pkg in "${packages[@]}"; do
 done
 # npm may come with nodejs (whose package then conflicts with Debian's npm), so it is asked for by command.
 command -v npm >/dev/null || missing+=(npm)
-if [[ ${#missing[@]} -gt 0 ]]; then
-  echo "Installing Debian packages for the browser build: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+"$root/tools/install-deps.sh" --for "the browser build" "${missing[@]}"
 
 mkdir -p "$deps"
 need_source=()

@@ -21,7 +21,8 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
     t.Field("eventTarget", &Animator::eventTarget);
     t.Field("state", &Animator::state).Names("state", "controller");
     t.Op("Play", &Animator::PlayByName).ArgNames(0, "state", "controller");
-    t.Op("SetBool", &Animator::SetBoolOp).ArgNames(0, "parameter", "controller");
+    t.Op("SetBool", &Animator::SetBoolOp).ArgNames(0, "bool parameter", "controller");
+    t.Op("SetFloat", &Animator::SetFloatOp).ArgNames(0, "float parameter", "controller");
 }
 
 void Animator::Bind() {
@@ -34,7 +35,10 @@ void Animator::Bind() {
             log().Error("Animator on '" + object().Path() + "': no animator set-up '" + controller.name + "' in clips/");
         } else {
             // Declared parameters start at their declared values.
-            for (auto& declared : setup_->parameters) params_.push_back(declared.second);
+            for (const AnimatorParameterDecl& declared : setup_->parameters) values_.push_back(declared.initial);
+            stateInstance_.assign(setup_->states.size(), -1);
+            for (size_t i = 0; i < setup_->states.size(); ++i)
+                if (setup_->states[i].speedParameterId >= 0) speedStates_.push_back(static_cast<int>(i));
         }
     }
 }
@@ -51,21 +55,24 @@ void Animator::OnStart() {
                                           : !setup_->states.empty()     ? setup_->states.front().name
                                                                         : std::string();
     // A state played before the start (by another component's creation) wins over the default.
-    if (current_.empty() && !first.empty()) EnterState(first, 0);
+    if (current_.empty() && !first.empty()) EnterByName(first, 0);
 }
 
 void Animator::Play(std::string_view stateName) {
     if (stateName == current_) return;
     Bind();
-    EnterState(stateName, kPlayFade);
+    EnterByName(stateName, kPlayFade);
 }
 
-int Animator::ParameterId(std::string_view parameter, std::string_view setter) {
+int Animator::ParameterId(std::string_view parameter, std::string_view setter, ParameterType type) {
     Bind();
     const int id = setup_ ? setup_->ParameterId(parameter) : -1;
-    if (id >= 0) return id;
-    std::string msg = "Animator on '" + object().Path() + "': " + std::string(setter) + "(\"" + std::string(parameter) + "\"): " +
-                      (setup_ ? "set-up '" + setup_->name + "' has no such parameter" : std::string("no set-up, so no parameters"));
+    if (id >= 0 && setup_->parameters[static_cast<size_t>(id)].type == type) return id;
+    std::string problem = !setup_  ? std::string("no set-up, so no parameters")
+                          : id < 0 ? "set-up '" + setup_->name + "' has no such parameter"
+                                   : "it is a " + std::string(ParameterTypeName(setup_->parameters[static_cast<size_t>(id)].type)) +
+                                         " parameter of set-up '" + setup_->name + "'";
+    std::string msg = "Animator on '" + object().Path() + "': " + std::string(setter) + "(\"" + std::string(parameter) + "\"): " + problem;
     if (std::find(reported_.begin(), reported_.end(), msg) == reported_.end()) {
         reported_.push_back(msg);
         log().Error(msg);
@@ -73,47 +80,63 @@ int Animator::ParameterId(std::string_view parameter, std::string_view setter) {
     return -1;
 }
 
+bool Animator::Is(int id, ParameterType type) const {
+    return setup_ && id >= 0 && static_cast<size_t>(id) < values_.size() && setup_->parameters[static_cast<size_t>(id)].type == type;
+}
+
 void Animator::SetBool(int id, bool value) {
     Bind();  // set before the animator's start (its object shown this frame), as by name
-    if (id >= 0 && static_cast<size_t>(id) < params_.size()) params_[id] = value;
+    if (Is(id, ParameterType::Bool)) values_[static_cast<size_t>(id)] = value ? 1.0f : 0.0f;
 }
-
-bool Animator::GetBool(int id) const { return id >= 0 && static_cast<size_t>(id) < params_.size() && params_[id]; }
+bool Animator::GetBool(int id) const { return Is(id, ParameterType::Bool) && values_[static_cast<size_t>(id)] != 0; }
+void Animator::SetFloat(int id, float value) {
+    Bind();
+    if (Is(id, ParameterType::Float)) values_[static_cast<size_t>(id)] = value;
+}
+float Animator::GetFloat(int id) const { return Is(id, ParameterType::Float) ? values_[static_cast<size_t>(id)] : 0.0f; }
 
 void Animator::SetBool(std::string_view parameter, bool value) { SetBool(ParameterId(parameter), value); }
-
-bool Animator::GetBool(std::string_view parameter) const {
-    return setup_ ? GetBool(setup_->ParameterId(parameter)) : false;
+void Animator::SetFloat(std::string_view parameter, float value) {
+    SetFloat(ParameterId(parameter, "SetFloat", ParameterType::Float), value);
 }
+bool Animator::GetBool(std::string_view parameter) const { return setup_ && GetBool(setup_->ParameterId(parameter)); }
+float Animator::GetFloat(std::string_view parameter) const { return setup_ ? GetFloat(setup_->ParameterId(parameter)) : 0.0f; }
 
 float Animator::normalizedTime() const {
-    const ClipInstance* c = mixer_.Find(current_);
-    return c ? c->normalizedTime : 0.0f;
+    return currentInstance_ >= 0 ? mixer_.instances()[static_cast<size_t>(currentInstance_)].normalizedTime : 0.0f;
 }
 
-void Animator::EnterState(std::string_view name, float fade) {
-    const Clip* clip = nullptr;
-    float stateSpeed = 1;
+void Animator::EnterByName(std::string_view name, float fade) {
     if (setup_) {
-        currentId_ = setup_->StateId(name);
-        if (currentId_ >= 0) {
-            const AnimatorState* s = &setup_->states[currentId_];
-            clip = s->clip;
-            stateSpeed = s->speed;
-        } else {
-            std::string msg = "Animator on '" + object().Path() + "': set-up '" + setup_->name + "' has no state '" +
-                              std::string(name) + "'";
-            if (std::find(reported_.begin(), reported_.end(), msg) == reported_.end()) {
-                reported_.push_back(msg);
-                log().Error(msg);
-            }
+        if (const int id = setup_->StateId(name); id >= 0) return EnterState(id, fade);
+        std::string msg = "Animator on '" + object().Path() + "': set-up '" + setup_->name + "' has no state '" + std::string(name) + "'";
+        if (std::find(reported_.begin(), reported_.end(), msg) == reported_.end()) {
+            reported_.push_back(msg);
+            log().Error(msg);
         }
-    } else {
-        clip = scene().GetService<ClipLibrary>().FindClip(name);
+        currentId_ = -1;
+        return Enter(name, nullptr, 1, fade, -1);
     }
+    currentId_ = -1;
+    Enter(name, scene().GetService<ClipLibrary>().FindClip(name), 1, fade, -1);
+}
+
+void Animator::EnterState(int stateId, float fade) {
+    const AnimatorState& s = setup_->states[static_cast<size_t>(stateId)];
+    currentId_ = stateId;
+    int& instance = stateInstance_[static_cast<size_t>(stateId)];
+    Enter(s.name, s.clip, s.speed, fade, instance);
+    instance = currentInstance_;
+}
+
+void Animator::Enter(std::string_view name, const Clip* clip, float speed, float fade, int instance) {
     current_ = std::string(name);
-    ClipInstance& in = mixer_.Instance(name, clip, log());
-    in.speed = stateSpeed;
+    // Made (and its tracks bound) when the state is first entered, found by its index after; an
+    // index, since the mixer's list grows as states are first entered.
+    if (instance < 0) instance = static_cast<int>(&mixer_.Instance(name, clip, log()) - mixer_.instances().data());
+    currentInstance_ = instance;
+    ClipInstance& in = mixer_.instances()[static_cast<size_t>(instance)];
+    in.speed = speed;
     in.holdAtEnd = true;  // a one-shot state keeps its last pose until a transition leaves it
     for (ClipInstance& other : mixer_.instances()) {
         if (&other == &in) continue;
@@ -164,20 +187,32 @@ void Animator::OnLateUpdate() {
     Bind();
     // Transitions are taken before time moves, so a parameter set this frame shows this frame.
     if (setup_) {
-        const ClipInstance* cur = mixer_.Find(current_);
-        float norm = cur ? cur->normalizedTime : 0;
+        const float norm = normalizedTime();
         for (const AnimatorTransition& tr : setup_->transitions) {
             if (tr.toState == currentId_) continue;
             if (tr.fromState >= 0 && tr.fromState != currentId_) continue;
-            bool ok = std::all_of(tr.whenIds.begin(), tr.whenIds.end(), [&](auto& w) { return GetBool(w.first) == w.second; });
+            bool ok = std::all_of(tr.when.begin(), tr.when.end(),
+                                  [&](const AnimatorCondition& c) { return c.Holds(values_[static_cast<size_t>(c.parameter)]); });
             if (ok && tr.exitTime >= 0 && norm < tr.exitTime) ok = false;
             if (!ok) continue;
-            EnterState(tr.to, tr.fade);
+            EnterState(tr.toState, tr.fade);
             break;
         }
+        ApplySpeedParameters();
     }
     mixer_.Advance(dt, speed, [this](const ClipInstance& c, const ClipEvent& e) { FireEvent(c, e); });
     mixer_.Apply();
+}
+
+void Animator::ApplySpeedParameters() {
+    // A state fading out keeps following its parameter too, so a gait leaving keeps pace with the
+    // ground until it is gone.
+    for (int id : speedStates_) {
+        const int instance = stateInstance_[static_cast<size_t>(id)];
+        if (instance < 0) continue;
+        const AnimatorState& s = setup_->states[static_cast<size_t>(id)];
+        mixer_.instances()[static_cast<size_t>(instance)].speed = s.speed * values_[static_cast<size_t>(s.speedParameterId)];
+    }
 }
 
 void RegisterAnimComponents(ComponentRegistry& registry) {

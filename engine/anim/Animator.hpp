@@ -1,13 +1,16 @@
 #pragma once
 // The state-machine animator on a model object. Its states are named after clips; bool
-// parameters ("walk", "run", "throw" ...) drive the transitions of its set-up, and Play jumps
-// straight to a state by name. The set-up comes from content: `controller` names an animator
-// set-up in content/clips/ (see ClipLibrary.hpp for the file format).
+// parameters ("walk", "run", "throw" ...) and float ones drive the transitions of its set-up, a
+// float parameter can scale a state's playback speed (a gait's rate), and Play jumps straight to
+// a state by name. The set-up comes from content: `controller` names an animator set-up in
+// content/clips/ (see ClipLibrary.hpp for the file format).
 //
-// Parameters are found by name once and set by id after: code keeps an AnimatorParameter (which
-// finds its id on first use with an animator) and content's SetBool bindings are checked against
-// the set-up when the scene is read. A parameter the set-up does not declare is an error where it
-// is set, and no parameter is made up; an animator without a set-up has none.
+// Parameters are found by name once and set by id after: code keeps an AnimatorParameter or an
+// AnimatorFloat (which find their id on first use with an animator) and content's SetBool and
+// SetFloat bindings are checked against the set-up when the scene is read. A parameter the set-up
+// does not declare, or one of the other type, is an error where it is set, and no parameter is
+// made up; an animator without a set-up has none. The states find their clips' playback once, when
+// first entered; a frame reaches them by id.
 //
 // Without a set-up the animator still keeps its current state, and plays the clip of that name
 // from the clip library when there is one: enough for a model with one or two states.
@@ -23,9 +26,11 @@
 // event that no component there has is an error on the log then, not at each firing.
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/anim/AnimatorController.hpp"
 #include "engine/anim/PoseMixer.hpp"
 #include "engine/runtime/AssetRef.hpp"
 #include "engine/runtime/Component.hpp"
@@ -37,7 +42,6 @@ namespace pt {
 
 template <class T>
 class TypeBuilder;
-struct AnimatorController;
 
 class Animator : public Component {
 public:
@@ -53,16 +57,22 @@ public:
     // Jumps to the state (no restart when it is already the current state).
     void Play(std::string_view stateName);
     // The id of a parameter of the set-up; -1, with an error on the log naming `setter` (where
-    // the parameter is set) and the name, when the set-up does not declare it.
-    int ParameterId(std::string_view parameter, std::string_view setter = "SetBool");
+    // the parameter is set) and the name, when the set-up does not declare it or declares it of
+    // the other type.
+    int ParameterId(std::string_view parameter, std::string_view setter = "SetBool", ParameterType type = ParameterType::Bool);
     // By id (the parameter's place in the set-up's list, as content binds it when it is read);
-    // -1 (a parameter that was not found) changes nothing and reads false.
+    // -1 (a parameter that was not found) or an id of the other type changes nothing and reads
+    // false or 0.
     void SetBool(int id, bool value);
     bool GetBool(int id) const;
+    void SetFloat(int id, float value);
+    float GetFloat(int id) const;
     // By name, for content's bindings and tests: one look-up, then as by id.
     void SetBool(std::string_view parameter, bool value);
-    // false for a parameter the set-up does not declare.
+    void SetFloat(std::string_view parameter, float value);
+    // false or 0 for a parameter the set-up does not declare with that type.
     bool GetBool(std::string_view parameter) const;
+    float GetFloat(std::string_view parameter) const;
     const std::string& currentState() const { return current_; }
     // Time of the current state over its clip's length (passes counted for a looping clip).
     float normalizedTime() const;
@@ -77,7 +87,15 @@ public:
 private:
     void PlayByName(std::string stateName) { Play(stateName); }
     void SetBoolOp(std::string parameter, bool value) { SetBool(parameter, value); }
-    void EnterState(std::string_view name, float fade);
+    void SetFloatOp(std::string parameter, float value) { SetFloat(parameter, value); }
+    bool Is(int id, ParameterType type) const;
+    // Enters a state of the set-up by id, or (without a set-up, or for a name it lacks) by name.
+    void EnterState(int stateId, float fade);
+    void EnterByName(std::string_view name, float fade);
+    // instance: the state's playback among the mixer's, or -1 to find (or make) it by name.
+    void Enter(std::string_view name, const Clip* clip, float speed, float fade, int instance);
+    // The speed parameters' values carried to their states' playback, before time moves on.
+    void ApplySpeedParameters();
     void Bind();
     void FireEvent(const ClipInstance& c, const ClipEvent& e);
     // The operations an event calls, found on the event target; an error when there is none.
@@ -91,7 +109,10 @@ private:
 
     std::string current_;
     int currentId_ = -1;        // the current state's place among the set-up's states
-    std::vector<char> params_;  // by parameter id, as the set-up lists them
+    int currentInstance_ = -1;  // the current state's playback among the mixer's instances
+    std::vector<int> stateInstance_;  // by state id: its playback among the mixer's, -1 until first entered
+    std::vector<int> speedStates_;    // ids of the states whose speed a parameter scales
+    std::vector<float> values_;       // by parameter id, as the set-up lists them (a bool's is 0 or 1)
     const AnimatorController* setup_ = nullptr;
     PoseMixer mixer_;
     bool bound_ = false;
@@ -99,19 +120,29 @@ private:
 };
 
 // A parameter that code sets every frame, named once: its id is found the first time it is used
-// with an animator (an error on the log there when the set-up lacks it) and used after.
-class AnimatorParameter {
+// with an animator (an error on the log there when the set-up lacks it, or declares it of the
+// other type) and used after. AnimatorParameter sets a bool, AnimatorFloat a float.
+template <class T>
+class AnimatorParameterOf {
 public:
-    explicit AnimatorParameter(std::string name) : name_(std::move(name)) {}
-    void Set(Animator& animator, bool value) { animator.SetBool(Id(animator), value); }
-    bool Get(Animator& animator) { return animator.GetBool(Id(animator)); }
+    explicit AnimatorParameterOf(std::string name) : name_(std::move(name)) {}
+    void Set(Animator& animator, T value) {
+        if constexpr (kBool) animator.SetBool(Id(animator), value);
+        else animator.SetFloat(Id(animator), value);
+    }
+    T Get(Animator& animator) {
+        if constexpr (kBool) return animator.GetBool(Id(animator));
+        else return animator.GetFloat(Id(animator));
+    }
     const std::string& name() const { return name_; }
 
 private:
+    static constexpr bool kBool = std::is_same_v<T, bool>;
     int Id(Animator& animator) {
         if (&animator != for_) {
             for_ = &animator;
-            id_ = animator.ParameterId(name_);
+            id_ = kBool ? animator.ParameterId(name_, "SetBool", ParameterType::Bool)
+                        : animator.ParameterId(name_, "SetFloat", ParameterType::Float);
         }
         return id_;
     }
@@ -119,6 +150,8 @@ private:
     const Animator* for_ = nullptr;
     int id_ = -1;
 };
+using AnimatorParameter = AnimatorParameterOf<bool>;
+using AnimatorFloat = AnimatorParameterOf<float>;
 
 // Registers Animator and ClipPlayer.
 void RegisterAnimComponents(ComponentRegistry& registry);

@@ -112,6 +112,33 @@ std::unique_ptr<Clip> ReadClip(const ContentValue& j, const std::string& where, 
     return c;
 }
 
+// A condition of a transition on one parameter: true or false for a bool, {"greater": x} or
+// {"less": x} for a float.
+AnimatorCondition ReadCondition(const AnimatorController& a, const std::string& key, const ContentValue& value, const std::string& where) {
+    // A transition can only test a parameter the set-up declares: a misspelt one would otherwise
+    // never be set and the transition never taken.
+    const int id = a.ParameterId(key);
+    if (id < 0) Fail(where, "the set-up declares no parameter '" + key + "'");
+    AnimatorCondition c;
+    c.parameter = id;
+    if (a.parameters[static_cast<size_t>(id)].type == ParameterType::Bool) {
+        if (!value.IsBool()) Fail(where, "'" + key + "' is a bool parameter: expected true or false");
+        c.value = value.AsBool() ? 1.0f : 0.0f;
+        return c;
+    }
+    const char* shape = "' is a float parameter: expected {\"greater\": number} or {\"less\": number}";
+    if (!value.IsRecord() || value.size() != 1) Fail(where, "'" + key + shape);
+    bool known = false;
+    value.ForEach([&](const std::string& test, const ContentValue& bound) {
+        if (test != "greater" && test != "less") return;
+        known = true;
+        c.test = test == "greater" ? AnimatorCondition::Test::Greater : AnimatorCondition::Test::Less;
+        c.value = Number(bound, where + "." + test);
+    });
+    if (!known) Fail(where, "'" + key + shape);
+    return c;
+}
+
 std::unique_ptr<AnimatorController> ReadController(const ContentValue& j, const std::string& where, const std::string& label) {
     if (!j.IsRecord()) Fail(where, "an animator set-up is {\"name\": ..., \"states\": [...], \"transitions\": [...]}");
     CheckKeys(j, where, {"name", "default", "states", "parameters", "transitions"});
@@ -121,6 +148,23 @@ std::unique_ptr<AnimatorController> ReadController(const ContentValue& j, const 
         Fail(where + ".name", "an animator set-up needs a name");
     a->name = j["name"].AsString();
     std::string at = "animator '" + a->name + "'";
+    // Parameters first: states and transitions name them.
+    if (j.Has("parameters")) {
+        if (!j["parameters"].IsRecord()) Fail(at + ".parameters", "expected {\"name\": true|false|number, ...}");
+        j["parameters"].ForEach([&](const std::string& key, const ContentValue& value) {
+            AnimatorParameterDecl p;
+            p.name = key;
+            if (value.IsBool()) {
+                p.initial = value.AsBool() ? 1.0f : 0.0f;
+            } else if (value.IsNumber()) {
+                p.type = ParameterType::Float;
+                p.initial = Number(value, at + ".parameters." + key);
+            } else {
+                Fail(at + ".parameters." + key, "expected true or false (a bool parameter) or a number (a float one)");
+            }
+            a->parameters.push_back(p);
+        });
+    }
     if (!j.Has("states") || !j["states"].IsList()) Fail(at + ".states", "expected a list of state names");
     for (size_t i = 0; i < j["states"].size(); ++i) {
         std::string sw = at + ".states[" + std::to_string(i) + "]";
@@ -129,7 +173,7 @@ std::unique_ptr<AnimatorController> ReadController(const ContentValue& j, const 
         if (s.IsString()) {
             st.name = s.AsString();
         } else if (s.IsRecord()) {
-            CheckKeys(s, sw, {"name", "clip", "speed"});
+            CheckKeys(s, sw, {"name", "clip", "speed", "speedParameter"});
             if (!s.Has("name") || !s["name"].IsString()) Fail(sw + ".name", "a state needs a name");
             st.name = s["name"].AsString();
             if (s.Has("clip")) {
@@ -137,8 +181,17 @@ std::unique_ptr<AnimatorController> ReadController(const ContentValue& j, const 
                 st.clipName = s["clip"].AsString();
             }
             if (s.Has("speed")) st.speed = Number(s["speed"], sw + ".speed");
+            if (s.Has("speedParameter")) {
+                std::string pw = sw + ".speedParameter";
+                if (!s["speedParameter"].IsString()) Fail(pw, "expected the name of a float parameter");
+                st.speedParameter = s["speedParameter"].AsString();
+                st.speedParameterId = a->ParameterId(st.speedParameter);
+                if (st.speedParameterId < 0) Fail(pw, "the set-up declares no parameter '" + st.speedParameter + "'");
+                if (a->parameters[static_cast<size_t>(st.speedParameterId)].type != ParameterType::Float)
+                    Fail(pw, "'" + st.speedParameter + "' is a bool parameter; a speed needs a float one");
+            }
         } else {
-            Fail(sw, "a state is a clip name or {\"name\", \"clip\", \"speed\"}");
+            Fail(sw, "a state is a clip name or {\"name\", \"clip\", \"speed\", \"speedParameter\"}");
         }
         if (st.name.empty() || st.name == "any") Fail(sw, "a state needs a name (and \"any\" is taken)");
         if (a->FindState(st.name)) Fail(sw, "state '" + st.name + "' is listed twice");
@@ -148,13 +201,6 @@ std::unique_ptr<AnimatorController> ReadController(const ContentValue& j, const 
         if (!j["default"].IsString() || !a->FindState(j["default"].AsString()))
             Fail(at + ".default", "expected the name of one of its states");
         a->defaultState = j["default"].AsString();
-    }
-    if (j.Has("parameters")) {
-        if (!j["parameters"].IsRecord()) Fail(at + ".parameters", "expected {\"name\": true|false, ...}");
-        j["parameters"].ForEach([&](const std::string& key, const ContentValue& value) {
-            if (!value.IsBool()) Fail(at + ".parameters." + key, "expected true or false");
-            a->parameters.emplace_back(key, value.AsBool());
-        });
     }
     if (j.Has("transitions")) {
         if (!j["transitions"].IsList()) Fail(at + ".transitions", "expected a list");
@@ -173,15 +219,9 @@ std::unique_ptr<AnimatorController> ReadController(const ContentValue& j, const 
             tr.toState = a->StateId(tr.to);
             if (tr.toState < 0) Fail(tw + ".to", "no state '" + tr.to + "'");
             if (t.Has("when")) {
-                if (!t["when"].IsRecord()) Fail(tw + ".when", "expected {\"parameter\": true|false, ...}");
+                if (!t["when"].IsRecord()) Fail(tw + ".when", "expected {\"parameter\": condition, ...}");
                 t["when"].ForEach([&](const std::string& key, const ContentValue& value) {
-                    if (!value.IsBool()) Fail(tw + ".when." + key, "expected true or false");
-                    // A transition can only test a parameter the set-up declares: a misspelt one
-                    // would otherwise never be set and the transition never taken.
-                    const int id = a->ParameterId(key);
-                    if (id < 0) Fail(tw + ".when." + key, "the set-up declares no parameter '" + key + "'");
-                    tr.when.emplace_back(key, value.AsBool());
-                    tr.whenIds.emplace_back(id, value.AsBool());
+                    tr.when.push_back(ReadCondition(*a, key, value, tw + ".when." + key));
                 });
             }
             if (t.Has("exitTime")) {

@@ -16,16 +16,24 @@
 //     ],
 //     "animators": [
 //       {"name": "Kitten", "default": "idle",
-//        "states": ["idle", "walk", {"name": "run", "clip": "KittenRun", "speed": 1.5}, "attack"],
-//        "parameters": {"walk": false, "run": false},
+//        "states": ["idle", {"name": "walk", "speedParameter": "walkRate"},
+//                   {"name": "run", "clip": "KittenRun", "speed": 1.5}, "attack"],
+//        "parameters": {"walk": false, "run": false, "walkRate": 1, "tired": 0},
 //        "transitions": [
 //          {"from": "any", "to": "run", "when": {"run": true}},
 //          {"from": "idle", "to": "walk", "when": {"walk": true}, "fade": 0.2},
 //          {"from": "walk", "to": "idle", "when": {"walk": false}},
+//          {"from": "run", "to": "walk", "when": {"tired": {"greater": 0.8}}},
 //          {"from": "attack", "to": "idle", "exitTime": 1}
 //        ]}
 //     ]
 //   }
+//
+// A parameter is a bool (declared true or false) or a float (declared with a number). A state's
+// "speedParameter" names a float parameter that multiplies its "speed" every frame (a gait's
+// rate set from the ground speed); a transition tests a bool against true or false and a float
+// with {"greater": x} or {"less": x}. A set-up that names a parameter it does not declare, or one
+// of the other type, is a broken file.
 //
 // With "relative" set, keys are offsets from each part's rest pose (the pose it had when the
 // player first bound it): position added, rotation applied after the rest rotation, scale

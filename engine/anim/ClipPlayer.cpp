@@ -24,12 +24,12 @@ void ClipPlayer::Bind() {
     mixer_.Bind(object(), "ClipPlayer on '" + object().Path() + "'");
     // Listed clips are bound now, so a missing part is reported when the model starts.
     for (const ClipRef& c : clips)
-        if (c) Get(c.name);
+        if (c) ClipId(c.name);
 }
 
-ClipInstance& ClipPlayer::Get(std::string_view clipName) {
+int ClipPlayer::ClipId(std::string_view clipName) {
     Bind();
-    if (ClipInstance* found = mixer_.Find(clipName)) return *found;
+    if (const ClipInstance* found = mixer_.Find(clipName)) return static_cast<int>(found - mixer_.instances().data());
     const Clip* data = scene().GetService<ClipLibrary>().FindClip(clipName);
     if (!data) {
         std::string msg = "ClipPlayer on '" + object().Path() + "': no clip '" + std::string(clipName) + "' in clips/";
@@ -38,7 +38,8 @@ ClipInstance& ClipPlayer::Get(std::string_view clipName) {
             log().Error(msg);
         }
     }
-    return mixer_.Instance(clipName, data, log());
+    const ClipInstance& made = mixer_.Instance(clipName, data, log());
+    return static_cast<int>(&made - mixer_.instances().data());
 }
 
 void ClipPlayer::OnStart() {
@@ -46,8 +47,8 @@ void ClipPlayer::OnStart() {
     if (clip) Play(clip.name);
 }
 
-void ClipPlayer::Play(std::string_view clipName) {
-    ClipInstance& in = Get(clipName);
+void ClipPlayer::Play(int id) {
+    ClipInstance& in = At(id);
     for (ClipInstance& other : mixer_.instances())
         if (&other != &in && other.layer == in.layer) {
             other.playing = false;
@@ -58,8 +59,8 @@ void ClipPlayer::Play(std::string_view clipName) {
     in.fadeRate = 0;
 }
 
-void ClipPlayer::CrossFade(std::string_view clipName, float fade) {
-    ClipInstance& in = Get(clipName);
+void ClipPlayer::CrossFade(int id, float fade) {
+    ClipInstance& in = At(id);
     float rate = fade > 0 ? 1.0f / fade : 0.0f;
     for (ClipInstance& other : mixer_.instances())
         if (&other != &in && other.layer == in.layer && other.playing) {
@@ -90,8 +91,8 @@ void ClipPlayer::Stop() {
     }
 }
 
-void ClipPlayer::SetLayer(std::string_view clipName, int layer) { Get(clipName).layer = layer; }
-void ClipPlayer::SetSpeed(std::string_view clipName, float speed) { Get(clipName).speed = speed; }
+void ClipPlayer::SetLayer(int id, int layer) { At(id).layer = layer; }
+void ClipPlayer::SetSpeed(int id, float speed) { At(id).speed = speed; }
 
 bool ClipPlayer::IsPlaying(std::string_view clipName) const {
     const ClipInstance* in = mixer_.Find(clipName);

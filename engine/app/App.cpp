@@ -71,6 +71,19 @@ void PrintComponentTables(const ComponentRegistry& registry) {
     }
 }
 
+std::unique_ptr<Scene> StartWorld(const CommandLine& cl, bool headless, int& width, int& height) {
+    width = 1280;
+    height = 720;
+    if (const std::string* size = cl.Extra("--size"); size && !ParseSize(*size, width, height)) {
+        std::fprintf(stderr, "pawtrail: --size %s: expected WIDTHxHEIGHT, for example 1280x720\n", size->c_str());
+        return nullptr;
+    }
+    std::string error;
+    auto scene = MakeWorld(cl, headless, error);
+    if (!scene) std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
+    return scene;
+}
+
 std::string StoreJson(IntStore& store) {
     return JsonObjectOf(store.All());
 }
@@ -78,18 +91,10 @@ std::string StoreJson(IntStore& store) {
 int RunApp(const CommandLine& cl) {
     if (cl.Extra("--screenshot")) return RunScreenshot(cl);
     if (!cl.headless) return RunWindowed(cl);
-    bool headless = true;
-    int width = 1280, height = 720;
-    if (const std::string* size = cl.Extra("--size"); size && !ParseSize(*size, width, height)) {
-        std::fprintf(stderr, "pawtrail: --size %s: expected WIDTHxHEIGHT, for example 1280x720\n", size->c_str());
-        return 2;
-    }
+    int width = 0, height = 0;
+    auto scene = StartWorld(cl, true, width, height);
+    if (!scene) return 2;
     std::string error;
-    auto scene = MakeWorld(cl, headless, error);
-    if (!scene) {
-        std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
-        return 2;
-    }
     // Nothing is drawn, but the UI is laid out for that screen, so replayed taps land as on it.
     scene->renderer().SetScreenSize(width, height);
     if (!scene->LoadNow(cl.scene, &error)) return 3;  // the log has said why

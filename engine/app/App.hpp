@@ -17,6 +17,9 @@ int RunScreenshot(const CommandLine& cl);
 // Makes a world with the content library and the store of the command line, with every --set
 // written. On error returns nullptr and a message.
 std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::string& error);
+// What a run on the desktop starts with: the screen size --size asks for (1280x720 unless it
+// says) and the world of MakeWorld. Null, after saying why on stderr, when either is wrong.
+std::unique_ptr<Scene> StartWorld(const CommandLine& cl, bool headless, int& width, int& height);
 
 // Prints every component type with its content fields and operations.
 void PrintComponentTables(const ComponentRegistry& registry);

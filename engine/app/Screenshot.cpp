@@ -9,18 +9,11 @@ namespace pt {
 
 int RunScreenshot(const CommandLine& cl) {
     const std::string& file = *cl.Extra("--screenshot");
-    int width = 1280, height = 720;
-    if (const std::string* size = cl.Extra("--size"); size && !ParseSize(*size, width, height)) {
-        std::fprintf(stderr, "pawtrail: --size %s: expected WIDTHxHEIGHT, for example 1280x720\n", size->c_str());
-        return 2;
-    }
-    std::string error;
     // Bad flags and settings are told before any display matter.
-    auto scene = MakeWorld(cl, true, error);
-    if (!scene) {
-        std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
-        return 2;
-    }
+    int width = 0, height = 0;
+    auto scene = StartWorld(cl, true, width, height);
+    if (!scene) return 2;
+    std::string error;
     auto surface = RenderSurface::OpenOffscreen(width, height, error);
     if (!surface) {
         std::fprintf(stderr, "pawtrail: --screenshot: %s\n", error.c_str());

@@ -27,18 +27,11 @@ bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLA
 } // namespace
 
 int RunWindowed(const CommandLine& cl) {
-    int width = 1280, height = 720;
-    if (const std::string* size = cl.Extra("--size"); size && !ParseSize(*size, width, height)) {
-        std::fprintf(stderr, "pawtrail: --size %s: expected WIDTHxHEIGHT, for example 1280x720\n", size->c_str());
-        return 2;
-    }
-    std::string error;
     // Bad flags and settings are told before any display matter.
-    auto scene = MakeWorld(cl, false, error);
-    if (!scene) {
-        std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
-        return 2;
-    }
+    int width = 0, height = 0;
+    auto scene = StartWorld(cl, false, width, height);
+    if (!scene) return 2;
+    std::string error;
     // With no display named (and no driver asked for), do not even probe: say how to play.
     bool noDisplay = !HasDisplay() && !std::getenv("SDL_VIDEODRIVER");
     auto surface = noDisplay ? nullptr : RenderSurface::OpenWindow("Pawtrail", width, height, error);

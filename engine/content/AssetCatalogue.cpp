@@ -191,10 +191,16 @@ std::string AssetCatalogue::PartProblem(std::string_view setup, std::string_view
     const AnimatorController* a = Setup(setup);
     if (!a) return Problem(AssetKind::AnimatorSetup, setup);
     std::vector<std::string> known;
-    if (part == "parameter")
-        for (auto& p : a->parameters) known.push_back(p.first);
-    else
+    if (part == "state") {
         for (auto& s : a->states) known.push_back(s.name);
+    } else {
+        // "parameter", or one of a type: "bool parameter", "float parameter".
+        for (auto& p : a->parameters)
+            if (part == "parameter" || part == std::string(ParameterTypeName(p.type)) + " parameter") known.push_back(p.name);
+        if (const int id = a->ParameterId(name); id >= 0 && std::find(known.begin(), known.end(), name) == known.end())
+            return "animator set-up '" + a->name + "': '" + std::string(name) + "' is a " +
+                   ParameterTypeName(a->parameters[static_cast<size_t>(id)].type) + " parameter, not a " + std::string(part);
+    }
     if (std::find(known.begin(), known.end(), name) != known.end()) return {};
     return WithNearest("animator set-up '" + a->name + "' has no " + std::string(part) + " '" + std::string(name) + "'", name, known);
 }
@@ -202,7 +208,8 @@ std::string AssetCatalogue::PartProblem(std::string_view setup, std::string_view
 int AssetCatalogue::PartId(std::string_view setup, std::string_view part, std::string_view name) {
     const AnimatorController* a = Setup(setup);
     if (!a) return -1;
-    return part == "parameter" ? a->ParameterId(name) : a->StateId(name);
+    // "parameter", "bool parameter", "float parameter": PartProblem has checked the type.
+    return part == "state" ? a->StateId(name) : a->ParameterId(name);
 }
 
 const std::vector<std::string>& AssetCatalogue::clipErrors() {

@@ -9,6 +9,7 @@
 
 #include "engine/content/AssetCatalogue.hpp"
 #include "engine/content/JsonValue.hpp"
+#include "engine/runtime/ObjectPath.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
 
 namespace pt {
@@ -100,27 +101,17 @@ std::string ReadFile(const std::filesystem::path& p, const std::string& label) {
 // Finds the node a path names. Empty when it does not exist; `ambiguous` is set when two siblings
 // share a name on the way.
 const NodeDesc* WalkPath(const NodeDesc* from, std::string_view path, bool& ambiguous) {
-    const NodeDesc* cur = from;
-    while (!path.empty()) {
-        size_t slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            cur = cur->parent;
-            if (!cur) return nullptr;
-            continue;
-        }
-        const NodeDesc* next = nullptr;
-        for (auto& ch : cur->children)
-            if (ch->name == part) {
-                if (next) ambiguous = true;
-                else next = ch.get();
-            }
-        if (!next) return nullptr;
-        cur = next;
-    }
-    return cur;
+    return WalkObjectPath(
+        from, path, [](const NodeDesc* n) { return n->parent; },
+        [&](const NodeDesc* n, std::string_view name) {
+            const NodeDesc* next = nullptr;
+            for (auto& ch : n->children)
+                if (ch->name == name) {
+                    if (next) ambiguous = true;
+                    else next = ch.get();
+                }
+            return next;
+        });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/runtime/ObjectPath.hpp"
 #include "engine/runtime/Scene.hpp"
 
 namespace pt {
@@ -107,24 +108,13 @@ void Object::SetParent(Object* parent, bool keepWorldPlacement) {
 }
 
 Object* Object::Find(std::string_view path) const {
-    const Object* cur = this;
-    while (!path.empty()) {
-        size_t slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            cur = cur->parent_;
-            if (!cur) return nullptr;
-            continue;
-        }
-        const Object* next = nullptr;
-        for (Object* ch : cur->children_)
-            if (!ch->removed_ && ch->name == part) { next = ch; break; }
-        if (!next) return nullptr;
-        cur = next;
-    }
-    return const_cast<Object*>(cur);
+    return WalkObjectPath(
+        const_cast<Object*>(this), path, [](Object* o) { return o->parent_; },
+        [](Object* o, std::string_view name) -> Object* {
+            for (Object* ch : o->children_)
+                if (!ch->removed_ && ch->name == name) return ch;
+            return nullptr;
+        });
 }
 
 std::string Object::Path() const {

@@ -19,6 +19,11 @@ void ChaseRoutine::OnStart() {
     if (DetectDistance < MaxDist) DetectDistance = MaxDist + 2;
     attack_ = RequireSibling<EnemyAttack>(*this, Who());
     animations_ = RequireSibling<EnemyAnimations>(*this, Who());
+    if (animations_) {
+        idleClip_ = ClipPlayerClip(animations_->idle.name);
+        runClip_ = ClipPlayerClip(animations_->run.name);
+        attackClip_ = ClipPlayerClip(animations_->attack.name);
+    }
 }
 
 void ChaseRoutine::OnUpdate() {
@@ -42,13 +47,20 @@ void ChaseRoutine::AnimatorModeStep(float d) {
         return;
     }
     MoveAlongForward(move_ == AnimatorMove::Approach ? 1.0f : -1.0f);
-    if (animator) run_.Set(*animator, true);
+    if (animator) {
+        run_.Set(*animator, true);
+        if (animations_ && animations_->runStrideSpeed > 0) runRate_.Set(*animator, RunPace());
+    }
+}
+
+float ChaseRoutine::RunPace() const {
+    return animations_ && animations_->runStrideSpeed > 0 ? static_cast<float>(MoveSpeed) / animations_->runStrideSpeed : 1.0f;
 }
 
 void ChaseRoutine::LegacyModeStep(float d) {
     const auto detect = static_cast<float>(DetectDistance);
     ClipPlayer* clips = ModelClips();
-    if (d >= detect && clips && animations_) clips->CrossFade(animations_->idle.name);
+    if (d >= detect && clips && animations_) clips->CrossFade(idleClip_.Id(*clips));
     if (d > detect) return;
     transform().LookAt(Player->transform.position());
     if (d <= static_cast<float>(MinDist)) {
@@ -57,8 +69,11 @@ void ChaseRoutine::LegacyModeStep(float d) {
     }
     MoveAlongForward(1.0f);
     if (clips && animations_) {
-        clips->CrossFade(animations_->run.name);
-        if (AnimSpped) clips->SetSpeed(animations_->run.name, kRunClipFast);
+        const int run = runClip_.Id(*clips);
+        clips->CrossFade(run);
+        // AnimSpped doubles the run's rate: its own, or the pace of its stride speed.
+        if (AnimSpped) clips->SetSpeed(run, kRunClipFast * RunPace());
+        else if (animations_->runStrideSpeed > 0) clips->SetSpeed(run, RunPace());
     }
 }
 
@@ -75,7 +90,7 @@ void ChaseRoutine::AttackStep() {
         // Scheduled on the creature: a creature that dies meanwhile bites no more.
         attack_->Invoke(&EnemyAttack::f_Attack, kBiteLandsAfter);
     } else {
-        if (ClipPlayer* clips = ModelClips(); clips && animations_) clips->CrossFade(animations_->attack.name);
+        if (ClipPlayer* clips = ModelClips(); clips && animations_) clips->CrossFade(attackClip_.Id(*clips));
         attack_->f_Attack();
     }
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/anim/Animator.hpp"
+#include "engine/anim/ClipPlayer.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
 
@@ -22,8 +23,6 @@ namespace pt {
 
 template <class T>
 class TypeBuilder;
-class Animator;
-class ClipPlayer;
 class EnemyAttack;
 class EnemyAnimations;
 
@@ -70,6 +69,10 @@ protected:
 
 private:
     AnimatorParameter run_{"run"};
+    AnimatorFloat runRate_{"runRate"};
+    // The run's rate that keeps the feet with the ground at MoveSpeed; 1 without a stride speed.
+    float RunPace() const;
+    ClipPlayerClip idleClip_, runClip_, attackClip_;  // legacy mode: the clip set, found once on the clip player
     void AnimatorModeStep(float d);
     void LegacyModeStep(float d);
     void AttackStep();

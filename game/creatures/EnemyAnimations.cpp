@@ -8,6 +8,7 @@ void EnemyAnimations::Describe(TypeBuilder<EnemyAnimations>& t) {
     t.Field("idle", &EnemyAnimations::idle);
     t.Field("run", &EnemyAnimations::run);
     t.Field("attack", &EnemyAnimations::attack);
+    t.Field("runStrideSpeed", &EnemyAnimations::runStrideSpeed);
 }
 
 } // namespace pt

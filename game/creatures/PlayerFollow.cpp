@@ -23,7 +23,13 @@ void PlayerFollow::Describe(TypeBuilder<PlayerFollow>& t) {
     t.Field("DetectDistance", &PlayerFollow::DetectDistance);
 }
 
-void PlayerFollow::OnStart() { animations_ = RequireSibling<EnemyAnimations>(*this, "PlayerFollow"); }
+void PlayerFollow::OnStart() {
+    animations_ = RequireSibling<EnemyAnimations>(*this, "PlayerFollow");
+    if (animations_) {
+        idleClip_ = ClipPlayerClip(animations_->idle.name);
+        runClip_ = ClipPlayerClip(animations_->run.name);
+    }
+}
 
 void PlayerFollow::OnUpdate() {
     if (!Player) return;
@@ -40,9 +46,18 @@ void PlayerFollow::OnUpdate() {
         else
             ReportOnce(log(), "PlayerFollow on '" + object().Path() + "': the Player '" + Player->Path() + "' has no PlayerMove");
         transform().Translate(transform().forward() * (MoveSpeed * deltaTime()));
-        if (animator) run_.Set(*animator, true);
+        // The run paced to the kitten's speed it copies, where the clip set says its stride's.
+        const bool paced = animations_ && animations_->runStrideSpeed > 0;
+        const float pace = paced ? MoveSpeed / animations_->runStrideSpeed : 1.0f;
+        if (animator) {
+            run_.Set(*animator, true);
+            if (paced) runRate_.Set(*animator, pace);
+        }
         // Played, not faded: the run shows in the very frame the follower sets off.
-        if (clips && animations_) clips->Play(animations_->run.name);
+        if (clips && animations_) {
+            clips->Play(runClip_.Id(*clips));
+            if (paced) clips->SetSpeed(runClip_.Id(*clips), pace);
+        }
     } else {
         Idle(animator, clips);
     }
@@ -52,7 +67,7 @@ float PlayerFollow::DistanceToPlayer() const { return Distance(transform().posit
 
 void PlayerFollow::Idle(Animator* animator, ClipPlayer* clips) {
     if (animator) run_.Set(*animator, false);
-    if (clips && animations_) clips->CrossFade(animations_->idle.name);
+    if (clips && animations_) clips->CrossFade(idleClip_.Id(*clips));
 }
 
 Animator* PlayerFollow::ModelAnimator() const {

@@ -29,7 +29,7 @@ void OpeningStep::Describe(TypeBuilder<OpeningStep>& t) {
     t.Field("on", &OpeningStep::on);
     t.Field("seconds", &OpeningStep::seconds);
     t.Field("animators", &OpeningStep::animators);
-    t.Field("parameter", &OpeningStep::parameter).PartOfEach<Animator>("parameter", "animators", "controller", &OpeningStep::parameterIds);
+    t.Field("parameter", &OpeningStep::parameter).PartOfEach<Animator>("bool parameter", "animators", "controller", &OpeningStep::parameterIds);
     t.Field("sources", &OpeningStep::sources);
     t.Field("tutorial", &OpeningStep::tutorial);
 }

@@ -6,7 +6,7 @@
 #include "engine/runtime/TypeBuilder.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/level/GameManager.hpp"
-#include "game/objectives/ActionButtonLabel.hpp"
+#include "game/objectives/ActionOffer.hpp"
 #include "game/player/PlayerAnimationC.hpp"
 #include "game/player/PlayerInputControllerC.hpp"
 
@@ -15,8 +15,6 @@ namespace pt {
 namespace {
 
 constexpr const char* kTask = "CheckPointTask";
-
-bool IsKitten(const ZoneEvent& e) { return e.other && e.other->tag == "Player"; }
 
 void ShowEntry(const std::vector<ObjectHandle>& list, size_t i) {
     if (i < list.size() && list[i]) list[i]->Show();
@@ -39,23 +37,16 @@ void DeatBodyPick::OnZoneEnter(const ZoneEvent& e) {
     GameManager* gm = GameManager::Instance;
     if (!gm || !gm->ActionButton) return;
     button_ = gm->ActionButton;
-    SetActionLabel(*button_, "Pick up");
-    button_->object().Show();
-    taskHandler_ = button_->AddClickHandler(*this, kTask);
+    offer_.Make(*button_, *this, "Pick up", kTask);
 }
 
 void DeatBodyPick::OnZoneExit(const ZoneEvent& e) {
     if (!IsKitten(e)) return;
     if (GameManager* gm = GameManager::Instance; gm && gm->ActionButton) gm->ActionButton->object().Hide();
-    Disarm();
+    offer_.Withdraw(button_.Get());
 }
 
-void DeatBodyPick::OnRemove() { Disarm(); }
-
-void DeatBodyPick::Disarm() {
-    if (button_ && taskHandler_) button_->RemoveClickHandler(taskHandler_);
-    taskHandler_ = 0;
-}
+void DeatBodyPick::OnRemove() { offer_.Withdraw(button_.Get()); }
 
 bool DeatBodyPick::armed() const { return button_ && button_->HasClickHandler(*this, kTask); }
 

@@ -7,16 +7,14 @@
 //
 // The button outlives the zone: leaving the zone, and removing it, take its handler away again, so
 // a zone that is gone never answers a later press.
-#include <cstdint>
-
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
+#include "game/objectives/ActionOffer.hpp"
 
 namespace pt {
 
 template <class T>
 class TypeBuilder;
-class Button;
 
 class DeatBodyPick : public Component {
 public:
@@ -36,14 +34,10 @@ public:
     bool armed() const;
 
 private:
-    void Disarm();
-
     // Kept apart from the controller: the button must be reachable in OnRemove even when the
     // controller went first (leaving the scene removes everything in one go).
     Ref<Button> button_;
-    // By the time OnRemove runs this zone's own handle is empty, so the button can no longer find
-    // the entry by its owner; the id still finds it.
-    uint64_t taskHandler_ = 0;
+    ActionOffer offer_;
 };
 
 } // namespace pt

@@ -11,7 +11,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/level/GameManager.hpp"
-#include "game/objectives/ActionButtonLabel.hpp"
+#include "game/objectives/ActionOffer.hpp"
 #include "game/objectives/QuestGame.hpp"
 #include "game/objectives/TriggerScript.hpp"
 #include "game/player/PlayerAnimationC.hpp"
@@ -25,7 +25,6 @@ constexpr const char* kTask = "CheckPointTask";
 constexpr int kActionLayer = 2;  // over the kitten's walk and idle clips
 constexpr int kStayingLevel = 4;  // the chase level keeps its checkpoints for another go
 
-bool IsKitten(const ZoneEvent& e) { return e.other && e.other->tag == "Player"; }
 
 } // namespace
 
@@ -60,26 +59,19 @@ void DirectionCheckpoint::OnZoneEnter(const ZoneEvent& e) {
         CheckPointTask();
         return;
     }
-    SetActionLabel(*ActionButton, !ActionText.empty() ? ActionText : Drinking ? "Drink" : Eating ? "Eat" : "Pick up");
-    ActionButton->object().Show();
-    taskHandler_ = ActionButton->AddClickHandler(*this, kTask);
+    offer_.Make(*ActionButton, *this, !ActionText.empty() ? ActionText : Drinking ? "Drink" : Eating ? "Eat" : "Pick up", kTask);
 }
 
 void DirectionCheckpoint::OnZoneExit(const ZoneEvent& e) {
     if (!IsKitten(e)) return;
     if (!ActionButton) return;
     ActionButton->object().Hide();
-    Disarm();
+    offer_.Withdraw(ActionButton.Get());
 }
 
 void DirectionCheckpoint::OnRemove() {
     // The button outlives its checkpoints: a removed one must not answer a later press.
-    Disarm();
-}
-
-void DirectionCheckpoint::Disarm() {
-    if (ActionButton && taskHandler_) ActionButton->RemoveClickHandler(taskHandler_);
-    taskHandler_ = 0;
+    offer_.Withdraw(ActionButton.Get());
 }
 
 bool DirectionCheckpoint::armed() const {

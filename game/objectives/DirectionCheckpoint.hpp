@@ -14,7 +14,6 @@
 // run again); the last one completes the level and is removed at 1 s. What is scheduled on the
 // checkpoint (item change, the level-4 chase) goes with it; what is scheduled on the controller
 // (controls, overhead canvas) always runs.
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
 #include "engine/runtime/Routine.hpp"
+#include "game/objectives/ActionOffer.hpp"
 
 namespace pt {
 
@@ -77,11 +77,8 @@ private:
     Routine FillDrinkBar(Ref<Image> bar);
     void PlayOnKitten(const SoundRef& sound);
     void PlayActionAnim();
-    void Disarm();
 
-    // The click handler's id: by the time OnRemove runs, this checkpoint's handles are already
-    // empty, so the button can no longer find the entry by its owner.
-    uint64_t taskHandler_ = 0;
+    ActionOffer offer_;
 };
 
 } // namespace pt

@@ -5,12 +5,19 @@
 // legacy mode it cross-fades the clip player's locomotion clips on layer 0, under the one-shots
 // (jump, attacks) that others put on layer 1.
 //
+// The walk and run clips play at the rate that keeps their planted paws with the ground: the
+// kitten's ground speed this frame over the speed each clip's stride was keyed for
+// (`walkStrideSpeed`, `runStrideSpeed`; 0 leaves that clip at its own rate). In animator mode the
+// rates go to the float parameters "walkRate" and "runRate", which the set-up's walk and run
+// states take as their speed parameters.
+//
 // `mainModel` carries the animator or clip player; the jump, the eating gesture and the attacks
 // play their clips on it through this component. Others ask for a gesture (eating, drinking)
 // through PlayGesture, which plays it in the kitten's own mode: the kitten decides, not the caller.
 #include <string_view>
 
 #include "engine/anim/Animator.hpp"
+#include "engine/anim/ClipPlayer.hpp"
 #include "engine/runtime/AssetRef.hpp"
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
@@ -28,6 +35,8 @@ public:
     ObjectHandle mainModel;             // the model that animates; this object by default
     ClipRef idle, walk, run, jump, die, attack, specialAttack;
     float moveVertical = 0;             // this frame's "Vertical"
+    float walkStrideSpeed = 0;          // m/s at which the walk clip at rate 1 keeps its paws planted
+    float runStrideSpeed = 0;           // the same for the run clip
 
     static void Describe(TypeBuilder<PlayerAnimationC>& t);
 
@@ -42,7 +51,12 @@ public:
     void PlayGesture(std::string_view clip);
 
 private:
+    // Sets the walk and run clips' rates from the ground speed of the kitten's last move.
+    void PaceGaits(Animator* animator, ClipPlayer* clips);
+
     AnimatorParameter walk_{"walk"}, run_{"run"};
+    AnimatorFloat walkRate_{"walkRate"}, runRate_{"runRate"};
+    ClipPlayerClip idleClip_, walkClip_, runClip_;  // the locomotion clips, found once on the clip player
 };
 
 } // namespace pt

@@ -49,15 +49,12 @@ TEST_F(Away, LosingFocusPausesTheLevelAndItsCountdownUntilThePlayerResumes) {
     EXPECT_FALSE(shown(gm->PauseBox));
     EXPECT_NEAR(gm->TimeCount, left - 2, 0.05);
     EXPECT_EQ(Plays("beep"), beeps + 2);
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 TEST_F(Away, OverTheBriefingThePauseComesAsTheBackKeyDoesWithoutAClick) {
     Play(0);
-    double pan = RunUntilPan();
-    ASSERT_GE(pan, 0);
-    RunUntil(pan + gm->CutSceneNo[0].TimeOfScene + 2 * kDt);
-    ASSERT_TRUE(shown(gm->InfoBox));
+    ASSERT_NO_FATAL_FAILURE(RunUntilBriefing());
     const int clicks = Plays("click");
     w->device().SetFocused(false);
     w.Frames(2);
@@ -69,7 +66,7 @@ TEST_F(Away, OverTheBriefingThePauseComesAsTheBackKeyDoesWithoutAClick) {
     EXPECT_EQ(Plays("click"), clicks) << "no click waits in the paused sound for the player's return";
     Click("GameCanvas/PauseBox/Resume");
     EXPECT_TRUE(shown(gm->InfoBox)) << "the briefing is still there after Resume";
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 TEST_F(Away, PullingOutTheGamepadPausesTheLevel) {
@@ -82,7 +79,7 @@ TEST_F(Away, PullingOutTheGamepadPausesTheLevel) {
     EXPECT_TRUE(shown(gm->PauseBox));
     EXPECT_EQ(w->timeScale(), 0.0f);
     EXPECT_FALSE(w->audio().paused()) << "the window still has the player: the sound plays on";
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 TEST(AwayFromTheMenu, TheMenuOnlyStopsItsSoundAndTakesItUpAgain) {
@@ -101,7 +98,7 @@ TEST(AwayFromTheMenu, TheMenuOnlyStopsItsSoundAndTakesItUpAgain) {
     w.Frames(1);
     EXPECT_FALSE(w->audio().paused());
     EXPECT_EQ(w->audio().PlaysOf("music").size(), 1u) << "it goes on, it does not start again";
-    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+    w.ExpectNoErrors();
 }
 
 } // namespace

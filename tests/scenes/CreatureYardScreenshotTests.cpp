@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "engine/render/Camera.hpp"
-#include "engine/render/RenderSurface.hpp"
-#include "engine/render/Renderer.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
 #include "game/creatures/HealthBehaviour.hpp"
+#include "support/OffscreenPicture.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -22,35 +20,19 @@ constexpr int kWidth = 640, kHeight = 360;
 
 // The mean colour along a short row through a screen point: the bar is only a few pixels high.
 Color MeanAlong(const Bitmap& b, Vec2 p, int half = 4) {
-    float r = 0, g = 0, bl = 0;
-    int n = 0;
-    for (int x = static_cast<int>(p.x) - half; x <= static_cast<int>(p.x) + half; ++x) {
-        Color c = b.At(x, static_cast<int>(p.y));
-        r += c.r, g += c.g, bl += c.b;
-        ++n;
-    }
-    return Color(r / static_cast<float>(n), g / static_cast<float>(n), bl / static_cast<float>(n));
-}
-
-void Keep(const Bitmap& picture, const std::string& name) {
-    std::string error;
-    std::filesystem::path dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(WritePng(dir / ("CreatureYard_" + name + ".png"), picture, error)) << error;
+    const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    return test::MeanColour(b, x - half, y, x + half, y);
 }
 
 TEST(CreatureYardPicture, TheRatsBarHangsOverItsHeadUntilItDies) {
-    std::string error;
-    auto surface = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-    ASSERT_TRUE(surface) << "cannot draw offscreen on this machine: " << error;
+    test::OffscreenPicture picture(kWidth, kHeight);
     test::World world;
-    world->renderer().SetScreenSize(kWidth, kHeight);
-    ASSERT_TRUE(world->renderer().StartDrawing(error)) << error;
+    std::string error;
+    ASSERT_TRUE(picture.Open(world.scene(), error)) << "cannot draw offscreen on this machine: " << error << test::kOffscreenNeeds;
     world.Load("CreatureYard");
     world.Seconds(1.0);
 
-    Bitmap alive = world->renderer().Capture();
-    Keep(alive, "alive");
+    Bitmap alive = picture.Take("CreatureYard_alive");
     Object* rat = world->Find("PenRat");
     Vec2 bar = world->ui().ScreenRect(*world->Find("PenRat/HealthCanvas/Bar/Fill")->Get<RectTransform>()).center();
     Vec3 head = world->renderer().ActiveCamera()->WorldToScreen(rat->Find("Model/RootNode/RatArmature/root/Body/Shoulders/Neck/Head")->transform.position(), kWidth, kHeight);
@@ -65,8 +47,7 @@ TEST(CreatureYardPicture, TheRatsBarHangsOverItsHeadUntilItDies) {
 
     rat->Get<HealthBehaviour>()->TakeDamage(100);
     world.Frames(1);
-    Bitmap dead = world->renderer().Capture();
-    Keep(dead, "dead");
+    Bitmap dead = picture.Take("CreatureYard_dead");
     Color after = MeanAlong(dead, bar);
     float change = std::abs(after.r - red.r) + std::abs(after.g - red.g) + std::abs(after.b - red.b);
     EXPECT_GT(change, 0.3f) << "no bar where the rat's was";

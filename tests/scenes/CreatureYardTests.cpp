@@ -1,7 +1,9 @@
 // The creatures' test yard played headless: its templates load whole, the kitten bites a rat to
 // death and pounces on the chicken, the rat on the pen drops off it, the man keeps at the kitten's
 // side, and among the creatures' bites the kitten dies into the failure dialog.
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "game/objectives/QuestGame.hpp"
 #include "game/player/PlayerHealthBehaviour.hpp"
 #include "engine/render/ModelRenderer.hpp"
+#include "tests/scenes/PlantedPaws.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -74,7 +77,7 @@ TEST_F(CreatureYard, EveryCreatureCarriesTheClipSetsPartsAndPlaysWithoutAComplai
         EXPECT_TRUE(c->Get<ChaseRoutine>()->Player) << creature;
     }
     w.Seconds(3, kDt);
-    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+    w.ExpectNoErrors();
 }
 
 TEST_F(CreatureYard, ThreeBitesKillTheRatIntoItsCarcass) {
@@ -109,6 +112,33 @@ TEST_F(CreatureYard, ThePounceFliesForwardIntoTheChicken) {
     w.Seconds(7.05 - 2.45, kDt);  // 7 s after the press
     EXPECT_TRUE(Shown("ControlsCanvas/Special"));
     EXPECT_FALSE(Shown("ControlsCanvas/SpecialRecharge"));
+}
+
+// The dog gallops at the kitten at its 3 m/s with its run paced to its stride: its planted feet
+// keep with the ground better than at the gallop's own rate (0.9 m/s on average against 1.6).
+TEST_F(CreatureYard, TheDogsGallopKeepsItsFeetWithTheGround) {
+    for (const char* c : {"Rat", "PenRat", "Chicken", "Man"}) w->Remove(w->Find(c));
+    Object* dog = w->Find("Dog");
+    // 7 m ahead of the kitten, within its 10 m detection distance, facing it from the start.
+    dog->transform.SetPosition(kitten->transform.position() + kitten->transform.forward() * 7);
+    w.Seconds(0.5, kDt);
+    ASSERT_EQ(dog->Find("Model")->Get<Animator>()->currentState(), "DogRun");
+    const std::string leg = "Model/RootNode/AnimalArmature/Body/Back/";
+    std::vector<Object*> feet;
+    for (const char* f : {"Torso/Torso2/FrontShoulder.L/FrontUpperLeg.L/FrontLowerLeg.L/FrontLowerLeg.L_end",
+                          "Torso/Torso2/FrontShoulder.R/FrontUpperLeg.R/FrontLowerLeg.R/FrontLowerLeg.R_end",
+                          "BackShoulder.L/BackLeg.L/BackUpperLeg.L/BackLowerLeg.L/BackLowerLeg.L_end",
+                          "BackShoulder.R/BackLeg.R/BackUpperLeg.R/BackLowerLeg.R/BackLowerLeg.R_end"}) {
+        feet.push_back(dog->Find(leg + f));
+        ASSERT_NE(feet.back(), nullptr) << f;
+    }
+    const Vec3 from = dog->transform.position();
+    // A second: more than a whole stride at the paced rate, and still short of the kitten.
+    const PlantedSlide slide = MeasurePlantedSlide(feet, 240, 1.0f / 240, [&](float s) { w.Frames(1, s); });
+    const Vec3 d = dog->transform.position() - from;
+    EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), 3, 0.1f) << "the dog was held up";
+    for (size_t j = 0; j < feet.size(); ++j) EXPECT_GT(slide.planted[j], 0) << j;
+    EXPECT_LT(slide.mean, 0.35f * 3) << "planted feet slide at " << slide.mean << " m/s on average";
 }
 
 TEST_F(CreatureYard, TheRatOnThePenWalksOffItsEdgeAndDrops) {

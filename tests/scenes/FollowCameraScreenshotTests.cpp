@@ -32,17 +32,7 @@ struct ShotCase {
     friend void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class FollowCameraPicture : public PlayLevelTest, public ::testing::WithParamInterface<ShotCase> {
-protected:
-    ScenePicture picture{w};
-
-    void SetUp() override {
-        std::string error;
-        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
-    }
-
-    Bitmap Picture(const std::string& name) { return picture.Take(name); }
-};
+class FollowCameraPicture : public PictureTest<PlayLevelTest>, public ::testing::WithParamInterface<ShotCase> {};
 
 TEST_P(FollowCameraPicture, KittenIsInThePicture) {
     const ShotCase& c = GetParam();

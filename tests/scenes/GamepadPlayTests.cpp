@@ -35,10 +35,6 @@ private:
 
 std::string PathOf(Object* o) { return o ? o->Path() : "(none)"; }
 
-void ExpectNoErrors(World& w) {
-    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
-}
-
 TEST(GamepadMenus, TheDpadAndSouthWorkTheMainMenuAndTheSettingsPanel) {
     World w;
     Pad pad(w);
@@ -86,16 +82,13 @@ TEST(GamepadMenus, TheDpadAndSouthWorkTheMainMenuAndTheSettingsPanel) {
     EXPECT_FALSE(w->Find("SettingsCanvas/Panel")->activeInHierarchy());
     EXPECT_FALSE(w->Find("DialogCanvas/ExitCanvas")->activeInHierarchy());
     EXPECT_EQ(PathOf(pad.Focus()), "MainCanvas/Panel/Play") << "back on the menu, where it starts";
-    ExpectNoErrors(w);
+    w.ExpectNoErrors();
 }
 
 TEST_F(MainSceneTest, AGamepadPlaysALevelFromTheBriefingToThePauseDialog) {
     Pad pad(w);
     Play(1);
-    double pan = RunUntilPan();
-    ASSERT_GE(pan, 0);
-    RunUntil(pan + gm->CutSceneNo[1].TimeOfScene + 2 * kDt);
-    ASSERT_TRUE(shown(gm->InfoBox));
+    ASSERT_NO_FATAL_FAILURE(RunUntilBriefing());
     pad.Press(PadButton::South);  // the first press shows the focus
     EXPECT_EQ(PathOf(pad.Focus()), "GameCanvas/InfoBox/OK");
     pad.Press(PadButton::South);
@@ -140,7 +133,7 @@ TEST_F(MainSceneTest, AGamepadPlaysALevelFromTheBriefingToThePauseDialog) {
     pad.Press(PadButton::South);
     EXPECT_FALSE(shown(gm->PauseBox));
     EXPECT_TRUE(shown(gm->Joystick));
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 } // namespace

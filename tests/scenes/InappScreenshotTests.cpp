@@ -5,17 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/anim/ClipPlayer.hpp"
 #include "engine/render/Camera.hpp"
-#include "engine/render/RenderSurface.hpp"
-#include "engine/render/Renderer.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/menus/InAppPurchase.hpp"
 #include "game/player/RotateCamera.hpp"
+#include "support/OffscreenPicture.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -23,68 +21,58 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 360;
 
-Color MeanAround(const Bitmap& b, Vec3 p, int half = 3) {
-    float r = 0, g = 0, bl = 0;
-    int n = 0;
-    for (int y = static_cast<int>(p.y) - half; y <= static_cast<int>(p.y) + half; ++y)
-        for (int x = static_cast<int>(p.x) - half; x <= static_cast<int>(p.x) + half; ++x) {
-            Color c = b.At(x, y);
-            r += c.r;
-            g += c.g;
-            bl += c.b;
-            ++n;
-        }
-    return Color(r / static_cast<float>(n), g / static_cast<float>(n), bl / static_cast<float>(n));
-}
+using test::MeanAround;
 
-TEST(InappPicture, ThePreviewWearsTheBrowsedCoatAndTheOfferCoversTheShop) {
-    std::string error;
-    auto surface = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-    ASSERT_TRUE(surface) << "cannot draw offscreen on this machine: " << error;
-    std::filesystem::path dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    {
-        test::World w;
-        w->renderer().SetScreenSize(kWidth, kHeight);
-        ASSERT_TRUE(w->renderer().StartDrawing(error)) << error;
+// The shop drawn offscreen, its turntable held still.
+class InappPicture : public ::testing::Test {
+protected:
+    // Loads the shop with the turntable stopped at `yaw` degrees.
+    void OpenShop(float yaw) {
+        std::string error;
+        ASSERT_TRUE(picture.Open(w.scene(), error)) << "cannot draw offscreen on this machine: " << error << test::kOffscreenNeeds;
         w.Load("Inapp");
-        // The turntable held still with the kitten's left flank to the camera, so one screen point
-        // stays on the body in every picture.
         Object* turntable = w->Find("Stage/Turntable");
         turntable->Get<RotateCamera>()->speed = 0;
-        turntable->transform.SetLocalEulerAngles({0, 70, 0});
-        auto shoot = [&](const std::string& name) {
-            w.Frames(2);
-            Bitmap picture = w->renderer().Capture();
-            EXPECT_TRUE(WritePng(dir / ("Inapp_" + name + ".png"), picture, error)) << error;
-            return picture;
-        };
-        auto press = [&](const char* path) { w->Find(path)->Get<Button>()->Click(); };
+        turntable->transform.SetLocalEulerAngles({0, yaw, 0});
+    }
 
-        Bitmap ginger = shoot("ginger");
-        Camera* camera = w->renderer().ActiveCamera();
-        ASSERT_EQ(camera, w->Find("MainCamera")->Get<Camera>());
-        Vec3 flank = camera->WorldToScreen(
-            w->Find("Stage/Turntable/Kitten/Model")->transform.TransformPoint({-0.17f, 0.4f, -0.08f}), kWidth, kHeight);
-        ASSERT_GT(flank.z, 0) << "in front of the camera";
-        ASSERT_GT(flank.x, 0);
-        ASSERT_LT(flank.x, kWidth);
-        Color g = MeanAround(ginger, flank);
-        EXPECT_GT(g.r, g.b + 0.2f) << "the first coat is ginger";
+    test::OffscreenPicture picture{kWidth, kHeight};
+    test::World w;  // goes first: its GL objects go while the picture's context is still there
+};
 
-        press("ShopCanvas/Next");
-        press("ShopCanvas/Next");  // the black coat
-        Bitmap black = shoot("black");
-        Color k = MeanAround(black, flank);
-        EXPECT_LT(k.r + k.g + k.b, (g.r + g.g + g.b) / 2) << "the black coat is dark where the ginger one was";
+TEST_F(InappPicture, ThePreviewWearsTheBrowsedCoatAndTheOfferCoversTheShop) {
+    // The kitten's left flank to the camera, so one screen point stays on the body in every
+    // picture.
+    ASSERT_NO_FATAL_FAILURE(OpenShop(70));
+    auto shoot = [&](const std::string& name) {
+        w.Frames(2);
+        return picture.Take("Inapp_" + name);
+    };
+    auto press = [&](const char* path) { w->Find(path)->Get<Button>()->Click(); };
 
-        Vec3 centre{kWidth / 2.0f, kHeight / 2.0f, 1};
-        press("ShopCanvas/Unlock");  // 500 coins, none in the store
-        Bitmap offer = shoot("offer");
-        Color before = MeanAround(black, centre), after = MeanAround(offer, centre);
-        EXPECT_GT(after.b, after.r + 0.05f) << "the offer's slate panel in the middle of the screen";
-        EXPECT_GT(std::abs(after.r - before.r) + std::abs(after.g - before.g) + std::abs(after.b - before.b), 0.1f);
-    }  // the world's GL objects go while the context is still there
+    Bitmap ginger = shoot("ginger");
+    Camera* camera = w->renderer().ActiveCamera();
+    ASSERT_EQ(camera, w->Find("MainCamera")->Get<Camera>());
+    Vec3 flank = camera->WorldToScreen(
+        w->Find("Stage/Turntable/Kitten/Model")->transform.TransformPoint({-0.17f, 0.4f, -0.08f}), kWidth, kHeight);
+    ASSERT_GT(flank.z, 0) << "in front of the camera";
+    ASSERT_GT(flank.x, 0);
+    ASSERT_LT(flank.x, kWidth);
+    Color g = MeanAround(ginger, flank);
+    EXPECT_GT(g.r, g.b + 0.2f) << "the first coat is ginger";
+
+    press("ShopCanvas/Next");
+    press("ShopCanvas/Next");  // the black coat
+    Bitmap black = shoot("black");
+    Color k = MeanAround(black, flank);
+    EXPECT_LT(k.r + k.g + k.b, (g.r + g.g + g.b) / 2) << "the black coat is dark where the ginger one was";
+
+    Vec3 centre{kWidth / 2.0f, kHeight / 2.0f, 1};
+    press("ShopCanvas/Unlock");  // 500 coins, none in the store
+    Bitmap offer = shoot("offer");
+    Color before = MeanAround(black, centre), after = MeanAround(offer, centre);
+    EXPECT_GT(after.b, after.r + 0.05f) << "the offer's slate panel in the middle of the screen";
+    EXPECT_GT(std::abs(after.r - before.r) + std::abs(after.g - before.g) + std::abs(after.b - before.b), 0.1f);
 }
 
 // The screen rectangle over a box of the model's own space.
@@ -126,57 +114,43 @@ struct LookCategory {
 // the kitten's left, with a little of its face).
 constexpr float kShareApart = 0.0075f;
 
-TEST(InappPicture, NoTwoLooksOfACategoryAreDrawnAlike) {
-    std::string error;
-    auto surface = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-    ASSERT_TRUE(surface) << "cannot draw offscreen on this machine: " << error;
-    std::filesystem::path dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(dir);
-    {
-        test::World w;
-        w->renderer().SetScreenSize(kWidth, kHeight);
-        ASSERT_TRUE(w->renderer().StartDrawing(error)) << error;
-        w.Load("Inapp");
-        // The kitten held still, with its left flank and a little of its face to the camera: its
-        // idle stopped too, so only the look changes from one picture to the next.
-        Object* turntable = w->Find("Stage/Turntable");
-        turntable->Get<RotateCamera>()->speed = 0;
-        turntable->transform.SetLocalEulerAngles({0, 50, 0});
-        w.Frames(1);
-        w->Find("Stage/Turntable/Kitten/Model")->Get<ClipPlayer>()->SetEnabled(false);
-        InAppPurchase& shop = *InAppPurchase::instance;
-        const Object& model = *w->Find("Stage/Turntable/Kitten/Model");
-        const Camera& camera = *w->renderer().ActiveCamera();
-        // The preview wears the first look of every category but the one looked at.
-        auto wear = [&](ObjectType type, int index) {
-            if (type == ObjectType::Texture) return shop.SetPreviewBody(index);
-            for (int i = 0; i < shop.ItemCount(type); ++i) shop.ShowItem(type, i, i == index);
-        };
-        const LookCategory categories[] = {
-            {ObjectType::Texture, {-0.12f, 0.0f, -0.5f}, {0.12f, 0.7f, 0.5f}},
-            {ObjectType::Hat, {-0.12f, 0.42f, 0.2f}, {0.12f, 0.75f, 0.55f}},
-            {ObjectType::Sock, {-0.12f, 0.0f, -0.4f}, {0.12f, 0.16f, 0.35f}},
-        };
-        for (const LookCategory& c : categories) {
-            const std::string category(ObjectTypeName(c.type));
-            ScreenBox box = BoxOnScreen(camera, model, c.lo, c.hi);
-            const int atLeast = static_cast<int>(kShareApart * static_cast<float>((box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1)));
-            ASSERT_GT(atLeast, 10) << category << ": the box is on screen";
-            std::vector<Bitmap> pictures;
-            for (int i = 0; i < shop.ItemCount(c.type); ++i) {
-                wear(c.type, i);
-                w.Frames(2);
-                pictures.push_back(w->renderer().Capture());
-                EXPECT_TRUE(WritePng(dir / ("Inapp_" + category + std::to_string(i) + ".png"), pictures.back(), error)) << error;
-            }
-            wear(c.type, 0);
-            for (size_t i = 0; i < pictures.size(); ++i)
-                for (size_t j = i + 1; j < pictures.size(); ++j) {
-                    int apart = PixelsClearlyApart(pictures[i], pictures[j], box);
-                    EXPECT_GE(apart, atLeast) << category << " " << i << " and " << j << " are drawn alike";
-                }
+TEST_F(InappPicture, NoTwoLooksOfACategoryAreDrawnAlike) {
+    // The kitten's left flank and a little of its face to the camera, its idle stopped too,
+    // so only the look changes from one picture to the next.
+    ASSERT_NO_FATAL_FAILURE(OpenShop(50));
+    w.Frames(1);
+    w->Find("Stage/Turntable/Kitten/Model")->Get<ClipPlayer>()->SetEnabled(false);
+    InAppPurchase& shop = *InAppPurchase::instance;
+    const Object& model = *w->Find("Stage/Turntable/Kitten/Model");
+    const Camera& camera = *w->renderer().ActiveCamera();
+    // The preview wears the first look of every category but the one looked at.
+    auto wear = [&](ObjectType type, int index) {
+        if (type == ObjectType::Texture) return shop.SetPreviewBody(index);
+        for (int i = 0; i < shop.ItemCount(type); ++i) shop.ShowItem(type, i, i == index);
+    };
+    const LookCategory categories[] = {
+        {ObjectType::Texture, {-0.12f, 0.0f, -0.5f}, {0.12f, 0.7f, 0.5f}},
+        {ObjectType::Hat, {-0.12f, 0.42f, 0.2f}, {0.12f, 0.75f, 0.55f}},
+        {ObjectType::Sock, {-0.12f, 0.0f, -0.4f}, {0.12f, 0.16f, 0.35f}},
+    };
+    for (const LookCategory& c : categories) {
+        const std::string category(ObjectTypeName(c.type));
+        ScreenBox box = BoxOnScreen(camera, model, c.lo, c.hi);
+        const int atLeast = static_cast<int>(kShareApart * static_cast<float>((box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1)));
+        ASSERT_GT(atLeast, 10) << category << ": the box is on screen";
+        std::vector<Bitmap> pictures;
+        for (int i = 0; i < shop.ItemCount(c.type); ++i) {
+            wear(c.type, i);
+            w.Frames(2);
+            pictures.push_back(picture.Take("Inapp_" + category + std::to_string(i)));
         }
-    }  // the world's GL objects go while the context is still there
+        wear(c.type, 0);
+        for (size_t i = 0; i < pictures.size(); ++i)
+            for (size_t j = i + 1; j < pictures.size(); ++j) {
+                int apart = PixelsClearlyApart(pictures[i], pictures[j], box);
+                EXPECT_GE(apart, atLeast) << category << " " << i << " and " << j << " are drawn alike";
+            }
+    }
 }
 
 }  // namespace

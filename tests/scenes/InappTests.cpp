@@ -113,9 +113,6 @@ protected:
     const std::vector<bool> kWorn{false, true, false};  // owned and selected: nothing to select
     const std::vector<bool> kForSale{true, false, false};
     bool Blocked() { return !At("ShopCanvas")->Get<CanvasGroup>()->interactable; }
-    void ExpectNoErrors() {
-        for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
-    }
 
     // With the developer's tools: the store reset is among what these tests press.
     test::World w{test::WorldOptions{.developerTools = true}};
@@ -141,7 +138,7 @@ TEST_F(InappScene, AFreshStoreOwnsAndWearsItemZeroOfEachCategory) {
     // "WhatType" at creation, then the category the shop opened in.
     ASSERT_TRUE(w.log().Has("WhatType"));
     EXPECT_TRUE(w.log().Has("Texture"));
-    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+    w.ExpectNoErrors();
 }
 
 TEST_F(InappScene, TheListsFollowTheKittensOwnOrder) {
@@ -287,7 +284,7 @@ TEST_P(InappPriceLine, TheActiveTabStandsOutAndThePriceLineAndTheButtonsSayPrice
         EXPECT_EQ(Shown("ShopCanvas/Price/Coin"), price);
         EXPECT_EQ(Buttons(), price ? kForSale : line == "Owned" ? kOwned : kWorn);
     }
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -609,7 +606,7 @@ TEST_F(InappScene, TheMenuButtonLeadsBackToTheMainMenu) {
     Tap("ShopCanvas/Menu");
     w.Frames(1);
     EXPECT_EQ(w->name(), "MainMenu");
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 TEST_F(InappScene, TheBackKeyLeadsToTheMainMenuWithoutAskingToQuit) {
@@ -625,7 +622,7 @@ TEST_F(InappScene, TheBackKeyLeadsToTheMainMenuWithoutAskingToQuit) {
     w->input().SetKey(Key::Back, true);
     w.Frames(1);
     EXPECT_TRUE(w->Find("DialogCanvas/ExitCanvas")->activeSelf());
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 // ---- the video offer
@@ -687,7 +684,7 @@ TEST_F(InappScene, ASkippedVideoSaysSoAndThatNoCoinsWereEarned) {
     Tap("PopupCanvas/WatchVideoPopup/Watch");
     EXPECT_TRUE(Shown("PopupCanvas/NotAvailPopup"));
     EXPECT_EQ(TextOf("PopupCanvas/NotAvailPopup/Message"), "No video is available right now.");
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 TEST_F(InappScene, NoThanksClosesTheOffer) {

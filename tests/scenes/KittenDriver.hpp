@@ -26,6 +26,15 @@
 
 namespace pt::test {
 
+// A finger tap in the middle of a shown button, through the input service and the UI's hit-test;
+// two frames played.
+inline void TapOn(World& w, const Object& button) {
+    auto* rect = button.Get<RectTransform>();
+    ASSERT_NE(rect, nullptr) << button.Path();
+    w->input().Tap(w->ui().ScreenRect(*rect).center());
+    w.Frames(2);
+}
+
 class KittenDriver {
 public:
     explicit KittenDriver(World& world) : w(world) {}
@@ -116,14 +125,11 @@ public:
         return ok && !strayed_;
     }
 
-    // A finger tap in the middle of the button, through the input service and the UI's hit-test.
+    // A finger tap in the middle of the button at `path` (see TapOn).
     void TapButton(const std::string& path) {
         Object* o = w->Find(path);
         ASSERT_NE(o, nullptr) << path;
-        auto* rect = o->Get<RectTransform>();
-        ASSERT_NE(rect, nullptr) << path;
-        w->input().Tap(w->ui().ScreenRect(*rect).center());
-        w.Frames(2);
+        TapOn(w, *o);
     }
 
     Object* kitten() { return GameManager::Instance->Player.Get(); }

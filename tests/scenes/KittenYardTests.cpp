@@ -28,6 +28,7 @@
 #include "game/player/RPGCamera.hpp"
 #include "support/TempFolder.hpp"
 #include "game/player/PlayerLookups.hpp"
+#include "tests/scenes/PlantedPaws.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -116,8 +117,8 @@ TEST_F(KittenYard, TemplateHasThePartsTheLevelReliesOn) {
     for (const ClipRef* c : {&anim->idle, &anim->walk, &anim->run, &anim->jump, &anim->die, &anim->attack, &anim->specialAttack})
         EXPECT_TRUE(states.count(c->name)) << c->name;
     std::set<std::string> params;
-    for (auto& p : setup->parameters) params.insert(p.first);
-    EXPECT_EQ(params, (std::set<std::string>{"walk", "run"}));
+    for (auto& p : setup->parameters) params.insert(p.name);
+    EXPECT_EQ(params, (std::set<std::string>{"walk", "run", "walkRate", "runRate"}));
 }
 
 TEST_F(KittenYard, ShopListsHaveEveryLookInOrder) {
@@ -313,12 +314,17 @@ TEST_F(KittenYard, AnimatorModeKittenWalksAndRunsThroughItsStates) {
 }
 
 // A paw at the bottom of its swing carries the kitten's weight: there it must stay nearly where it
-// is on the ground while the body goes by. Sampled finely over a whole stride at the walk and at a
-// sprint; a paw counts as planted within 1.5 cm of its lowest point.
+// is on the ground while the body goes by, at the gaits' own speeds and between them (a stick
+// half-way, a sprint with the stick eased, a change of pace just made), in either animation mode.
+// Sampled finely over more than a whole stride; a paw counts as planted within 1.5 cm of its
+// lowest point.
 struct Gait {
     const char* name;
+    bool animator;  // the KittenAnimated template, else the legacy kitten
     bool sprint;
-    float speed;  // m/s the kitten covers
+    float fromV;    // the stick for the first 0.4 s (the sprint starts with it at 1) ...
+    float V;        // ... and from then on
+    float speed;    // m/s the kitten covers
 };
 
 class KittenPaws : public KittenYard, public ::testing::WithParamInterface<Gait> {};
@@ -326,48 +332,50 @@ class KittenPaws : public KittenYard, public ::testing::WithParamInterface<Gait>
 TEST_P(KittenPaws, PlantedPawsHardlySlide) {
     const Gait& gait = GetParam();
     Start();
-    keys().SetAxis("Vertical", 1);
+    Object* walker = kitten;
+    if (gait.animator) {
+        walker = w->Spawn("KittenAnimated", {1.5f, 0, -6}, Quat::Identity());
+        ASSERT_NE(walker, nullptr);
+    }
+    keys().SetAxis("Vertical", gait.fromV);
     w.Frames(2, kDt);
     if (gait.sprint) keys().SetButton("Sprint", true);
     w.Seconds(0.4, kDt);  // up to speed, the cross-fade from standing over
+    keys().SetAxis("Vertical", gait.V);
+    w.Seconds(0.25, kDt);  // past the cross-fade of a change of gait
     const char* paws[] = {"Bone.001/Bone.017/Bone.018/Bone.019", "Bone.001/Bone.014/Bone.015/Bone.016",
                           "Bone.008/Bone.009/Bone.010", "Bone.011/Bone.012/Bone.013"};
     std::vector<Object*> joints;
     for (const char* paw : paws) {
-        joints.push_back(kitten->Find(std::string("Model/RootNode/CatArmature/Bone/") + paw));
+        joints.push_back(walker->Find(std::string("Model/RootNode/CatArmature/Bone/") + paw));
         ASSERT_NE(joints.back(), nullptr) << paw;
     }
-    // Half a second, all four paws at once: more than a whole stride of either gait, and short
-    // of the yard's far wall at a sprint.
+    // All four paws at once over more than a whole stride (a trot's is 2.4 m, a bound's 3.84 m),
+    // and at least half a second; short of the yard's far wall at a sprint.
     constexpr float kStep = 1.0f / 240.0f;
-    constexpr int kSamples = 120;
-    std::vector<std::vector<Vec3>> at(joints.size());
-    for (int i = 0; i < kSamples; ++i) {
-        for (size_t j = 0; j < joints.size(); ++j) at[j].push_back(joints[j]->transform.position());
-        w.Frames(1, kStep);
-    }
-    Vec3 travelled = at[0].back() - at[0].front();
-    EXPECT_GT(travelled.z / ((kSamples - 1) * kStep), 0.9f * gait.speed) << "the kitten was held up";
+    const float stride = gait.sprint && gait.V > 0.9f ? 3.84f : 2.4f;
+    const int samples = static_cast<int>(std::max(0.5f, 1.1f * stride / gait.speed) / kStep);
+    const Vec3 from = walker->transform.position();
+    PlantedSlide slide = MeasurePlantedSlide(joints, samples, kStep, [&](float s) { w.Frames(1, s); });
+    const Vec3 travelled = walker->transform.position() - from;
+    EXPECT_NEAR(travelled.z / (samples * kStep), gait.speed, 0.1f * gait.speed) << "not the pace this case is about";
+    // Each paw's worst moment, and the four paws' planted moments on average: a clip played at
+    // the wrong rate drags every planted paw along, at the difference of the two speeds.
     for (size_t j = 0; j < joints.size(); ++j) {
-        const std::vector<Vec3>& path = at[j];
-        float lowest = path[0].y, highest = path[0].y;
-        for (Vec3 p : path) lowest = std::min(lowest, p.y), highest = std::max(highest, p.y);
-        EXPECT_GT(highest - lowest, 0.03f) << paws[j] << " never lifts";
-        int planted = 0;
-        float worst = 0;
-        for (int i = 1; i + 1 < kSamples; ++i) {
-            if (path[i].y > lowest + 0.015f) continue;
-            Vec3 d = path[i + 1] - path[i - 1];
-            worst = std::max(worst, std::sqrt(d.x * d.x + d.z * d.z) / (2 * kStep));
-            ++planted;
-        }
-        EXPECT_GT(planted, 0) << paws[j];
-        EXPECT_LT(worst, 0.35f * gait.speed) << gait.name << ": " << paws[j] << " slides at " << worst << " m/s";
+        EXPECT_GT(slide.lift[j], 0.03f) << paws[j] << " never lifts";
+        EXPECT_GT(slide.planted[j], 0) << paws[j];
+        EXPECT_LT(slide.worst[j], 0.3f * gait.speed) << gait.name << ": " << paws[j] << " slides at " << slide.worst[j] << " m/s";
     }
+    EXPECT_LT(slide.mean, 0.15f * gait.speed) << gait.name << ": planted paws slide at " << slide.mean << " m/s on average";
 }
 
 INSTANTIATE_TEST_SUITE_P(KittenYard, KittenPaws,
-                         ::testing::Values(Gait{"walk", false, 6}, Gait{"run", true, 12}),
+                         ::testing::Values(Gait{"walk3", false, false, 0.5f, 0.5f, 3}, Gait{"walk4_5", false, false, 0.75f, 0.75f, 4.5f},
+                                           Gait{"walk6", false, false, 1, 1, 6}, Gait{"trot9", false, true, 1, 0.75f, 9},
+                                           Gait{"run12", false, true, 1, 1, 12}, Gait{"slowedToTrot3_6", false, true, 1, 0.3f, 3.6f},
+                                           Gait{"quickenedToWalk6", false, false, 0.3f, 1, 6},
+                                           Gait{"animatorWalk4_5", true, false, 0.75f, 0.75f, 4.5f},
+                                           Gait{"animatorTrot9", true, true, 1, 0.75f, 9}, Gait{"animatorRun12", true, true, 1, 1, 12}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

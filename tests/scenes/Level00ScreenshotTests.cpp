@@ -11,15 +11,7 @@
 namespace pt::test {
 namespace {
 
-class Level00Picture : public LevelRouteTest {
-protected:
-    ScenePicture picture{w};
-
-    void SetUp() override {
-        std::string error;
-        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
-    }
-};
+class Level00Picture : public PictureTest<LevelRouteTest> {};
 
 TEST_F(Level00Picture, TheBinsOfferEatAndTheFishGoes) {
     PlayToControls(0);

@@ -55,18 +55,12 @@ TEST_F(Level2Route, TheFishmongersDropOpensARouteOfFishEndingInThePool) {
 TEST_F(Level2Route, TheWayFromTheSpawnPointThroughEveryStopIsClear) {
     Play(kLevel);
     RunUntilPan();
-    Vec3 from = find(kRoot + "/Spawn").transform.position();
-    for (DirectionCheckpoint* cp : Chain(kRoot)) {
-        Vec3 to = cp->transform().position();
-        EXPECT_EQ(Blocker(from, to), "") << "on the way to " << cp->object().Path();
-        from = to;
-    }
+    ExpectClearWayFromSpawn(kRoot);
 }
 
 TEST_F(Level2Route, WalkingFromFishToFishIntoThePoolWinsTheLevel) {
     PlayToControls(kLevel);
-    std::vector<ObjectHandle> stages;
-    for (DirectionCheckpoint* cp : Chain(kRoot)) stages.push_back(cp->object());
+    std::vector<ObjectHandle> stages = Stages(kRoot);
     ASSERT_GE(stages.size(), 4u);
 
     for (size_t i = 0; i < stages.size(); ++i) {

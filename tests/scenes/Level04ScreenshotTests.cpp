@@ -20,17 +20,7 @@
 namespace pt::test {
 namespace {
 
-class Level04Picture : public PlayLevelTest {
-protected:
-    ScenePicture picture{w};
-
-    void SetUp() override {
-        std::string error;
-        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
-    }
-
-    Bitmap Picture(const std::string& name) { return picture.Take(name); }
-};
+class Level04Picture : public PictureTest<PlayLevelTest> {};
 
 float Brightness(Color c) { return (c.r + c.g + c.b) / 3; }
 

@@ -18,17 +18,9 @@ namespace {
 
 constexpr int kWidth = ScenePicture::kWidth;
 
-class Level05Picture : public MainSceneTest {
+class Level05Picture : public PictureTest<MainSceneTest> {
 protected:
-    ScenePicture picture{w};
     KittenDriver drive{w};
-
-    void SetUp() override {
-        std::string error;
-        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
-    }
-
-    Bitmap Picture(const std::string& name) { return picture.Take(name); }
     // Inside the rectangle of the image at `path`, a little in from its left end.
     Color PixelIn(const Bitmap& b, const std::string& path) {
         UiRect r = w->ui().ScreenRect(*find(path).Get<RectTransform>());

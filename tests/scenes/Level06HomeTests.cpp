@@ -46,20 +46,12 @@ TEST_F(Level6Home, ThreeFindsFurnishTheHomeAndTheLastOpensItsGoalZone) {
 
 TEST_F(Level6Home, TheWayFromTheSpawnPointThroughEveryFindToTheHomeIsClear) {
     Play(kLevel);
-    Vec3 from = find(kRoot + "/Spawn").transform.position();
-    std::vector<Vec3> stops;
-    for (DirectionCheckpoint* cp : Chain(kRoot)) stops.push_back(cp->transform().position());
-    stops.push_back(zone().transform.position());
-    for (Vec3 to : stops) {
-        EXPECT_EQ(Blocker(from, to), "") << "on the way to " << Str(to);
-        from = to;
-    }
+    ExpectClearWayFromSpawn(kRoot, {zone().transform.position()});
 }
 
 TEST_F(Level6Home, GatheringTheHomeAndWalkingInWinsTheLevel) {
     PlayToControls(kLevel);
-    std::vector<ObjectHandle> stages;
-    for (DirectionCheckpoint* cp : Chain(kRoot)) stages.push_back(cp->object());
+    std::vector<ObjectHandle> stages = Stages(kRoot);
     ASSERT_GE(stages.size(), 3u);
 
     for (ObjectHandle& stage : stages) {

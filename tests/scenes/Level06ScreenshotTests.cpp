@@ -11,21 +11,11 @@
 namespace pt::test {
 namespace {
 
-class Level06Picture : public LevelRouteTest {
-protected:
-    ScenePicture picture{w};
-
-    void SetUp() override {
-        std::string error;
-        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
-    }
-};
+class Level06Picture : public PictureTest<LevelRouteTest> {};
 
 TEST_F(Level06Picture, TheVictoryShotShowsTheKittenAtHome) {
     PlayToControls(6);
-    std::vector<ObjectHandle> stages;
-    for (DirectionCheckpoint* cp : Chain("Levels/Level06")) stages.push_back(cp->object());
-    for (ObjectHandle& stage : stages) {
+    for (ObjectHandle& stage : Stages("Levels/Level06")) {
         ASSERT_TRUE(stage);
         ASSERT_TRUE(Visit(*stage->Get<DirectionCheckpoint>()));
         WaitForControls();

@@ -51,18 +51,12 @@ TEST_F(Level7Drinks, FiveDrinkingStopsOneForEachWaterOfTheLevelsRecord) {
 
 TEST_F(Level7Drinks, TheWayFromTheSpawnPointThroughEveryDrinkIsClear) {
     Play(kLevel);
-    Vec3 from = find(kRoot + "/Spawn").transform.position();
-    for (DirectionCheckpoint* cp : Chain(kRoot)) {
-        Vec3 to = cp->transform().position();
-        EXPECT_EQ(Blocker(from, to), "") << "on the way to " << cp->object().Path();
-        from = to;
-    }
+    ExpectClearWayFromSpawn(kRoot);
 }
 
 TEST_F(Level7Drinks, DrinkingAtAllFiveWinsTheLevel) {
     PlayToControls(kLevel);
-    std::vector<ObjectHandle> stages;
-    for (DirectionCheckpoint* cp : Chain(kRoot)) stages.push_back(cp->object());
+    std::vector<ObjectHandle> stages = Stages(kRoot);
     ASSERT_EQ(stages.size(), 5u);
     ObjectHandle rainbow = stages.back()->Get<DirectionCheckpoint>()->NextParticle;
 

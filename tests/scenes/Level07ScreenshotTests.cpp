@@ -11,14 +11,8 @@
 namespace pt::test {
 namespace {
 
-class Level07Picture : public LevelRouteTest {
+class Level07Picture : public PictureTest<LevelRouteTest> {
 protected:
-    ScenePicture picture{w};
-
-    void SetUp() override {
-        std::string error;
-        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
-    }
 
     Object& bar() { return *kitten().child(1)->child(0); }
     // A pixel of the bar at `along` (0 its left end, 1 its right), halfway up.

@@ -22,7 +22,7 @@ const char* const kMap = "ControlsCanvas/MiniMap";
 
 class Level0Guide : public MainSceneTest {
 protected:
-    void TearDown() override { ExpectNoErrors(); }
+    void TearDown() override { w.ExpectNoErrors(); }
 
     std::string TextOf(const std::string& path) { return find(path).Get<Text>()->text; }
     std::vector<bool> PagesShown() {

@@ -57,10 +57,8 @@ TEST_F(Level0Route, FiveOrMoreStagesOfEachKindEndingInTheLevelsEnd) {
 
 TEST_F(Level0Route, WalkingTheRouteWinsTheLevel) {
     PlayToControls(0);
-    std::vector<DirectionCheckpoint*> chain = Chain();
-    ASSERT_GE(chain.size(), 5u);
-    std::vector<ObjectHandle> stages;
-    for (auto* cp : chain) stages.push_back(cp->object());
+    std::vector<ObjectHandle> stages = Stages("Levels/Level00");
+    ASSERT_GE(stages.size(), 5u);
 
     for (size_t i = 0; i < stages.size(); ++i) {
         ASSERT_TRUE(stages[i]) << "stage " << i;

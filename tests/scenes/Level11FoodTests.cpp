@@ -41,18 +41,12 @@ TEST_F(Level11Food, FourEatingStopsOneForEachFoodOfTheLevelsRecord) {
 
 TEST_F(Level11Food, TheWayFromTheSpawnPointThroughEveryHelpingIsClear) {
     Play(kLevel);
-    Vec3 from = find(kRoot + "/Spawn").transform.position();
-    for (DirectionCheckpoint* cp : Chain(kRoot)) {
-        Vec3 to = cp->transform().position();
-        EXPECT_EQ(Blocker(from, to), "") << "on the way to " << cp->object().Path();
-        from = to;
-    }
+    ExpectClearWayFromSpawn(kRoot);
 }
 
 TEST_F(Level11Food, EatingAllFourHelpingsWinsTheLevel) {
     PlayToControls(kLevel);
-    std::vector<ObjectHandle> stages;
-    for (DirectionCheckpoint* cp : Chain(kRoot)) stages.push_back(cp->object());
+    std::vector<ObjectHandle> stages = Stages(kRoot);
     ASSERT_EQ(stages.size(), 4u);
     ObjectHandle stash = stages.back()->Get<DirectionCheckpoint>()->NextParticle;
     EXPECT_FALSE(stash->activeSelf());

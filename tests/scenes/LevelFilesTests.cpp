@@ -3,7 +3,6 @@
 // content with one more level file (and its include line) plays into that level; a level file
 // that is wrong in any of the ways that matter refuses the scene, naming its file and field.
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -17,19 +16,13 @@
 #include "game/core/ProgressStore.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/objectives/QuestGame.hpp"
+#include "support/TextFile.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-
-std::string ReadText(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The game's content, copied, so a test can add or change level files.
 class ContentCopy {
@@ -39,7 +32,7 @@ public:
     void Write(const std::string& relative, const std::string& text) { std::ofstream(dir_.path() / relative) << text; }
     // Replaces the first `from` in a file with `to`; fails the test when the file has none.
     void Edit(const std::string& relative, const std::string& from, const std::string& to) {
-        std::string text = ReadText(dir_.path() / relative);
+        std::string text = test::ReadText(dir_.path() / relative);
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << relative << " has no " << from;
         text.replace(at, from.size(), to);
@@ -176,7 +169,7 @@ TEST(LevelFiles, AFifteenthLevelIsOneFileAndOneLineAndPlaysIntoItsBriefing) {
     gm->ShowSuccessBox();
     EXPECT_EQ(ProgressStore(w->store()).ReadInt("TotalMoney"), 40 + 350);
     w.Frames(10);
-    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+    w.ExpectNoErrors();
 }
 
 // The same file and line give the selector its fifteenth button, with the level's picture once it
@@ -313,11 +306,11 @@ const BrokenLevel kBroken[] = {
      "content/scenes/levels/Level14.json: level.opening[7].animators[0]: object 'Levels/Level14/Sign' has no Animator"},
     {"set_step_with_a_misspelt_parameter", Replaced(Level14(Record()), "\"parameter\": \"run\"", "\"parameter\": \"rnu\""),
      "content/scenes/levels/Level14.json: level.opening[8].parameter: Animator on 'Levels/Level14/Cat': animator set-up 'MotherCat' has "
-     "no parameter 'rnu' (nearest: run)"},
+     "no bool parameter 'rnu' (nearest: run)"},
     {"set_step_on_an_animator_without_a_set_up", Replaced(Level14(Record()), "{\"type\": \"Animator\", \"controller\": \"MotherCat\"}",
                                                           "{\"type\": \"Animator\"}"),
      "content/scenes/levels/Level14.json: level.opening[8].parameter: Animator on 'Levels/Level14/Cat': no set-up ('controller'), so no "
-     "parameter 'run'"},
+     "bool parameter 'run'"},
     {"rate_us_before_the_briefing", WithRule("\"rateUsAfter\": -1"),
      "content/scenes/levels/Level14.json: level.rateUsAfter: the rate-us dialog comes 0 seconds or more after the briefing, not -1"},
     {"rate_us_after_no_number", WithRule("\"rateUsAfter\": \"soon\""),

@@ -16,10 +16,9 @@
 #include "engine/input/Input.hpp"
 #include "engine/physics/CharacterMover.hpp"
 #include "engine/physics/Physics.hpp"
-#include "engine/ui/RectTransform.hpp"
-#include "engine/ui/Ui.hpp"
 #include "game/objectives/DirectionCheckpoint.hpp"
 #include "game/objectives/QuestGame.hpp"
+#include "tests/scenes/KittenDriver.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
 
 namespace pt::test {
@@ -50,6 +49,13 @@ protected:
         return chain;
     }
 
+    // The same stages as handles, which turn empty as each visited stage goes.
+    std::vector<ObjectHandle> Stages(const std::string& root) {
+        std::vector<ObjectHandle> stages;
+        for (DirectionCheckpoint* cp : Chain(root)) stages.push_back(cp->object());
+        return stages;
+    }
+
     QuestGame& quest() { return *gm->object().Get<QuestGame>(); }
     Object& kitten() { return *gm->Player; }
 
@@ -63,6 +69,18 @@ protected:
         options.ignore = kitten();
         auto hit = w->physics().SphereCast(from + up, kKittenRadius, way, way.Length(), options);
         return hit ? hit->object->Path() : "";
+    }
+
+    // Every leg of the walk from the level's spawn point through its stages in chain order, and
+    // on through `after`, is clear of colliders.
+    void ExpectClearWayFromSpawn(const std::string& root, const std::vector<Vec3>& after = {}) {
+        Vec3 from = find(root + "/Spawn").transform.position();
+        auto leg = [&](Vec3 to, const std::string& name) {
+            EXPECT_EQ(Blocker(from, to), "") << "on the way to " << name;
+            from = to;
+        };
+        for (DirectionCheckpoint* cp : Chain(root)) leg(cp->transform().position(), cp->object().Path());
+        for (Vec3 to : after) leg(to, Str(to));
     }
 
     // Walks the kitten to `target` until `arrived()` holds, steered like a player steers it:
@@ -107,13 +125,8 @@ protected:
         return ok;
     }
 
-    // A finger tap in the middle of a shown button, through the input service and the UI's hit-test.
-    void Tap(const Object& button) {
-        auto* rect = button.Get<RectTransform>();
-        ASSERT_NE(rect, nullptr) << button.Path();
-        w->input().Tap(w->ui().ScreenRect(*rect).center());
-        w.Frames(2);
-    }
+    // A finger tap on a shown button, as a player taps it.
+    void Tap(const Object& button) { TapOn(w, button); }
 
     // Walks into a checkpoint and does what it asks: its action on entry, or the action button
     // tapped once the zone has armed it. True when the action ran: the next stage is shown or,

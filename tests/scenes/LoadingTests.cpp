@@ -1,10 +1,6 @@
 // The real "Loading" scene: it opens the level scene 4.8 s after it starts, and not before.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "engine/content/ContentLibrary.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/ui/Image.hpp"
@@ -13,23 +9,22 @@
 namespace pt {
 namespace {
 
-std::string RealScene(const std::string& name) {
-    std::ifstream in(ContentLibrary::DefaultFolder() / "scenes" / (name + ".json"));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-TEST(LoadingScene, OpensTheLevelScene4_8SecondsAfterItStarts) {
-    // The real loading screen beside a level scene of our own, so the test hears exactly which
-    // scene it opens, whatever state the real level scene is in.
+// The real loading screen beside a level scene of our own, so the test hears exactly which scene
+// it opens, whatever state the real level scene is in; one frame played.
+class LoadingBesideAStandIn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        content.CopyFromGame("scenes/Loading.json");
+        content.Write("scenes/MainScene.json", R"({"objects": [{"name": "LevelStandIn"}]})");
+        content.CopyFromGame("materials/loading.json");
+        w.Load("Loading");
+        w.Frames(1);
+    }
     test::ContentFolder content;
-    content.Write("scenes/Loading.json", RealScene("Loading"));
-    content.Write("scenes/MainScene.json", R"({"objects": [{"name": "LevelStandIn"}]})");
-    content.CopyFromGame("materials/loading.json");
-    test::World w(content.path());
-    w.Load("Loading");
-    w.Frames(1);
+    test::World w{content.path()};
+};
+
+TEST_F(LoadingBesideAStandIn, OpensTheLevelScene4_8SecondsAfterItStarts) {
     w.Seconds(4.8 - 2.0 / 60);
     EXPECT_EQ(w->name(), "Loading");
     w.Frames(2);
@@ -38,14 +33,7 @@ TEST(LoadingScene, OpensTheLevelScene4_8SecondsAfterItStarts) {
     EXPECT_EQ(w->Find("Loading"), nullptr) << "the loading screen is gone";
 }
 
-TEST(LoadingScene, TheBarFillsEvenlyOverTheWait) {
-    test::ContentFolder content;
-    content.Write("scenes/Loading.json", RealScene("Loading"));
-    content.Write("scenes/MainScene.json", R"({"objects": [{"name": "LevelStandIn"}]})");
-    content.CopyFromGame("materials/loading.json");
-    test::World w(content.path());
-    w.Load("Loading");
-    w.Frames(1);
+TEST_F(LoadingBesideAStandIn, TheBarFillsEvenlyOverTheWait) {
     Image* filler = w->Find("Canvas/Bar/Filler")->Get<Image>();
     ASSERT_NE(filler, nullptr);
     EXPECT_LT(filler->fillAmount, 0.01f) << "empty at the start";

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.hpp"
-#include "engine/render/RenderSurface.hpp"
-#include "engine/render/Renderer.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
 #include "game/menus/MenuManager.hpp"
+#include "support/OffscreenPicture.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -19,47 +18,33 @@ constexpr int kWidth = 640, kHeight = 360;
 class MainMenuPicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        surface_ = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-        ASSERT_TRUE(surface_) << "cannot draw offscreen on this machine: " << error
-                              << " (needs SDL's offscreen driver and Mesa's EGL; see tools/packages.txt)";
         world_ = std::make_unique<test::World>();
-        world_->scene().renderer().SetScreenSize(kWidth, kHeight);
-        ASSERT_TRUE(world_->scene().renderer().StartDrawing(error)) << error;
+        std::string error;
+        ASSERT_TRUE(picture_.Open(w().scene(), error)) << "cannot draw offscreen on this machine: " << error << test::kOffscreenNeeds;
         world_->Load("MainMenu");
     }
     void TearDown() override {
         world_.reset();  // GL objects go while the context is still there
-        surface_.reset();
+        picture_.Close();
     }
     test::World& w() { return *world_; }
 
     Bitmap Shoot(const std::string& name) {
         w().Frames(2);
-        Bitmap b = w()->renderer().Capture();
-        std::filesystem::path dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(WritePng(dir / (name + ".png"), b, error)) << error;
-        return b;
+        return picture_.Take(name);
     }
-    Color At(const Bitmap& b, Vec2 p) { return b.At(static_cast<int>(p.x), static_cast<int>(p.y)); }
     Vec2 Centre(const std::string& path) { return w()->Find(path)->Get<RectTransform>()->screenRect().center(); }
     Vec2 Project(const std::string& path) {
         Vec3 s = w()->Find("BackCamera")->Get<Camera>()->WorldToScreen(w()->Find(path)->transform.position(), kWidth, kHeight);
         return {s.x, s.y};
     }
 
-    std::unique_ptr<RenderSurface> surface_;
+    test::OffscreenPicture picture_{kWidth, kHeight};
     std::unique_ptr<test::World> world_;
 };
 
-double Changed(const Bitmap& a, const Bitmap& b) {
-    size_t n = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4)
-        if (std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) + std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 24) ++n;
-    return static_cast<double>(n) / static_cast<double>(a.rgba.size() / 4);
-}
+using test::At;
+using test::Changed;
 
 TEST_F(MainMenuPicture, TheOverlayGivesWayToTheMenuOverTheStreet) {
     Bitmap loading = Shoot("MainMenu_loading");

@@ -99,7 +99,7 @@ TEST_F(MainSceneTest, TheAwardsCoinsFlyFromTheSuccessDialogOntoTheCounter) {
         EXPECT_FALSE(coin->activeInHierarchy()) << coin->name << ": gone into the counter";
         EXPECT_LT(away(coin->Get<RectTransform>()->canvasRect().center()), 1) << coin->name << ": it ended on the counter";
     }
-    ExpectNoErrors();
+    w.ExpectNoErrors();
 }
 
 // A level is won once: later reports (another bump, a countdown running out) leave the success

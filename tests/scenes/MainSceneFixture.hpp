@@ -1,6 +1,7 @@
 #pragma once
 // Plays the real "MainScene" headless at 60 frames a second, from a store that says which level to
 // build, and reads back what the level controller shows.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,16 @@ protected:
     ProgressStore store() { return ProgressStore(w->store()); }
 
     // Writes the level key (unless negative: a fresh store), loads the scene and runs its first
-    // frame, in which the level starts.
-    void Play(int level) {
+    // frame, in which the level starts; `beforeTheFirstFrame` may change the loaded scene first.
+    void Play(int level, const std::function<void()>& beforeTheFirstFrame = {}) {
         if (level >= 0) store().WriteInt("Level", level);
         w.Load("MainScene");
         gm = GameManager::Instance;
         ASSERT_NE(gm, nullptr);
+        if (beforeTheFirstFrame) {
+            beforeTheFirstFrame();
+            if (HasFatalFailure()) return;
+        }
         w.Frames(1);
         levelStart = now();
     }
@@ -72,17 +77,19 @@ protected:
         }
         return turned;
     }
-    // Fails the test for every error the run logged.
-    void ExpectNoErrors() {
-        for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
-    }
-    // From level start through the opening and the briefing box to play.
-    void PlayToControls(int level) {
-        Play(level);
+    // Through the opening until the briefing box is up, two frames after its camera pan ends.
+    void RunUntilBriefing() {
         double pan = RunUntilPan();
         ASSERT_GE(pan, 0);
         RunUntil(pan + gm->CutSceneNo[static_cast<size_t>(gm->ID)].TimeOfScene + 2 * kDt);
         ASSERT_TRUE(shown(gm->InfoBox));
+    }
+    // From level start through the opening and the briefing box to play.
+    void PlayToControls(int level) {
+        Play(level);
+        if (HasFatalFailure()) return;
+        RunUntilBriefing();
+        if (HasFatalFailure()) return;
         Click("GameCanvas/InfoBox/OK");
     }
 

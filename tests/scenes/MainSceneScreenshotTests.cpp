@@ -3,45 +3,17 @@
 // The pictures are written to <build>/screenshots/ to be looked at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-
 #include "engine/render/Bitmap.hpp"
-#include "engine/render/RenderSurface.hpp"
-#include "engine/render/Renderer.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
+#include "tests/scenes/ScenePicture.hpp"
 
 namespace pt::test {
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = ScenePicture::kWidth, kHeight = ScenePicture::kHeight;
 
-Vec3 ColorVec(Color c) { return {c.r, c.g, c.b}; }
-
-class MainScenePicture : public MainSceneTest {
+class MainScenePicture : public PictureTest<MainSceneTest> {
 protected:
-    std::unique_ptr<RenderSurface> surface;
-
-    void SetUp() override {
-        std::string error;
-        surface = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-        if (!surface) GTEST_SKIP() << "no offscreen GL here: " << error;
-        Renderer& r = w->renderer();
-        r.SetScreenSize(kWidth, kHeight);
-        r.SetDrawEveryFrame(false);  // only the pictures the test asks for
-        ASSERT_TRUE(r.StartDrawing(error)) << error;
-    }
-
-    Bitmap Picture(const std::string& name) {
-        w->renderer().DrawFrame();
-        Bitmap b = w->renderer().Capture();
-        auto dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(WritePng(dir / (name + ".png"), b, error)) << error;
-        return b;
-    }
-
     // The dialog panels are #2a3550; this corner lies inside both the briefing box and the wider
     // success dialog, clear of their texts and buttons.
     static bool PanelAt(const Bitmap& b, int x, int y) {
@@ -72,7 +44,7 @@ TEST_F(MainScenePicture, TheBriefingBoxAndTheSuccessDialogAreDrawn) {
     int changed = 0;
     for (int y = 0; y < kHeight; y += 8)
         for (int x = 0; x < kWidth; x += 8)
-            if (Distance(ColorVec(successCam.At(x, y)), ColorVec(play.At(x, y))) > 0.05f) ++changed;
+            if (Distance(ScenePicture::Rgb(successCam.At(x, y)), ScenePicture::Rgb(play.At(x, y))) > 0.05f) ++changed;
     EXPECT_GT(changed, (kWidth / 8) * (kHeight / 8) / 4) << "the success camera shows another view";
 
     w.Seconds(3.2);

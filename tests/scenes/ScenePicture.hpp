@@ -1,17 +1,15 @@
 #pragma once
 // Pictures of a headless world through the offscreen GL surface, written to <build>/screenshots/
-// to be looked at. Open() is false (with the reason) where the machine has no offscreen GL.
+// to be looked at: drawn only when the test takes one. Open() is false (with the reason) where
+// the machine has no offscreen GL.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "engine/render/Bitmap.hpp"
-#include "engine/render/RenderSurface.hpp"
-#include "engine/render/Renderer.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
+#include "support/OffscreenPicture.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -22,25 +20,10 @@ public:
 
     explicit ScenePicture(World& world) : w(world) {}
 
-    bool Open(std::string& error) {
-        surface_ = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-        if (!surface_) return false;
-        Renderer& r = w->renderer();
-        r.SetScreenSize(kWidth, kHeight);
-        r.SetDrawEveryFrame(false);  // only the pictures the test asks for
-        return r.StartDrawing(error);
-    }
+    bool Open(std::string& error) { return picture_.Open(w.scene(), error); }
 
-    Bitmap Take(const std::string& name) {
-        w->renderer().DrawFrame();
-        Bitmap b = w->renderer().Capture();
-        if (name.empty()) return b;  // a picture to compare, not to keep
-        auto dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(WritePng(dir / (name + ".png"), b, error)) << error;
-        return b;
-    }
+    // Draws the scene as it is now; an empty name keeps nothing (a picture to compare).
+    Bitmap Take(const std::string& name) { return picture_.Take(name); }
 
     // The screen rectangle (pixels, origin top-left) of a UI object.
     UiRect RectOf(const Object& o) { return w->ui().ScreenRect(*o.Get<RectTransform>()); }
@@ -49,7 +32,23 @@ public:
 
 private:
     World& w;
-    std::unique_ptr<RenderSurface> surface_;
+    OffscreenPicture picture_{kWidth, kHeight, OffscreenPicture::Drawing::OnRequest};
+};
+
+// A scene fixture (one with a World `w`) with a picture to take; the test is skipped where the
+// machine has no offscreen GL.
+template <class Fixture>
+class PictureTest : public Fixture {
+protected:
+    ScenePicture picture{this->w};
+
+    void SetUp() override {
+        Fixture::SetUp();
+        std::string error;
+        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
+    }
+
+    Bitmap Picture(const std::string& name) { return picture.Take(name); }
 };
 
 } // namespace pt::test

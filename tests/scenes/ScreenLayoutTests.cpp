@@ -160,7 +160,7 @@ const ScreenSize kSizes[] = {
 class ScreenLayout : public MainSceneTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
     void SetUp() override { w->ui().SetScreenSize(GetParam().pixels); }
-    void TearDown() override { ExpectNoErrors(); }
+    void TearDown() override { w.ExpectNoErrors(); }
 };
 
 TEST_P(ScreenLayout, TheMenusReadWithNothingOverlappingOrCutOff) {

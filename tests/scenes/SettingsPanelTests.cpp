@@ -49,9 +49,7 @@ public:
     }
     std::string Label(const std::string& path) { return At(path)->Get<Text>()->text; }
     bool Shown(const std::string& path) { return At(path)->activeInHierarchy(); }
-    void ExpectNoErrors() {
-        for (const LogEntry& e : w_.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
-    }
+    void ExpectNoErrors() { w_.ExpectNoErrors(); }
 
 private:
     test::World& w_;

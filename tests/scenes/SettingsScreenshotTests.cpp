@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.hpp"
-#include "engine/render/RenderSurface.hpp"
-#include "engine/render/Renderer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
 #include "game/menus/MenuManager.hpp"
+#include "support/OffscreenPicture.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -21,20 +20,16 @@ constexpr int kWidth = 1280, kHeight = 720;
 class SettingsPicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        surface_ = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-        ASSERT_TRUE(surface_) << "cannot draw offscreen on this machine: " << error
-                              << " (needs SDL's offscreen driver and Mesa's EGL; see tools/packages.txt)";
         world_ = std::make_unique<test::World>();
-        w()->renderer().SetScreenSize(kWidth, kHeight);
-        ASSERT_TRUE(w()->renderer().StartDrawing(error)) << error;
+        std::string error;
+        ASSERT_TRUE(picture_.Open(w().scene(), error)) << "cannot draw offscreen on this machine: " << error << test::kOffscreenNeeds;
         w()->input().PadConnected();
         w().Load("MainMenu");
         w().Seconds(MenuManager::kWaitSeconds + 3.5);
     }
     void TearDown() override {
         world_.reset();  // GL objects go while the context is still there
-        surface_.reset();
+        picture_.Close();
     }
     test::World& w() { return *world_; }
     void Press(PadButton b) {
@@ -45,12 +40,7 @@ protected:
     }
     Bitmap Shoot(const std::string& name) {
         w().Frames(2);
-        Bitmap b = w()->renderer().Capture();
-        std::filesystem::path dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(WritePng(dir / (name + ".png"), b, error)) << error;
-        return b;
+        return picture_.Take(name);
     }
     UiRect Rect(const std::string& path) { return w()->Find(path)->Get<RectTransform>()->screenRect(); }
     // A pixel just outside the middle of a rectangle's top edge, where the ring runs.
@@ -59,7 +49,7 @@ protected:
     }
     static bool Ring(Color c) { return c.r > 0.9f && c.g > 0.75f && c.b < 0.35f; }
 
-    std::unique_ptr<RenderSurface> surface_;
+    test::OffscreenPicture picture_{kWidth, kHeight};
     std::unique_ptr<test::World> world_;
 };
 

@@ -63,7 +63,7 @@ TEST_P(ShowKittens, StandStillWhenTheAttackButtonsArePressed) {
     if (!steered) {
         EXPECT_EQ(w->Find("Pounce"), nullptr) << "no bolt where no kitten is steered";
     }
-    for (const LogEntry& e : w.log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << "on the log: " << e.text;
+    w.ExpectNoErrors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ShowKittens,

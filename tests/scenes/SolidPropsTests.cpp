@@ -1,6 +1,7 @@
-// What looks solid is solid: the kitten walks at level 7's bird bath from each side and at the
-// walls of level 9's den from outside, and stops against them; in no frame does its body overlap
-// what is drawn.
+// What looks solid is solid: the kitten walks at level 7's bird bath from each side, at the
+// walls of level 9's den from outside, and at the furniture and vehicles drawn over a box collider
+// (a clothed table, a car, a van, a bed), and stops against them; in no frame does its body
+// overlap what is drawn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PropCase{"level 7 bird bath from the north-west", 7, "BirdBath/Lip", true, {-1, 0, 1}},
                       PropCase{"level 9 den's back wall from behind", 9, "HomeDen/Back", false, {0, 0, 1}},
                       PropCase{"level 9 den's left wall from outside", 9, "HomeDen/Left", false, {-1, 0, 0}},
-                      PropCase{"level 9 den's right wall from outside", 9, "HomeDen/Right", false, {1, 0, 0}}));
+                      PropCase{"level 9 den's right wall from outside", 9, "HomeDen/Right", false, {1, 0, 0}},
+                      PropCase{"level 3 clothed table from the door's side", 3, "Table", false, {0, 0, -1}},
+                      PropCase{"level 4 car from its side", 4, "Car", false, {-1, 0, 0}},
+                      PropCase{"level 11 van from its side", 11, "Van", false, {-1, 0, 0}},
+                      PropCase{"level 12 bed from its foot", 12, "Bed", false, {0, 0, -1}}));
 
 }  // namespace
 }  // namespace pt::test

@@ -59,6 +59,10 @@ public:
 
     // This test makes errors on purpose and checks them itself.
     void ExpectErrors() { expectErrors_ = true; }
+    // Fails the running test for every error on the log so far, naming it.
+    void ExpectNoErrors() const {
+        for (const LogEntry& e : scene_->log().Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+    }
 
     Scene& scene() { return *scene_; }
     Scene* operator->() { return scene_.get(); }

@@ -45,6 +45,16 @@ inline const char* kTestClips = R"({
        {"from": "run", "to": "idle", "when": {"run": false, "walk": false}, "fade": 0},
        {"from": "attack", "to": "idle", "exitTime": 1, "fade": 0}
      ]},
+    {"name": "Strider", "default": "stand",
+     "states": [{"name": "stand", "clip": "hold"}, {"name": "stride", "clip": "sway", "speed": 0.5, "speedParameter": "pace"},
+                {"name": "dash", "clip": "sway", "speedParameter": "pace"}],
+     "parameters": {"pace": 1, "moving": false},
+     "transitions": [
+       {"from": "stand", "to": "stride", "when": {"moving": true, "pace": {"greater": 0.1}}, "fade": 0},
+       {"from": "stride", "to": "dash", "when": {"pace": {"greater": 3}}, "fade": 0},
+       {"from": "dash", "to": "stride", "when": {"pace": {"less": 2}}, "fade": 0},
+       {"from": "any", "to": "stand", "when": {"moving": false}, "fade": 0}
+     ]},
     {"name": "Camera", "states": ["camera"]}
   ]
 })";

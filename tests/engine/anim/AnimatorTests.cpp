@@ -226,5 +226,91 @@ TEST(Animator, StandsStillAtTimeScaleZero) {
     EXPECT_EQ(a->currentState(), "walk") << "transitions wait for time to run";
 }
 
+Animator* AddStrider(AnimWorld& w) {
+    auto* a = w.model->Add<Animator>();
+    a->controller = "Strider";
+    return a;
+}
+
+TEST(Animator, FloatParametersStartDeclaredAndAreSetByIdOfTheirOwnType) {
+    AnimWorld w;
+    w.world->ExpectErrors();
+    Animator* a = AddStrider(w);
+    w.world->Frames(1);
+    EXPECT_EQ(a->GetFloat("pace"), 1) << "the declared value";
+    AnimatorFloat pace("pace");
+    pace.Set(*a, 2.5f);
+    EXPECT_EQ(a->GetFloat("pace"), 2.5f);
+    EXPECT_EQ(pace.Get(*a), 2.5f);
+    EXPECT_TRUE(w.world->log().Entries().empty());
+
+    // The other type is as wrong as a name the set-up lacks: reported once, nothing changes.
+    AnimatorFloat movingAsFloat("moving");
+    movingAsFloat.Set(*a, 1);
+    movingAsFloat.Set(*a, 1);
+    EXPECT_FALSE(a->GetBool("moving"));
+    EXPECT_EQ(w.world->log().Count("Animator on 'Model': SetFloat(\"moving\"): it is a bool parameter of set-up 'Strider'"), 1);
+    AnimatorParameter paceAsBool("pace");
+    paceAsBool.Set(*a, false);
+    EXPECT_EQ(a->GetFloat("pace"), 2.5f);
+    EXPECT_EQ(w.world->log().Count("Animator on 'Model': SetBool(\"pace\"): it is a float parameter of set-up 'Strider'"), 1);
+    a->SetFloat("pcae", 3);
+    EXPECT_EQ(w.world->log().Count("Animator on 'Model': SetFloat(\"pcae\"): set-up 'Strider' has no such parameter"), 1);
+    EXPECT_EQ(w.world->log().Entries().size(), 3u);
+}
+
+TEST(Animator, ASpeedParameterScalesItsStateFromFrameToFrame) {
+    AnimWorld w;
+    Animator* a = AddStrider(w);
+    AnimatorFloat pace("pace");
+    a->SetBool("moving", true);
+    w.world->Frames(1);  // enters stride at 0.5 x pace 1; time runs from here
+    ASSERT_EQ(a->currentState(), "stride");
+    w.Seconds(0.5);
+    EXPECT_NEAR(w.arm->transform.localPosition.x, (0.5f + 1.0f / 60) * 0.5f, kTol);
+    // A new pace carries on from where the stride is, without a restart.
+    const float before = w.arm->transform.localPosition.x;
+    pace.Set(*a, 1.5f);
+    w.Seconds(0.4);
+    EXPECT_NEAR(w.arm->transform.localPosition.x, before + 0.4f * 0.5f * 1.5f, kTol);
+    // At pace 0 the stride holds its pose.
+    pace.Set(*a, 0);
+    const float held = w.arm->transform.localPosition.x;
+    w.Seconds(0.3);
+    EXPECT_NEAR(w.arm->transform.localPosition.x, held, kTol);
+    EXPECT_EQ(a->currentState(), "stride") << "stand needs moving cleared; the pace leads only into stride";
+}
+
+TEST(Animator, FloatConditionsCompareAgainstTheirBounds) {
+    // Steps of (moving, pace), one frame each, and the state after it. One transition a frame:
+    // stand -> stride -> dash takes two; dash waits for the pace to fall below 2.
+    struct Step {
+        bool moving;
+        float pace;
+        const char* state;
+    };
+    const Step steps[] = {
+        {true, 0.05f, "stand"},  // not above 0.1
+        {true, 0.1f, "stand"},   // "greater" is strict
+        {true, 5, "stride"},
+        {true, 5, "dash"},
+        {true, 2.5f, "dash"},    // between the bounds: stays
+        {true, 2, "dash"},       // "less" is strict
+        {true, 1.9f, "stride"},
+        {false, 1.9f, "stand"},
+    };
+    AnimWorld w;
+    Animator* a = AddStrider(w);
+    w.world->Frames(1);
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE("step " + std::to_string(i++));
+        a->SetBool("moving", s.moving);
+        a->SetFloat("pace", s.pace);
+        w.world->Frames(1);
+        EXPECT_EQ(a->currentState(), s.state);
+    }
+}
+
 } // namespace
 } // namespace pt

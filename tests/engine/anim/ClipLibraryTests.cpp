@@ -39,8 +39,24 @@ TEST(ClipLibrary, BrokenFilesNameTheKeyAtFault) {
          "animator 'K'.transitions[0]: a transition needs \"when\" or \"exitTime\""},
         {R"({"animators": [{"name": "K", "states": ["idle", "walk"], "parameters": {"walk": false}, "transitions": [{"from": "idle", "to": "walk", "when": {"wlak": true}}]}]})",
          "animator 'K'.transitions[0].when.wlak: the set-up declares no parameter 'wlak'"},
-        {R"({"animators": [{"name": "K", "states": ["idle"], "parameters": {"walk": 0}}]})",
-         "animator 'K'.parameters.walk: expected true or false"},
+        {R"({"animators": [{"name": "K", "states": ["idle"], "parameters": {"walk": "yes"}}]})",
+         "animator 'K'.parameters.walk: expected true or false (a bool parameter) or a number (a float one)"},
+        // A state's speed follows a float parameter the set-up declares.
+        {R"({"animators": [{"name": "K", "states": [{"name": "walk", "speedParameter": "rate"}], "parameters": {"rtae": 1}}]})",
+         "animator 'K'.states[0].speedParameter: the set-up declares no parameter 'rate'"},
+        {R"({"animators": [{"name": "K", "states": [{"name": "walk", "speedParameter": "walk"}], "parameters": {"walk": false}}]})",
+         "animator 'K'.states[0].speedParameter: 'walk' is a bool parameter; a speed needs a float one"},
+        {R"({"animators": [{"name": "K", "states": [{"name": "walk", "speedParameter": 2}], "parameters": {"rate": 1}}]})",
+         "animator 'K'.states[0].speedParameter: expected the name of a float parameter"},
+        // A transition tests a bool against true or false, a float against a bound.
+        {R"({"animators": [{"name": "K", "states": ["idle", "run"], "parameters": {"speed": 0}, "transitions": [{"from": "idle", "to": "run", "when": {"speed": true}}]}]})",
+         "animator 'K'.transitions[0].when.speed: 'speed' is a float parameter: expected {\"greater\": number} or {\"less\": number}"},
+        {R"({"animators": [{"name": "K", "states": ["idle", "run"], "parameters": {"speed": 0}, "transitions": [{"from": "idle", "to": "run", "when": {"speed": {"above": 3}}}]}]})",
+         "animator 'K'.transitions[0].when.speed: 'speed' is a float parameter: expected {\"greater\": number} or {\"less\": number}"},
+        {R"({"animators": [{"name": "K", "states": ["idle", "run"], "parameters": {"speed": 0}, "transitions": [{"from": "idle", "to": "run", "when": {"speed": {"greater": "3"}}}]}]})",
+         "animator 'K'.transitions[0].when.speed.greater: expected a number"},
+        {R"({"animators": [{"name": "K", "states": ["idle", "run"], "parameters": {"run": false}, "transitions": [{"from": "idle", "to": "run", "when": {"run": {"greater": 0}}}]}]})",
+         "animator 'K'.transitions[0].when.run: 'run' is a bool parameter: expected true or false"},
         {R"({"animators": [{"name": "K", "states": ["idle", "idle"]}]})", "animator 'K'.states[1]: state 'idle' is listed twice"},
         {R"({"animators": [{"name": "K", "states": ["idle"], "default": "run"}]})",
          "animator 'K'.default: expected the name of one of its states"},
@@ -74,9 +90,24 @@ TEST(ClipLibrary, ReadsKeysAndSortsEvents) {
     EXPECT_EQ(sway.SampleVec(0.5f), (Vec3{0.5f, 0, 0}));
     EXPECT_EQ(sway.SampleVec(3), (Vec3{1, 0, 0})) << "the last key holds after it";
     EXPECT_NEAR(clips[3]->tracks[0].SampleRot(0.5f).EulerAngles().y, 45, 1e-3);
-    ASSERT_EQ(setups.size(), 2u);
+    ASSERT_EQ(setups.size(), 3u);
     EXPECT_EQ(setups[0]->transitions.size(), 6u);
     EXPECT_EQ(setups[0]->transitions[5].exitTime, 1);
+    // Names are bound to ids as the file is read.
+    const AnimatorController& strider = *setups[1];
+    ASSERT_EQ(strider.parameters.size(), 2u);
+    const int pace = strider.ParameterId("pace"), moving = strider.ParameterId("moving");
+    ASSERT_GE(pace, 0);
+    ASSERT_GE(moving, 0);
+    EXPECT_EQ(strider.parameters[pace].type, ParameterType::Float);
+    EXPECT_EQ(strider.parameters[pace].initial, 1);
+    EXPECT_EQ(strider.parameters[moving].type, ParameterType::Bool);
+    EXPECT_EQ(strider.states[1].speedParameterId, pace);
+    EXPECT_EQ(strider.states[0].speedParameterId, -1);
+    const AnimatorCondition& faster = strider.transitions[1].when[0];
+    EXPECT_EQ(faster.parameter, pace);
+    EXPECT_EQ(faster.test, AnimatorCondition::Test::Greater);
+    EXPECT_EQ(faster.value, 3);
 }
 
 TEST(ClipLibrary, ABrokenFileSpoilsOnlyItselfAndIsReportedOnce) {

@@ -28,6 +28,27 @@ TEST(ClipPlayer, SamplesAClipInGameTimeAndWrapsALoop) {
     EXPECT_NEAR(w.arm->transform.localPosition.x, 0.75f, kTol) << "speed 2 moves the clip twice as fast";
 }
 
+TEST(ClipPlayer, AClipIsFoundOnceAndDrivenByIdAfter) {
+    AnimWorld w;
+    auto* p = w.model->Add<ClipPlayer>();
+    const int sway = p->ClipId("sway");
+    EXPECT_EQ(p->ClipId("hold"), sway + 1) << "each clip its own id";
+    EXPECT_EQ(p->ClipId("sway"), sway) << "and the same one again";
+    ClipPlayerClip handle("sway");
+    EXPECT_EQ(handle.Id(*p), sway);
+    p->Play(handle.Id(*p));
+    p->SetSpeed(handle.Id(*p), 0.5f);
+    w.Seconds(0.5);
+    EXPECT_NEAR(w.arm->transform.localPosition.x, 0.25f, kTol) << "by id as by name";
+    EXPECT_EQ(p->speed("sway"), 0.5f);
+    // A handle that met one player finds its id again on another.
+    Object* other = w.scene().CreateObject("Other");
+    auto* q = other->Add<ClipPlayer>();
+    q->ClipId("wave");
+    EXPECT_EQ(handle.Id(*q), q->ClipId("sway"));
+    EXPECT_NE(handle.Id(*q), sway);
+}
+
 TEST(ClipPlayer, HigherLayerOneShotPlaysOverTheLoopThenGivesItBack) {
     AnimWorld w;
     auto* p = w.model->Add<ClipPlayer>();

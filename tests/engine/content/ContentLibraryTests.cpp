@@ -100,6 +100,45 @@ TEST_F(ContentTest, BuildsObjectsFieldsReferencesTemplatesAndIncludes) {
     EXPECT_NEAR(spawned->transform.position().x, 5.0f, 1e-6);
 }
 
+// A reference in content and a look-up at run time read a path the same way: "." and empty parts
+// stay, ".." steps up, and a name that is not there ends the walk even where the path comes back.
+TEST_F(ContentTest, ContentPathsFindWhatTheSamePathFindsAtRunTime) {
+    struct Case {
+        const char* path;
+        bool there;
+    };
+    const Case cases[] = {
+        {"Lid", true},          {"./Lid", true},           {"Box//Inner", true}, {"Lid/", true},   {"Box/Inner/../../Lid", true},
+        {"Box/..", true},       {".", true},               {"Nope/../Lid", false}, {"Box/Inner/Lid", false}, {"Box/Lid", false},
+    };
+    auto crate = [&](const std::string& path) {
+        content.Write("templates/Crate.json", R"({"name": "Crate", "children": [
+            {"name": "Box", "children": [{"name": "Inner", "components": [{"type": "TestProbe", "target": ")" + path + R"("}]}]},
+            {"name": "Lid"}]})");
+    };
+    content.Write("scenes/S.json", R"({"objects": [{"name": "Here"}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        test::World world(content.path());
+        world.Load("S");
+        crate("Lid");
+        Object* plain = world->Spawn("Crate", {0, 0, 0}, Quat::Identity());
+        ASSERT_TRUE(plain);
+        Object* found = plain->Find(c.path);
+        EXPECT_EQ(found != nullptr, c.there) << "at run time";
+
+        crate(c.path);
+        test::World bound(content.path());
+        bound.Load("S");
+        if (!c.there) bound.ExpectErrors();
+        Object* spawned = bound->Spawn("Crate", {0, 0, 0}, Quat::Identity());
+        ASSERT_EQ(spawned != nullptr, c.there) << "in content";
+        if (spawned) {
+            EXPECT_EQ(spawned->Find("Box/Inner")->Get<Probe>()->target.Get(), spawned->Find(c.path));
+        }
+    }
+}
+
 struct BrokenCase {
     const char* label;
     const char* scene;

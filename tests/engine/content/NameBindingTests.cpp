@@ -21,7 +21,7 @@ void WriteAssets(test::ContentFolder& c) {
     c.Write("clips/Walker.json", R"({
         "clips": [{"name": "idle", "length": 1, "tracks": [{"part": ".", "position": [[0, [0, 0, 0]]]}]},
                   {"name": "walk", "length": 1, "tracks": [{"part": ".", "position": [[0, [0, 0, 0]]]}]}],
-        "animators": [{"name": "Walker", "states": ["idle", "walk"], "parameters": {"run": false},
+        "animators": [{"name": "Walker", "states": ["idle", "walk"], "parameters": {"run": false, "pace": 1},
                        "transitions": [{"from": "idle", "to": "walk", "when": {"run": true}}]}]})");
 }
 
@@ -113,6 +113,41 @@ TEST(NameBinding, AParameterTheSetUpLacksIsRefusedAtLoadAndWhereCodeSetsIt) {
     animator->SetBool("run", true);
     w.Frames(2);
     EXPECT_EQ(animator->currentState(), "walk");
+}
+
+TEST(NameBinding, ABindingThatSetsAParameterOfTheOtherTypeIsRefused) {
+    struct Case {
+        const char* op;
+        const char* args;
+        const char* problem;  // "" = the scene loads
+    };
+    const Case cases[] = {
+        {"SetFloat", R"(["pace", 2.5])", ""},
+        {"SetBool", R"(["run", true])", ""},
+        {"SetFloat", R"(["run", 2])", "animator set-up 'Walker': 'run' is a bool parameter, not a float parameter"},
+        {"SetBool", R"(["pace", true])", "animator set-up 'Walker': 'pace' is a float parameter, not a bool parameter"},
+        {"SetFloat", R"(["paec", 1])", "animator set-up 'Walker' has no float parameter 'paec' (nearest: pace)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + c.args);
+        test::ContentFolder content;
+        WriteAssets(content);
+        content.Write("scenes/S.json", std::string(R"({"objects": [
+            {"name": "Walker", "components": [{"type": "Animator", "controller": "Walker"}]},
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                {"name": "Go", "components": [{"type": "RectTransform"}, {"type": "Image"},
+                    {"type": "Button", "onClick": [{"target": "Walker", "op": ")") + c.op + R"(", "args": )" + c.args + R"(}]}]}]}]})");
+        test::World w(content.path());
+        std::string error;
+        const bool loaded = w->LoadNow("S", &error);
+        if (*c.problem == 0) {
+            EXPECT_TRUE(loaded) << error;
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(error.find("object 'Canvas/Go': component Button: field 'onClick[0]'"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
 }
 
 using test::RunGame;

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "engine/runtime/Scene.hpp"
 #include "engine/store/IntStore.hpp"
 #include "support/TempFolder.hpp"
+#include "support/TextFile.hpp"
 
 namespace pt {
 namespace {
@@ -41,10 +41,7 @@ public:
     // them; empty if they never finish.
     std::string WaitFor(Scene& scene, int runs) const {
         for (int i = 0; i < 1000; ++i) {
-            std::ifstream in(log());
-            std::stringstream s;
-            s << in.rdbuf();
-            std::string text = s.str();
+            std::string text = test::ReadText(log());
             int done = 0;
             for (size_t p = text.find("done "); p != std::string::npos; p = text.find("done ", p + 1)) ++done;
             if (done >= runs) return text;

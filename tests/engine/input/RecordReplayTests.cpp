@@ -16,17 +16,11 @@
 #include "engine/ui/Ui.hpp"
 #include "engine/ui/UiBuilder.hpp"
 #include "support/TempFolder.hpp"
+#include "support/TextFile.hpp"
 #include "support/World.hpp"
 
 namespace pt {
 namespace {
-
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // A world with a stick and a pause button, and a log of everything input said each frame.
 class HudRun {
@@ -128,7 +122,7 @@ TEST(RecordReplay, TheFileIsReadableText) {
         in.Tap({640, 50});
         r.Frame();
     }
-    EXPECT_EQ(ReadAll(file),
+    EXPECT_EQ(test::ReadText(file),
               "pawtrail-input 1\n"
               "# frame N axis NAME VALUE | frame N button NAME down|up | frame N key NAME down|up | frame N tap X Y\n"
               "screen 1280 720\n"

@@ -4,7 +4,6 @@
 // (screenshots/).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -13,35 +12,35 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ModelLibrary.hpp"
 #include "engine/render/ModelRenderer.hpp"
-#include "engine/render/RenderSurface.hpp"
 #include "engine/render/SceneLook.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
-#include "support/World.hpp"
 #include "engine/ui/UiBuilder.hpp"
+#include "support/OffscreenPicture.hpp"
+#include "support/RunGame.hpp"
+#include "support/World.hpp"
 
 namespace pt {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 360;
 
+using test::At;
+using test::Changed;
+
 class Screenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        surface_ = RenderSurface::OpenOffscreen(kWidth, kHeight, error);
-        // No silent pass: a machine without a working GL ES 3.0 must say so.
-        ASSERT_TRUE(surface_) << "cannot draw offscreen on this machine: " << error
-                              << " (needs SDL's offscreen driver and Mesa's EGL; see tools/packages.txt)";
         world_ = std::make_unique<test::World>();
-        renderer().SetScreenSize(kWidth, kHeight);
-        ASSERT_TRUE(renderer().StartDrawing(error)) << error;
+        std::string error;
+        // No silent pass: a machine without a working GL ES 3.0 must say so.
+        ASSERT_TRUE(picture_.Open(world_->scene(), error)) << "cannot draw offscreen on this machine: " << error << test::kOffscreenNeeds;
     }
     void TearDown() override {
         world_.reset();  // GL objects go while the context is still there
-        surface_.reset();
+        picture_.Close();
     }
 
     test::World& world() { return *world_; }
@@ -50,12 +49,7 @@ protected:
     // Plays a few frames, draws, keeps the picture as screenshots/<name>.png.
     Bitmap Shoot(const std::string& name) {
         world().Frames(2);
-        Bitmap b = renderer().Capture();
-        std::filesystem::path dir = std::filesystem::path(PT_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(WritePng(dir / (name + ".png"), b, error)) << error;
-        return b;
+        return picture_.Take(name);
     }
 
     Vec2 Project(const std::string& cameraPath, const std::string& objectPath) {
@@ -63,28 +57,28 @@ protected:
         Vec3 s = cam->WorldToScreen(world()->Find(objectPath)->transform.position(), kWidth, kHeight);
         return {s.x, s.y};
     }
+    // A fountain of sparks on the lawn in the main camera's view, added or blended.
+    Object* AddSparks(bool additive) {
+        Object* sparks = world()->CreateObject("Sparks");
+        sparks->transform.SetPosition({0, 0, -3});
+        auto* fx = sparks->Add<ParticleEffect>();
+        fx->rate = 200;
+        fx->startSize = 0.4f;
+        fx->additive = additive;
+        return sparks;
+    }
     Vec2 Centre(const std::string& uiPath) {
         UiRect r = world()->ui().ScreenRect(*world()->Find(uiPath)->Get<RectTransform>());
         return r.center();
     }
 
 private:
-    std::unique_ptr<RenderSurface> surface_;
+    test::OffscreenPicture picture_{kWidth, kHeight};
     std::unique_ptr<test::World> world_;
 };
 
-Color At(const Bitmap& b, Vec2 p) { return b.At(static_cast<int>(p.x), static_cast<int>(p.y)); }
-
 bool Near(Color a, Color b, float tolerance = 0.04f) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-// Share of pixels that differ between two pictures of the same size.
-double Changed(const Bitmap& a, const Bitmap& b) {
-    size_t n = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4)
-        if (std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) + std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 24) ++n;
-    return static_cast<double>(n) / static_cast<double>(a.rgba.size() / 4);
 }
 
 // Distinct colours, in coarse steps: a blank picture has one.
@@ -171,11 +165,7 @@ TEST_F(Screenshot, NoCameraOnGivesBlackAndAMissingMaterialIsMagenta) {
 
 TEST_F(Screenshot, ParticleSparksGlowWhereTheyAre) {
     world().Load("TestShapes");
-    Object* sparks = world()->CreateObject("Sparks");
-    sparks->transform.SetPosition({0, 0, -3});
-    auto* fx = sparks->Add<ParticleEffect>();
-    fx->rate = 200;
-    fx->startSize = 0.4f;
+    Object* sparks = AddSparks(true);
     world().Frames(30);  // half a second of sparks
     Bitmap lit = Shoot("TestShapes_sparks");
     EXPECT_GT(renderer().stats().particlesDrawn, 50);
@@ -452,12 +442,7 @@ class Dimming : public Screenshot, public ::testing::WithParamInterface<bool> {}
 
 TEST_P(Dimming, MixesEveryPixelWithItsColour) {
     world().Load("TestShapes");
-    Object* sparks = world()->CreateObject("Sparks");
-    sparks->transform.SetPosition({0, 0, -3});
-    auto* fx = sparks->Add<ParticleEffect>();
-    fx->rate = 200;
-    fx->startSize = 0.4f;
-    fx->additive = GetParam();
+    AddSparks(GetParam());
     Object* canvas = test::MakeCanvas(world().scene());
     test::MakeRect(world().scene(), canvas, "Badge", {0, 0}, {120, 60})->Add<Image>()->color = {0.9f, 0.8f, 0.2f, 0.7f};
     world().Frames(30);
@@ -493,9 +478,8 @@ INSTANTIATE_TEST_SUITE_P(Sparks, Dimming, ::testing::Values(false, true), [](con
 TEST(ScreenshotFlag, WritesAPngOfTheAskedSize) {
     test::TempFolder dir("pawtrail-shot");
     std::string png = (dir / "shot.png").string();
-    std::string cmd = std::string(PT_BINARY_DIR) + "/app/pawtrail --screenshot " + png +
-                      " --scene TestShapes --seconds 0.05 --size 320x200 --data-dir " + dir.path().string() + " > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    auto shot = test::RunGame("--screenshot " + png + " --scene TestShapes --seconds 0.05 --size 320x200 --data-dir " + dir.path().string());
+    ASSERT_EQ(shot.code, 0) << shot.out;
     std::ifstream in(png, std::ios::binary);
     unsigned char h[24] = {};
     in.read(reinterpret_cast<char*>(h), sizeof h);
@@ -504,8 +488,7 @@ TEST(ScreenshotFlag, WritesAPngOfTheAskedSize) {
     EXPECT_EQ((h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19], 320);
     EXPECT_EQ((h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23], 200);
 
-    std::string bad = std::string(PT_BINARY_DIR) + "/app/pawtrail --screenshot " + png + " --scene TestShapes --size 320by200 2> /dev/null";
-    EXPECT_EQ(WEXITSTATUS(std::system(bad.c_str())), 2) << "a bad size is refused";
+    EXPECT_EQ(test::RunGame("--screenshot " + png + " --scene TestShapes --size 320by200").code, 2) << "a bad size is refused";
 }
 
 } // namespace

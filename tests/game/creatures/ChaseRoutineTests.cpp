@@ -2,6 +2,7 @@
 // both animation modes, the raise of the detection distance, the bite's timing and what it hits.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -348,21 +349,44 @@ TEST(PlayerFind, InAnimatorModeBacksAwayFromAKittenThatKeepsItsDistance) {
     EXPECT_NEAR(rig.distance(), 12, 2 * kDt) << "until the kitten is out of its detection distance";
 }
 
+// The run's rate while pursuing: doubled by AnimSpped (legacy mode), and with a stride speed the
+// creature's speed over it, so its feet keep pace with the ground.
 struct SpeedCase {
+    Anim mode;
     bool animSpped;
-    float speed;
+    float stride;  // EnemyAnimations.runStrideSpeed
+    int moveSpeed;
+    float speed;   // the run's playback speed
+    friend void PrintTo(const SpeedCase& c, std::ostream* os) {
+        *os << NameOf(c.mode) << (c.animSpped ? " AnimSpped" : "") << " stride " << c.stride << " at " << c.moveSpeed;
+    }
 };
 class RunClip : public ::testing::TestWithParam<SpeedCase> {};
 
-TEST_P(RunClip, PlaysAtDoubleSpeedWithAnimSpped) {
-    CreatureRig rig(Chase::PlayerFind, Anim::Legacy, 6);
-    rig.chase->AnimSpped = GetParam().animSpped;
+TEST_P(RunClip, PlaysAtTheRateOfItsStrideAndDoubleWithAnimSpped) {
+    const SpeedCase& c = GetParam();
+    CreatureRig rig(c.mode == Anim::Animator ? Chase::RunAway : Chase::PlayerFind, c.mode, 6);
+    rig.chase->AnimSpped = c.animSpped;
+    rig.chase->MoveSpeed = c.moveSpeed;
+    rig.creature->Get<EnemyAnimations>()->runStrideSpeed = c.stride;
     rig.world.Frames(2, kDt);
-    ASSERT_TRUE(rig.clips->IsPlaying("CreatureRun"));
-    EXPECT_EQ(rig.clips->speed("CreatureRun"), GetParam().speed);
+    if (c.mode == Anim::Legacy) {
+        ASSERT_TRUE(rig.clips->IsPlaying("CreatureRun"));
+        EXPECT_EQ(rig.clips->speed("CreatureRun"), c.speed);
+        return;
+    }
+    ASSERT_EQ(rig.animator->currentState(), "CreatureRun");
+    const ClipInstance* run = rig.animator->mixer().Find("CreatureRun");
+    ASSERT_NE(run, nullptr);
+    EXPECT_FLOAT_EQ(run->speed, c.speed) << "the set-up's run state follows \"runRate\"";
+    EXPECT_FLOAT_EQ(rig.animator->GetFloat("runRate"), c.speed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chase, RunClip, ::testing::Values(SpeedCase{false, 1}, SpeedCase{true, 2}));
+INSTANTIATE_TEST_SUITE_P(Chase, RunClip,
+                         ::testing::Values(SpeedCase{Anim::Legacy, false, 0, 1, 1}, SpeedCase{Anim::Legacy, true, 0, 1, 2},
+                                           SpeedCase{Anim::Legacy, false, 2, 3, 1.5f}, SpeedCase{Anim::Legacy, true, 2, 3, 3},
+                                           SpeedCase{Anim::Animator, false, 0, 3, 1}, SpeedCase{Anim::Animator, false, 2, 3, 1.5f},
+                                           SpeedCase{Anim::Animator, true, 2, 1, 0.5f}));
 
 TEST(ChaseRoutine, AMissingModelIsNamedOnce) {
     CreatureRig rig(Chase::PlayerFind, Anim::Legacy, 6);

@@ -7,12 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/anim/Animator.hpp"
-#include "engine/anim/ClipPlayer.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/AudioSource.hpp"
-#include "engine/physics/BoxCollider.hpp"
-#include "engine/physics/CharacterMover.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/creatures/ChaseRoutine.hpp"
 #include "game/creatures/EnemyAnimations.hpp"
@@ -22,6 +18,7 @@
 #include "game/creatures/PlayerFind1.hpp"
 #include "game/creatures/RunAway.hpp"
 #include "game/player/PlayerHealthBehaviour.hpp"
+#include "support/RigParts.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -48,11 +45,7 @@ struct Target {
         object = world->CreateObject(std::move(name));
         object->tag = std::move(tag);
         object->transform.SetPosition(at);
-        auto* mover = object->Add<CharacterMover>();
-        mover->height = 0.7f;
-        mover->radius = 0.3f;
-        mover->center = {0, 0.36f, 0};
-        mover->Refresh();
+        AddKittenMover(*object, CharacterMover{}.skinWidth);  // the mover's own default skin
         object->Add<AudioSource>()->playOnAwake = false;
         health = object->Add<PlayerHealthBehaviour>();
         bar = world->CreateObject(object->name + "Bar")->Add<Image>();
@@ -90,13 +83,10 @@ struct CreatureRig {
         set->run = "CreatureRun";
         set->attack = "CreatureAttack";
         creature->Add<AudioSource>()->playOnAwake = false;
-        model = world->CreateObject("Model", creature);
-        if (mode == Anim::Animator) {
-            animator = model->Add<Animator>();
-            animator->controller = "Creature";
-        } else {
-            clips = model->Add<ClipPlayer>();
-        }
+        ModelPart part = AddModel(world.scene(), *creature, mode == Anim::Animator, "Creature");
+        model = part.model;
+        animator = part.animator;
+        clips = part.clips;
         chase->b_Animator = mode == Anim::Animator;
         chase->mainModel = model;
         chase->Player = kitten.object;
@@ -105,12 +95,7 @@ struct CreatureRig {
     Scene* operator->() const { return &world.scene(); }
     Vec3 position() const { return creature->transform.position(); }
     float distance() const { return Distance(position(), kitten.object->transform.position()); }
-    int bites() const {
-        int n = 0;
-        for (const auto& p : world.scene().audio().plays())
-            if (p.sound == "bite") ++n;
-        return n;
-    }
+    int bites() const { return static_cast<int>(world.scene().audio().PlaysOf("bite").size()); }
 
     mutable World world;
     Target kitten;

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/anim/Animator.hpp"
-#include "engine/anim/ClipPlayer.hpp"
 #include "game/creatures/EnemyAnimations.hpp"
 #include "game/creatures/PlayerFollow.hpp"
 #include "game/player/PlayerMove.hpp"
+#include "support/RigParts.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -30,15 +29,11 @@ struct FollowRig {
         auto* set = follower->Add<EnemyAnimations>();
         set->idle = "CreatureIdle";
         set->run = "CreatureRun";
-        Object* model = world->CreateObject("Model", follower);
-        if (animatorMode) {
-            animator = model->Add<Animator>();
-            animator->controller = "Creature";
-        } else {
-            clips = model->Add<ClipPlayer>();
-        }
+        ModelPart part = AddModel(world.scene(), *follower, animatorMode, "Creature");
+        animator = part.animator;
+        clips = part.clips;
         follow->b_Animator = animatorMode;
-        follow->mainModel = model;
+        follow->mainModel = part.model;
         follow->Player = kitten;
     }
     Vec3 position() const { return follower->transform.position(); }
@@ -110,6 +105,30 @@ TEST(PlayerFollow, TakesTheKittensSprintSpeed) {
     rig.world.Seconds(0.5, kDt);
     EXPECT_EQ(rig.follow->MoveSpeed, 12);
     EXPECT_NEAR(rig.position().z, 6, 12 * kDt);
+}
+
+// With a stride speed the run plays at the kitten's speed over it, in either mode; without one it
+// keeps its own rate.
+TEST(PlayerFollow, PacesItsRunToTheSpeedItTakes) {
+    struct Case {
+        bool animatorMode;
+        float stride, kittenSpeed, rate;
+    };
+    for (const Case& c : {Case{false, 0, 12, 1}, Case{false, 4, 12, 3}, Case{true, 4, 6, 1.5f}, Case{true, 4, 0, 0}}) {
+        SCOPED_TRACE(std::string(c.animatorMode ? "animator" : "legacy") + " stride " + std::to_string(c.stride) + " at " +
+                     std::to_string(c.kittenSpeed));
+        FollowRig rig({0, 0, 30}, c.animatorMode);
+        rig.follow->DetectDistance = 50;
+        rig.follower->Get<EnemyAnimations>()->runStrideSpeed = c.stride;
+        rig.legs->speed = c.kittenSpeed;
+        rig.world.Frames(2, kDt);
+        if (rig.clips) {
+            EXPECT_FLOAT_EQ(rig.clips->speed("CreatureRun"), c.rate);
+            continue;
+        }
+        ASSERT_EQ(rig.animator->currentState(), "CreatureRun");
+        EXPECT_FLOAT_EQ(rig.animator->mixer().Find("CreatureRun")->speed, c.rate);
+    }
 }
 
 TEST(PlayerFollow, WalksStraightThroughTheAirAtAKittenAbove) {

@@ -3,8 +3,6 @@
 // broken menu named when it is made.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -18,13 +16,6 @@
 
 namespace pt {
 namespace {
-
-std::string RealSound(const std::string& name) {
-    std::ifstream in(ContentLibrary::DefaultFolder() / "sounds" / (name + ".json"));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 constexpr const char* kMenu = R"({"objects": [
     {"name": "Music", "components": [{"type": "AudioSource", "clip": "music", "loop": true}]},
@@ -46,8 +37,8 @@ protected:
     void SetUp() override {
         content_.Write("scenes/Menu.json", kMenu);
         content_.Write("scenes/Inapp.json", R"({"objects": []})");
-        content_.Write("sounds/click.json", RealSound("click"));
-        content_.Write("sounds/music.json", RealSound("music"));
+        content_.CopyFromGame("sounds/click.json");
+        content_.CopyFromGame("sounds/music.json");
         world_ = std::make_unique<test::World>(content_.path());
     }
     test::World& w() { return *world_; }

@@ -2,8 +2,6 @@
 // before its audio source starts, and once the kept one is removed the next copy takes over.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -17,10 +15,7 @@ namespace {
 class MusicOnTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream in(ContentLibrary::DefaultFolder() / "sounds" / "music.json");
-        std::stringstream s;
-        s << in.rdbuf();
-        content_.Write("sounds/music.json", s.str());
+        content_.CopyFromGame("sounds/music.json");
         content_.Write("scenes/WithMusic.json", R"({"objects": [{"name": "Music", "components": [
             {"type": "MusicOn"}, {"type": "AudioSource", "clip": "music", "loop": true}]}]})");
         content_.Write("scenes/Other.json", R"({"objects": [{"name": "Something"}]})");

@@ -26,21 +26,15 @@ protected:
     // Loads the level scene for `level`; `records` may change that level's objective record
     // before the tracker reads it; then plays through the opening and the briefing to the controls.
     void Begin(int level, const std::function<void(QuestID&)>& records = {}, bool toControls = true) {
-        store().WriteInt("Level", level);
-        w.Load("MainScene");
-        gm = GameManager::Instance;
-        ASSERT_NE(gm, nullptr);
-        quest = gm->object().Get<QuestGame>();
-        ASSERT_NE(quest, nullptr) << "the tracker sits on the controller's object";
-        ASSERT_GT(quest->QID.size(), static_cast<size_t>(level));
-        if (records) records(quest->QID[static_cast<size_t>(level)]);
-        w.Frames(1);
-        levelStart = now();
-        if (!toControls) return;
-        double pan = RunUntilPan();
-        ASSERT_GE(pan, 0);
-        RunUntil(pan + gm->CutSceneNo[static_cast<size_t>(gm->ID)].TimeOfScene + 2 * kDt);
-        ASSERT_TRUE(shown(gm->InfoBox));
+        Play(level, [&] {
+            quest = gm->object().Get<QuestGame>();
+            ASSERT_NE(quest, nullptr) << "the tracker sits on the controller's object";
+            ASSERT_GT(quest->QID.size(), static_cast<size_t>(level));
+            if (records) records(quest->QID[static_cast<size_t>(level)]);
+        });
+        if (HasFatalFailure() || !toControls) return;
+        RunUntilBriefing();
+        if (HasFatalFailure()) return;
         Click("GameCanvas/InfoBox/OK");
         w.Frames(1);
     }

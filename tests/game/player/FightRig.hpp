@@ -25,6 +25,7 @@
 #include "game/player/PlayerAnimationC.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerHealthBehaviour.hpp"
+#include "support/RigParts.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -48,9 +49,7 @@ struct FightRig {
     enum class Mode { Legacy, Animator };
 
     explicit FightRig(Mode mode = Mode::Legacy) : world(content.path()) {
-        Object* ground = world->CreateObject("Ground");
-        ground->transform.SetPosition({0, -0.5f, 0});
-        ground->Add<BoxCollider>()->size = {100, 1, 100};
+        AddFloor(world.scene(), 100);
 
         level = world->CreateObject("GameManager");
         level->Add<AudioSource>()->playOnAwake = false;
@@ -74,12 +73,7 @@ struct FightRig {
 
         kitten = world->CreateObject("Kitten");
         kitten->tag = "Player";
-        mover = kitten->Add<CharacterMover>();
-        mover->height = 0.7f;
-        mover->radius = 0.3f;
-        mover->center = {0, 0.36f, 0};
-        mover->skinWidth = 0.04f;
-        mover->Refresh();
+        mover = AddKittenMover(*kitten);
         kitten->Add<AudioSource>()->playOnAwake = false;
         controller = kitten->Add<PlayerController>();
         controller->GameManage = level;
@@ -99,16 +93,13 @@ struct FightRig {
         attack->SpecialMele = "TestBolt";
         attack->Attacksound = "bite";
         attack->SpecialSound = "pop";
-        model = world->CreateObject("Model", kitten);
+        ModelPart part = AddModel(world.scene(), *kitten, mode == Mode::Animator, "KittenPlayer");
+        model = part.model;
+        animator = part.animator;
+        clips = part.clips;
         anim->mainModel = model;
         anim->attack = "kitten_attack";
         anim->specialAttack = "kitten_special";
-        if (mode == Mode::Animator) {
-            animator = model->Add<Animator>();
-            animator->controller = "KittenPlayer";
-        } else {
-            clips = model->Add<ClipPlayer>();
-        }
         attack->b_Animator = mode == Mode::Animator;
         world.Frames(2, kDt);
     }

@@ -4,14 +4,11 @@
 // animator on the kitten's set-up (animator mode). The clips come from the game's content, so the clip names are real.
 #include <memory>
 
-#include "engine/anim/Animator.hpp"
-#include "engine/anim/ClipPlayer.hpp"
 #include "engine/input/Input.hpp"
-#include "engine/physics/BoxCollider.hpp"
-#include "engine/physics/CharacterMover.hpp"
 #include "game/player/PlayerAnimationC.hpp"
 #include "game/player/PlayerInputControllerC.hpp"
 #include "game/player/PlayerMove.hpp"
+#include "support/RigParts.hpp"
 #include "support/World.hpp"
 
 namespace pt::test {
@@ -22,21 +19,12 @@ struct KittenRig {
     enum class Mode { Legacy, Animator };
 
     explicit KittenRig(Mode mode = Mode::Legacy, bool floor = true) {
-        if (floor) {
-            Object* ground = world->CreateObject("Ground");
-            ground->transform.SetPosition({0, -0.5f, 0});
-            ground->Add<BoxCollider>()->size = {200, 1, 200};
-        }
+        if (floor) AddFloor(world.scene(), 200);
         kitten = world->CreateObject("Kitten");
         kitten->tag = "Player";
         // High above a missing floor it is airborne for good; on the floor it lands at once.
         kitten->transform.SetPosition({0, floor ? 0.0f : 50.0f, 0});
-        mover = kitten->Add<CharacterMover>();
-        mover->height = 0.7f;
-        mover->radius = 0.3f;
-        mover->center = {0, 0.36f, 0};
-        mover->skinWidth = 0.04f;
-        mover->Refresh();
+        mover = AddKittenMover(*kitten);
         move = kitten->Add<PlayerMove>();
         input = kitten->Add<PlayerInputControllerC>();
         anim = kitten->Add<PlayerAnimationC>();

@@ -174,6 +174,65 @@ TEST(PlayerAnimationC, StartAppliesTheRunSpeedInEitherMode) {
     EXPECT_FLOAT_EQ(animated.animatorOnModel->speed, 1.7f);
 }
 
+// The walk and run rates follow the ground speed of the kitten's last move over each clip's
+// stride speed (6 and 12 here, as the kitten's content has them), in either mode; a fling does
+// not spin the legs past 3 times their rate.
+struct Pace {
+    const char* name;
+    float h, v;
+    bool sprint;
+    float walkSpeed;  // PlayerInputControllerC's, for a fling
+    float walkRate, runRate;
+};
+
+class GaitPace : public ::testing::TestWithParam<Pace> {};
+
+TEST_P(GaitPace, RatesFollowTheGroundSpeed) {
+    const Pace& p = GetParam();
+    for (auto mode : {KittenRig::Mode::Legacy, KittenRig::Mode::Animator}) {
+        SCOPED_TRACE(mode == KittenRig::Mode::Legacy ? "legacy" : "animator");
+        KittenRig rig(mode);
+        rig.anim->walkStrideSpeed = 6;
+        rig.anim->runStrideSpeed = 12;
+        rig.anim->runMaxAnimationSpeed = 1.5f;  // the run's start-up speed stays a factor in legacy mode
+        rig.input->walkSpeed = p.walkSpeed;
+        rig.Settle();
+        rig.keys().SetAxis("Horizontal", p.h);
+        rig.keys().SetAxis("Vertical", p.v);
+        rig.input->sprint = p.sprint;
+        rig.world.Frames(3, kFrame);
+        if (rig.animatorOnModel) {
+            EXPECT_NEAR(rig.animatorOnModel->GetFloat("walkRate"), p.walkRate, 1e-3f);
+            EXPECT_NEAR(rig.animatorOnModel->GetFloat("runRate"), p.runRate, 1e-3f);
+        } else {
+            EXPECT_NEAR(rig.clips->speed("kitten_walk"), p.walkRate, 1e-3f);
+            EXPECT_NEAR(rig.clips->speed("kitten_run"), 1.5f * p.runRate, 1e-3f);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kitten, GaitPace,
+                         ::testing::Values(Pace{"Standing", 0, 0, false, 6, 0, 0}, Pace{"HalfStick", 0, 0.5f, false, 6, 0.5f, 0.25f},
+                                           Pace{"Walking", 0, 1, false, 6, 1, 0.5f}, Pace{"Sprinting", 0, 1, true, 6, 2, 1},
+                                           Pace{"Diagonal", 1, 1, false, 6, 1.41421f, 0.70711f},
+                                           Pace{"Flung", 0, 1, false, 30, 3, 2.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayerAnimationC, WithoutStrideSpeedsTheGaitsKeepTheirRates) {
+    KittenRig legacy;
+    legacy.Settle();
+    legacy.keys().SetAxis("Vertical", 0.5f);
+    legacy.world.Frames(3, kFrame);
+    EXPECT_FLOAT_EQ(legacy.clips->speed("kitten_walk"), 1);
+    EXPECT_FLOAT_EQ(legacy.clips->speed("kitten_run"), 1);
+
+    KittenRig animated(KittenRig::Mode::Animator);
+    animated.Settle();
+    animated.keys().SetAxis("Vertical", 0.5f);
+    animated.world.Frames(3, kFrame);
+    EXPECT_FLOAT_EQ(animated.animatorOnModel->GetFloat("walkRate"), 1) << "as the set-up declares it";
+}
+
 TEST(PlayerAnimationC, EmptyReferencesBecomeItsOwnObject) {
     World world;
     Object* kitten = world->CreateObject("Kitten");
