@@ -8,6 +8,8 @@
 //                          so the figure compares across machines and loads
 //   allocs_per_frame       heap allocations of the game's code per drawn frame; goal 0 (with
 //                          PT_ALLOC_TRACE=N, the call stacks of N frames' go to stderr)
+//   allocating_frames      of the timed frames, those that allocated at all: a steady frame
+//                          allocates nothing, one where a dialog first opens lays its texts out
 //   draw calls and triangles come from the renderer's stats.
 #include <benchmark/benchmark.h>
 
@@ -69,7 +71,7 @@ void BM_LevelDraw_1280x720(benchmark::State& state) {
     std::vector<double> frames, passes;
     frames.reserve(kTimedFrames);
     passes.reserve(kTimedFrames);
-    long allocations = 0;
+    long allocations = 0, allocating = 0;
     for (auto _ : state) {
         gAllocations = 0;
         gCounting = true;
@@ -79,6 +81,7 @@ void BM_LevelDraw_1280x720(benchmark::State& state) {
         const auto t1 = Clock::now();
         gCounting = false;
         allocations += gAllocations;
+        allocating += gAllocations > 0;
         frames.push_back(Seconds(t0, t1));
         state.PauseTiming();
         passes.push_back(Yardstick(r));
@@ -92,6 +95,7 @@ void BM_LevelDraw_1280x720(benchmark::State& state) {
     state.counters["median_passes"] = s.median / yardstick;
     state.counters["p99_passes"] = s.p99 / yardstick;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames.size());
+    state.counters["allocating_frames"] = static_cast<double>(allocating);
     state.counters["draw_calls"] = r.stats().drawCalls;
     state.counters["meshes"] = r.stats().meshesDrawn;
     state.counters["triangles"] = r.stats().triangles;

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +37,14 @@ namespace {
 
 // ---- shaders
 
-const char* const kLitVs = R"(#version 300 es
+// The lit shader, made in variants: a texture, a sun highlight, the fog and a skin are each
+// compiled in only for the draws that need them (LitFeature). The software driver runs both ways
+// of a branch, even of a branch on a uniform, so a feature left to a branch would cost every
+// pixel of every draw. What can be worked out per vertex is: the sun's diffuse light and the
+// material's colour arrive as one colour, and a pixel adds its texture, highlight and fog.
+enum LitFeature : unsigned { kTextured = 1, kGloss = 2, kFog = 4, kSkinned = 8, kLitVariants = 16 };
+
+const char* const kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -52,75 +61,105 @@ uniform vec3 uToSun;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
-// A skinned model's joints: world matrix times inverse bind. With uSkinned on, the skin takes the
-// place of the instance matrix.
+uniform vec4 uMatColor;
+uniform vec2 uSurface;  // gloss, unlit
+#ifdef SKINNED
+// A skinned model's joints: world matrix times inverse bind, in the place of the instance matrix.
 uniform mat4 uJoints[48];
-uniform float uSkinned;
+#endif
+out vec4 vColor;  // the material's colour times the vertex's and the instance's, rgb lit
+#if defined(FOG) || defined(GLOSS)
 out vec3 vToEye;
+#endif
+#ifdef GLOSS
 out vec3 vNormal;
-out vec3 vLight;
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vColor;
+#endif
 void main() {
+#ifdef SKINNED
+    mat4 m = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+             aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+#else
     mat4 m = mat4(iM0, iM1, iM2, iM3);
-    if (uSkinned > 0.5) {
-        m = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
-            aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
-    }
+#endif
     vec4 w = m * vec4(aPos, 1.0);
     // Rotation times inverse scale: the inverse transpose of rotation times scale, without an
     // inverse per vertex.
     vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
     vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
-    vNormal = n;
-    // The sun's diffuse light is worked out here, per vertex: the software driver shades a
-    // thousand pixels for each vertex, and our shapes are faceted or finely divided.
-    vLight = uAmbient + uSun * max(dot(n, uToSun), 0.0);
-    // The way to the eye interpolates exactly (it is linear), so the fog's distance stays
-    // right across big triangles.
+    // The sun's diffuse light per vertex: the software driver shades a thousand pixels for each
+    // vertex, and our shapes are faceted or finely divided. An unlit material keeps its colour.
+    vec3 light = mix(uAmbient + uSun * max(dot(n, uToSun), 0.0), vec3(1.0), uSurface.y);
+    vec4 c = uMatColor * aColor * iColor;
+    vColor = vec4(c.rgb * light, c.a);
+#if defined(FOG) || defined(GLOSS)
+    // The way to the eye interpolates exactly (it is linear), so the fog's distance stays right
+    // across big triangles.
     vToEye = uCamPos - w.xyz;
+#endif
+#ifdef GLOSS
+    vNormal = n;
+#endif
+#ifdef TEXTURED
     vUv = aUv;
-    vColor = aColor * iColor;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kLitFs = R"(#version 300 es
+const char* const kLitFs = R"(
 precision highp float;
-in vec3 vToEye;
-in vec3 vNormal;
-in vec3 vLight;
-in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTex;
-uniform vec4 uMatColor;
+#if defined(FOG) || defined(GLOSS)
+in vec3 vToEye;
+#endif
+#ifdef GLOSS
+in vec3 vNormal;
 uniform vec3 uToSun;
 uniform vec3 uSun;
+uniform vec2 uSurface;  // gloss, unlit
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTex;
+#endif
+#ifdef FOG
 uniform vec3 uFogColor;
-uniform vec3 uFog;      // start, end, on
-uniform vec3 uSurface;  // gloss, unlit, textured
-uniform vec4 uTint;     // a see-through veil over the whole screen: kept share in a, added colour in rgb
+uniform vec2 uFog;  // the fog's share is the distance times x plus y, clamped to 0..1
+#endif
+uniform vec4 uTint;  // a see-through veil over the whole screen: kept share in a, added colour in rgb
 out vec4 fragColor;
 void main() {
-    // Branches on uniforms: the software driver skips what a material does not use.
-    vec4 base = uMatColor * vColor;
-    if (uSurface.z > 0.0) base *= texture(uTex, vUv);
-    vec3 lit = base.rgb * vLight;
-    if (uSurface.x > 0.0) {
-        vec3 n = normalize(vNormal);
-        float shine = uSurface.x * pow(max(dot(n, normalize(uToSun + normalize(vToEye))), 0.0), 8.0 + 56.0 * uSurface.x) *
-                      step(0.0, dot(n, uToSun));
-        lit += uSun * shine;
-    }
-    vec3 c = mix(lit, base.rgb, uSurface.y);
-    if (uFog.z > 0.0) {
-        float fog = clamp((length(vToEye) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-        c = mix(c, uFogColor, fog);
-    }
+    vec4 base = vColor;
+#ifdef TEXTURED
+    base *= texture(uTex, vUv);
+#endif
+    vec3 c = base.rgb;
+#ifdef GLOSS
+    vec3 n = normalize(vNormal);
+    float shine = uSurface.x * pow(max(dot(n, normalize(uToSun + normalize(vToEye))), 0.0), 8.0 + 56.0 * uSurface.x) *
+                  step(0.0, dot(n, uToSun));
+    c += uSun * shine * (1.0 - uSurface.y);
+#endif
+#ifdef FOG
+    c = mix(c, uFogColor, clamp(length(vToEye) * uFog.x + uFog.y, 0.0, 1.0));
+#endif
     // Clamped first, as the picture would clamp it before a veil went over it.
     fragColor = vec4(clamp(c, 0.0, 1.0) * (1.0 - uTint.a) + uTint.rgb, base.a);
 }
 )";
+
+// The source of one variant: the version line, the features' defines, then the body.
+std::string VariantSource(const char* body, unsigned features) {
+    std::string s = "#version 300 es\n";
+    if (features & kTextured) s += "#define TEXTURED\n";
+    if (features & kGloss) s += "#define GLOSS\n";
+    if (features & kFog) s += "#define FOG\n";
+    if (features & kSkinned) s += "#define SKINNED\n";
+    return s + body;
+}
 
 // Blob shadows: a flat quad under each character whose darkness fades to nothing at the rim.
 const char* const kShadowVs = R"(#version 300 es
@@ -180,7 +219,7 @@ const char* const kParticleFs = R"(#version 300 es
 precision mediump float;
 in vec2 vLocal;
 in vec4 vColor;
-uniform vec4 uTint;  // blended sparks only: added ones keep the veil off
+uniform vec4 uTint;  // the veil: kept share in a, added colour in rgb
 out vec4 fragColor;
 void main() {
     float a = 1.0 - smoothstep(0.4, 1.0, length(vLocal));
@@ -203,7 +242,8 @@ void main() {
 }
 )";
 
-const char* const kUiFs = R"(#version 300 es
+// Two variants, as the lit shader's: plain quads (panels, bars) need no texture.
+const char* const kUiFs = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -211,7 +251,11 @@ uniform sampler2D uTex;
 uniform vec4 uTint;  // the veil over the quads under it
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 c = texture(uTex, vUv) * vColor;
+#else
+    vec4 c = vColor;
+#endif
     fragColor = vec4(c.rgb * (1.0 - uTint.a) + uTint.rgb, c.a);
 }
 )";
@@ -279,13 +323,31 @@ struct StreamBuffer {
 // Uniform locations, looked up once when the programs are linked.
 struct LitUniforms {
     GLint viewProj = -1, toSun = -1, sun = -1, ambient = -1, camPos = -1, fogColor = -1, fog = -1, matColor = -1, surface = -1;
-    GLint skinned = -1, joints = -1, tint = -1;
+    GLint joints = -1, tint = -1;
     static LitUniforms Of(GLuint p) {
         return {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uToSun"), glGetUniformLocation(p, "uSun"),
                 glGetUniformLocation(p, "uAmbient"), glGetUniformLocation(p, "uCamPos"), glGetUniformLocation(p, "uFogColor"),
                 glGetUniformLocation(p, "uFog"), glGetUniformLocation(p, "uMatColor"), glGetUniformLocation(p, "uSurface"),
-                glGetUniformLocation(p, "uSkinned"), glGetUniformLocation(p, "uJoints"), glGetUniformLocation(p, "uTint")};
+                glGetUniformLocation(p, "uJoints"), glGetUniformLocation(p, "uTint")};
     }
+};
+// One variant of the lit shader.
+struct LitProgram {
+    GLuint id = 0;
+    LitUniforms u;
+    unsigned frame = 0;  // the frame whose view, light and fog it was last given
+};
+struct UiProgram {
+    GLuint id = 0;
+    GLint proj = -1, tint = -1;
+};
+// What every lit draw of a frame shares.
+struct LitFrame {
+    Mat4 viewProj;
+    Vec3 toSun{}, camPos{};
+    Color sun, ambient, fogColor;
+    float fogScale = 0, fogOffset = 0;
+    Color tint{0, 0, 0, 0};  // the veil: added colour in rgb, kept share in a
 };
 struct ShadowUniforms {
     GLint viewProj = -1, camPos = -1, fog = -1, tint = -1;
@@ -298,7 +360,8 @@ struct ParticleUniforms {
 // the world and of the UI under them as these are drawn, rather than blended over them
 // afterwards: a colour c becomes c * (1 - kept) + added, the sum the blending would give, without
 // a second pass over every pixel. (Blended over a veiled colour, a veiled colour gives the veiled
-// blend, so see-through shapes, shadows and UI under the veil come out as before.)
+// blend, so see-through shapes, shadows and UI under the veil come out as before; added sparks
+// add their light at the veil's kept share and are held to what white becomes under the veil.)
 struct Veil {
     float kept = 0;   // the share of the veils' colour in the end
     Color added{0, 0, 0, 0};
@@ -321,13 +384,6 @@ struct GpuModelPart {
     float radius = 0;
 };
 
-// A model on the GPU: its parts, and a sphere round the whole at rest in the model's own space,
-// for leaving out a model that cannot be seen before its joints are worked out.
-struct GpuModel {
-    std::vector<GpuModelPart> parts;
-    Vec3 centre{};
-    float radius = 0;
-};
 
 // A joint may swing a part this much past its sphere at rest (a tail, a raised paw).
 constexpr float kSkinnedReach = 1.5f;
@@ -363,12 +419,42 @@ constexpr float kCoarseBelowPixels = 28;
 struct GpuMaterial {
     const Material* material = nullptr;
     GLuint texture = 0;  // 0: the white texture
+    // An opaque plain colour is drawn as a white surface of its gloss and light with the colour
+    // in each instance, so shapes of one mesh in many such colours are one draw. Otherwise this.
+    const GpuMaterial* batchAs = nullptr;
 };
 
 struct UiVertex {
     float x, y, u, v;
     Color color;
 };
+
+// A model on the GPU: its parts, and a sphere round the whole at rest in the model's own space,
+// for leaving out a model that cannot be seen before its joints are worked out.
+//
+// A still model (no skin, no clips) can also be drawn whole: per texture one mesh of its parts
+// placed at rest in the model's space, each part's colour in its vertices. Every renderer that
+// leaves the nodes at rest and paints the regions as one of the model's looks does is then an
+// instance of the same few draws, batched with the mesh renderers.
+struct StillLook {
+    std::vector<Color> paint;     // per part, the colour baked into its vertices
+    std::vector<GpuMesh> meshes;  // per texture of the model (GpuModel::pieces)
+};
+// At most this many paintings of one model are kept whole; past them (a region whose colour keeps
+// changing, say) a renderer is drawn part by part.
+constexpr size_t kMaxStillLooks = 8;
+
+struct GpuModel {
+    std::vector<GpuModelPart> parts;
+    Vec3 centre{};
+    float radius = 0;
+    bool still = false;
+    std::vector<Mat4> rest;              // still: each node at rest, in the model's space
+    std::vector<GpuMaterial> pieces;     // still: a plain white material per texture used
+    std::vector<int> pieceOf;            // still: per part, its piece
+    std::deque<StillLook> looks;         // a deque: batches keep pointers to its meshes
+};
+
 
 // A sphere is outside the view when it lies wholly behind one of the six frustum planes.
 struct Frustum {
@@ -408,12 +494,19 @@ public:
             }
         for (auto& [name, m] : gpuMaterials_)
             if (m.texture) glDeleteTextures(1, &m.texture);
-        for (auto& [asset, model] : gpuModels_)
+        for (auto& [asset, model] : gpuModels_) {
             for (auto& p : model.parts) {
                 glDeleteVertexArrays(1, &p.vao);
                 GLuint b[] = {p.vbo, p.skinVbo, p.ibo};
                 glDeleteBuffers(3, b);
             }
+            for (auto& look : model.looks)
+                for (auto& m : look.meshes) {
+                    glDeleteVertexArrays(1, &m.vao);
+                    glDeleteBuffers(1, &m.vbo);
+                    glDeleteBuffers(1, &m.ibo);
+                }
+        }
         for (GLuint t : modelTextures_)
             if (t) glDeleteTextures(1, &t);
         if (atlas_) glDeleteTextures(1, &atlas_);
@@ -423,9 +516,10 @@ public:
         glDeleteVertexArrays(4, vaos);
         glDeleteProgram(particle_);
         glDeleteTextures(1, &white_);
-        glDeleteProgram(lit_);
+        for (const LitProgram& p : lit_)
+            if (p.id) glDeleteProgram(p.id);
         glDeleteProgram(shadow_);
-        glDeleteProgram(ui_);
+        for (const UiProgram& p : ui_) glDeleteProgram(p.id);
         if (yardstickVao_) {
             glDeleteVertexArrays(1, &yardstickVao_);
             glDeleteBuffers(3, yardstickBuffers_);
@@ -433,26 +527,39 @@ public:
     }
 
     bool Init(std::string& error) {
-        lit_ = Link(kLitVs, kLitFs, error);
-        if (!lit_) return false;
+        // Every variant now (they link in a few milliseconds), so a driver that cannot run one
+        // says so at the start and no frame stops to make one.
+        for (unsigned features = 0; features < kLitVariants; ++features) {
+            LitProgram& p = lit_[features];
+            const std::string vs = VariantSource(kLitVs, features), fs = VariantSource(kLitFs, features);
+            p.id = Link(vs.c_str(), fs.c_str(), error);
+            if (!p.id) {
+                error = "lit shader (variant " + std::to_string(features) + "): " + error;
+                return false;
+            }
+            p.u = LitUniforms::Of(p.id);
+            glUseProgram(p.id);
+            glUniform1i(glGetUniformLocation(p.id, "uTex"), 0);
+        }
         shadow_ = Link(kShadowVs, kShadowFs, error);
         if (!shadow_) return false;
-        ui_ = Link(kUiVs, kUiFs, error);
-        if (!ui_) return false;
+        for (unsigned textured = 0; textured < 2; ++textured) {
+            const std::string fs = VariantSource(kUiFs, textured ? kTextured : 0u);
+            UiProgram& p = ui_[textured];
+            p.id = Link(kUiVs, fs.c_str(), error);
+            if (!p.id) return false;
+            p.proj = glGetUniformLocation(p.id, "uProj");
+            p.tint = glGetUniformLocation(p.id, "uTint");
+        }
         particle_ = Link(kParticleVs, kParticleFs, error);
         if (!particle_) return false;
-        litU_ = LitUniforms::Of(lit_);
         shadowU_ = {glGetUniformLocation(shadow_, "uViewProj"), glGetUniformLocation(shadow_, "uCamPos"), glGetUniformLocation(shadow_, "uFog"),
                     glGetUniformLocation(shadow_, "uTint")};
         particleU_ = {glGetUniformLocation(particle_, "uViewProj"), glGetUniformLocation(particle_, "uRight"), glGetUniformLocation(particle_, "uUp"),
                       glGetUniformLocation(particle_, "uTint")};
-        uiProj_ = glGetUniformLocation(ui_, "uProj");
-        uiTint_ = glGetUniformLocation(ui_, "uTint");
-        // Every program samples texture unit 0.
-        for (GLuint p : {lit_, ui_}) {
-            glUseProgram(p);
-            glUniform1i(glGetUniformLocation(p, "uTex"), 0);
-        }
+        // The UI samples texture unit 0, as the lit variants do.
+        glUseProgram(ui_[1].id);
+        glUniform1i(glGetUniformLocation(ui_[1].id, "uTex"), 0);
         glUseProgram(0);
 
         const uint8_t white[4] = {255, 255, 255, 255};
@@ -514,7 +621,41 @@ public:
         return true;
     }
 
+    // The software driver makes its code for a state the first time a draw uses it, which takes
+    // a frame or more. Some states come only with a dialog: its opaque panels' depth mask, the
+    // panels drawn without blending, and sparks under its veil (the lesser of two colours). They
+    // are made before the first frame, by draws that cover no pixel.
+    void WarmUpDialogStates(Scene& scene, int width, int height) {
+        UiDrawList speck;
+        UiQuad q;
+        q.rect = {0, 0, 1e-3f, 1e-3f};
+        q.color = Color::White();
+        speck.quads.push_back(q);
+        HideUnderOpaqueUi(speck, width, height);
+        RenderStats none;
+        DrawUi(scene, speck, Veil{}, width, height, none);
+        const float nothing[8] = {};
+        glUseProgram(particle_);
+        glBindVertexArray(particleVao_);
+        particleBuffer_.Fill(nothing, sizeof nothing);
+        // The state as DrawParticles has it then.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glBlendEquation(GL_MIN);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+        glBlendEquation(GL_FUNC_ADD);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
+    }
+
     void Draw(Scene& scene, const Renderer& renderer, int width, int height, RenderStats& stats) override {
+        if (!warmedUp_) WarmUpDialogStates(scene, width, height);
+        warmedUp_ = true;
         stats = {};
         SceneLook defaults;
         const SceneLook* look = renderer.ActiveLook();
@@ -527,7 +668,7 @@ public:
         // The UI is known before the world is drawn: its veil and its opaque panels spare work there.
         if (renderer.drawUi()) scene.ui().BuildDrawList(uiList_);
         else uiList_.quads.clear();
-        veil_ = cam && !AddsLight(renderer) ? VeilOf(uiList_, width, height) : Veil{};
+        veil_ = cam ? VeilOf(uiList_, width, height) : Veil{};
         // With no camera on, the picture is black, as a level is between its cameras.
         Color sky = veil_.Over(cam ? look->skyColor : Color::Black());
         glClearColor(sky.r, sky.g, sky.b, 1);
@@ -572,18 +713,21 @@ public:
         glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        glUseProgram(lit_);
+        // Plain, lit and fogged, as most of a level's pixels are; the fog runs from 1 to 4 m.
+        glUseProgram(lit_[kFog].id);
+        const LitUniforms& u = lit_[kFog].u;
         Mat4 identity = Mat4::Identity();
-        glUniformMatrix4fv(litU_.viewProj, 1, GL_FALSE, identity.m);
-        glUniform3f(litU_.toSun, 0, 0.6f, -0.8f);
-        glUniform3f(litU_.sun, 1, 1, 1);
-        glUniform3f(litU_.ambient, 0.3f, 0.3f, 0.3f);
-        glUniform3f(litU_.camPos, 0, 0, -2);
-        glUniform3f(litU_.fogColor, 0.7f, 0.8f, 0.9f);
-        glUniform3f(litU_.fog, 1, 4, 1);
-        glUniform4f(litU_.matColor, 1, 1, 1, 1);
-        glUniform3f(litU_.surface, 0, 0, 0);
-        glUniform4f(litU_.tint, 0, 0, 0, 0);
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, identity.m);
+        glUniform3f(u.toSun, 0, 0.6f, -0.8f);
+        glUniform3f(u.sun, 1, 1, 1);
+        glUniform3f(u.ambient, 0.3f, 0.3f, 0.3f);
+        glUniform3f(u.camPos, 0, 0, -2);
+        glUniform3f(u.fogColor, 0.7f, 0.8f, 0.9f);
+        glUniform2f(u.fog, 1.0f / 3, -1.0f / 3);
+        glUniform4f(u.matColor, 1, 1, 1, 1);
+        glUniform2f(u.surface, 0, 0);
+        glUniform4f(u.tint, 0, 0, 0, 0);
+        lit_[kFog].frame = 0;  // its frame's values are gone
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, white_);
         glBindVertexArray(yardstickVao_);
@@ -613,7 +757,16 @@ private:
         std::vector<Instance> instances;
         std::vector<float> distances;  // of each instance from the camera
         float nearest = 0, farthest = 0;
+        float reach = 0;    // the farthest any of its shapes reaches from the camera
         size_t offset = 0;  // bytes into the frame's instance buffer
+        void Add(const Instance& inst, float distance, float radius) {
+            if (instances.empty()) nearest = farthest = reach = distance;
+            nearest = std::min(nearest, distance);
+            farthest = std::max(farthest, distance);
+            reach = std::max(reach, distance + radius);
+            instances.push_back(inst);
+            distances.push_back(distance);
+        }
     };
 
     Batch& BatchFor(const GpuMesh* mesh, const GpuMaterial* material) {
@@ -658,21 +811,23 @@ private:
             float distance = Distance(centre, camPos);
             if (fogHides && distance - radius > look.fogEnd) continue;
             if (mesh->coarse && radius * pixelsAtOneMetre < kCoarseBelowPixels * distance) mesh = mesh->coarse;
-            Batch& b = BatchFor(mesh, mat);
+            Batch& b = BatchFor(mesh, mat->batchAs);
             Instance inst;
             std::memcpy(inst.m, m.m, sizeof inst.m);
             inst.color = mr->color;
-            if (b.instances.empty()) b.nearest = b.farthest = distance;
-            b.nearest = std::min(b.nearest, distance);
-            b.farthest = std::max(b.farthest, distance);
-            b.instances.push_back(inst);
-            b.distances.push_back(distance);
+            if (mat->batchAs != mat) {
+                const Color& c = mat->material->color;
+                inst.color = {inst.color.r * c.r, inst.color.g * c.g, inst.color.b * c.b, inst.color.a * c.a};
+            }
+            b.Add(inst, distance, radius);
             ++stats.meshesDrawn;
             stats.triangles += mesh->indexCount / 3;
         }
+        CollectModels(scene, renderer, frustum, camPos, fogHides ? look.fogEnd : -1, stats);
 
         // Opaque front to back, so nearer shapes hide the pixels of those behind before they are
-        // shaded; then the see-through ones back to front over them, each batch's own shapes too.
+        // shaded; then the see-through ones back to front over them. The shapes within each
+        // batch go in the same order.
         std::sort(order_.begin(), order_.end(), [](const Batch* a, const Batch* b) {
             bool ta = a->material->material->transparent(), tb = b->material->material->transparent();
             if (ta != tb) return tb;
@@ -681,10 +836,11 @@ private:
         instanceData_.clear();
         for (Batch* b : order_) {
             b->offset = instanceData_.size() * sizeof(Instance);
-            if (b->material->material->transparent() && b->instances.size() > 1) {
+            if (b->instances.size() > 1) {
+                const float sign = b->material->material->transparent() ? -1.0f : 1.0f;
                 sortKeys_.clear();
-                for (size_t i = 0; i < b->instances.size(); ++i) sortKeys_.push_back({b->distances[i], i});
-                std::sort(sortKeys_.begin(), sortKeys_.end(), [](auto& x, auto& y) { return x.first > y.first; });
+                for (size_t i = 0; i < b->instances.size(); ++i) sortKeys_.push_back({sign * b->distances[i], i});
+                std::sort(sortKeys_.begin(), sortKeys_.end());
                 for (auto& [d, i] : sortKeys_) instanceData_.push_back(b->instances[i]);
             } else {
                 instanceData_.insert(instanceData_.end(), b->instances.begin(), b->instances.end());
@@ -693,17 +849,20 @@ private:
         instances_.Fill(instanceData_.data(), instanceData_.size() * sizeof(Instance));
 
         Vec3 toSun = (-look.sunDirection).Normalized();
-        Color sun = look.sunColor;
-        float k = look.sunIntensity;
-        glUseProgram(lit_);
-        glUniformMatrix4fv(litU_.viewProj, 1, GL_FALSE, vp.m);
-        glUniform3f(litU_.toSun, toSun.x, toSun.y, toSun.z);
-        glUniform3f(litU_.sun, sun.r * k, sun.g * k, sun.b * k);
-        glUniform3f(litU_.ambient, look.ambientColor.r, look.ambientColor.g, look.ambientColor.b);
-        glUniform3f(litU_.camPos, camPos.x, camPos.y, camPos.z);
-        glUniform3f(litU_.fogColor, look.fogColor.r, look.fogColor.g, look.fogColor.b);
-        glUniform3f(litU_.fog, look.fogStart, look.fogEnd, look.fog ? 1.0f : 0.0f);
-        glUniform4f(litU_.tint, veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept);
+        const float k = look.sunIntensity, fogSpan = std::max(look.fogEnd - look.fogStart, 1e-3f);
+        litFrame_.viewProj = vp;
+        litFrame_.toSun = toSun;
+        litFrame_.camPos = camPos;
+        litFrame_.sun = {look.sunColor.r * k, look.sunColor.g * k, look.sunColor.b * k, 1};
+        litFrame_.ambient = look.ambientColor;
+        litFrame_.fogColor = look.fogColor;
+        litFrame_.fogScale = 1 / fogSpan;
+        litFrame_.fogOffset = -look.fogStart / fogSpan;
+        litFrame_.tint = {veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept};
+        ++frame_;
+        litInUse_ = nullptr;
+        // Nearer than where the fog starts, a shape needs no fog at all.
+        fogFrom_ = look.fog ? look.fogStart : std::numeric_limits<float>::infinity();
         glActiveTexture(GL_TEXTURE0);
 
         glEnable(GL_DEPTH_TEST);
@@ -712,7 +871,7 @@ private:
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // our triangles wind outward in a left-handed world
         glDisable(GL_BLEND);
-        DrawModels(scene, renderer, frustum, camPos, fogHides ? look.fogEnd : -1, stats);
+        DrawModels(scene, frustum, stats);
         bool blending = false;
         for (const Batch* bp : order_) {
             const Batch& b = *bp;
@@ -723,8 +882,9 @@ private:
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
             }
-            glUniform4f(litU_.matColor, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform3f(litU_.surface, m.gloss, m.unlit ? 1.0f : 0.0f, b.material->texture ? 1.0f : 0.0f);
+            const LitProgram& lit = UseLit(Features(b.material->texture, m.gloss, false, b.reach));
+            glUniform4f(lit.u.matColor, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform2f(lit.u.surface, m.gloss, m.unlit ? 1.0f : 0.0f);
             glBindTexture(GL_TEXTURE_2D, b.material->texture ? b.material->texture : white_);
             glBindVertexArray(b.mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instances_.id);
@@ -742,13 +902,10 @@ private:
         glBindVertexArray(0);
     }
 
-    // Models one draw per primitive: a skinned one with its joints in uJoints, an unskinned one at
-    // its node's matrix (given as the instance attributes' constant value). A model whose sphere
-    // is out of the view (or wholly in the fog, given fogEnd >= 0) is left out before its joints
-    // are worked out, and so is each unskinned part out of the view; the rest go nearest first,
-    // so the depth test spares the pixels of what they hide.
-    void DrawModels(Scene& scene, const Renderer& renderer, const Frustum& frustum, Vec3 camPos, float fogEnd, RenderStats& stats) {
-        const GLint skinned = litU_.skinned, joints = litU_.joints, matColor = litU_.matColor, surface = litU_.surface;
+    // The models in view: a still one at rest, whole, as instances in the batches; the rest for
+    // DrawModels. A model whose sphere is out of the view (or wholly in the fog, given
+    // fogEnd >= 0) is left out before its joints are worked out.
+    void CollectModels(Scene& scene, const Renderer& renderer, const Frustum& frustum, Vec3 camPos, float fogEnd, RenderStats& stats) {
         modelOrder_.clear();
         for (ModelRenderer* mr : renderer.models().items()) {
             if (!mr->drawn()) continue;
@@ -759,7 +916,7 @@ private:
                                       " joints; at most " + std::to_string(kMaxJoints) + " are drawn");
                 continue;
             }
-            const GpuModel& g = GpuModelFor(asset);
+            GpuModel& g = GpuModelFor(asset);
             const Transform& t = mr->transform();
             Mat4 root = Mat4::Compose(t.position(), t.rotation(), t.lossyScale());
             Vec3 centre = root.TransformPoint(g.centre);
@@ -767,15 +924,58 @@ private:
             if (!frustum.Sees(centre, radius)) continue;
             float distance = Distance(centre, camPos);
             if (fogEnd >= 0 && distance - radius > fogEnd) continue;
-            modelOrder_.push_back({distance, mr});
+            const StillLook* still = g.still && !mr->coat && mr->AtRest() ? StillLookFor(g, asset, *mr) : nullptr;
+            if (!still) {
+                modelOrder_.push_back({distance, distance + radius, mr});
+                continue;
+            }
+            Instance inst;
+            std::memcpy(inst.m, root.m, sizeof inst.m);
+            inst.color = mr->color;
+            for (size_t piece = 0; piece < g.pieces.size(); ++piece) {
+                BatchFor(&still->meshes[piece], &g.pieces[piece]).Add(inst, distance, radius);
+                stats.triangles += still->meshes[piece].indexCount / 3;
+            }
+            ++stats.meshesDrawn;
         }
-        std::sort(modelOrder_.begin(), modelOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [distance, mr] : modelOrder_) {
+    }
+
+    // The look of a still model that paints its regions as this renderer does: made the first
+    // time it is asked for, nullptr once the model has all the looks it keeps.
+    const StillLook* StillLookFor(GpuModel& g, const ModelAsset& asset, const ModelRenderer& mr) {
+        const auto& parts = asset.data.parts;
+        paint_.clear();
+        for (const ModelPart& p : parts) paint_.push_back(mr.colors.empty() ? p.baseColor : mr.RegionPaint(p.material, p.baseColor));
+        for (const StillLook& look : g.looks)
+            if (look.paint == paint_) return &look;
+        if (g.looks.size() >= kMaxStillLooks) return nullptr;
+        StillLook& look = g.looks.emplace_back();
+        look.paint = paint_;
+        look.meshes.resize(g.pieces.size());
+        for (size_t piece = 0; piece < g.pieces.size(); ++piece) {
+            MeshData whole;
+            for (size_t i = 0; i < parts.size(); ++i)
+                if (g.pieceOf[i] == static_cast<int>(piece))
+                    whole.Append(parts[i].mesh, parts[i].node < 0 ? Mat4::Identity() : g.rest[static_cast<size_t>(parts[i].node)], paint_[i]);
+            Upload(whole, look.meshes[piece]);
+        }
+        return &look;
+    }
+
+    // The models CollectModels left to draw, one draw per primitive: a skinned one with its
+    // joints in uJoints, an unskinned one at its node's matrix (given as the instance
+    // attributes' constant value), each unskinned part out of the view left out. They go nearest
+    // first, so the depth test spares the pixels of what they hide.
+    void DrawModels(Scene& scene, const Frustum& frustum, RenderStats& stats) {
+        std::sort(modelOrder_.begin(), modelOrder_.end(), [](const ModelDraw& a, const ModelDraw& b) { return a.distance < b.distance; });
+        for (const ModelDraw& draw : modelOrder_) {
+            ModelRenderer* mr = draw.model;
             const ModelAsset& asset = *mr->asset();
             const ModelData& d = asset.data;
             const GpuModel& model = GpuModelFor(asset);
             mr->NodeMatrices(nodeMats_);
-            bool jointsSet = false;
+            bool jointsMade = false;
+            unsigned jointsGiven = 0;  // the skinned variants that have this model's joints
             for (size_t i = 0; i < d.parts.size(); ++i) {
                 const ModelPart& part = d.parts[i];
                 const GpuModelPart& g = model.parts[i];
@@ -792,17 +992,19 @@ private:
                     texture = coat->texture;
                     gloss = cm.gloss;
                 }
-                glUniform4f(matColor, c.r, c.g, c.b, c.a);
-                glUniform3f(surface, gloss, 0, texture ? 1.0f : 0.0f);
+                const unsigned features = Features(texture, gloss, part.skinned, draw.reach);
+                const LitProgram& lit = UseLit(features);
+                glUniform4f(lit.u.matColor, c.r, c.g, c.b, c.a);
+                glUniform2f(lit.u.surface, gloss, 0);
                 glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
                 for (GLuint col = 0; col < 4; ++col)
                     glVertexAttrib4f(4 + col, m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2], m.m[col * 4 + 3]);
                 glVertexAttrib4f(8, 1, 1, 1, 1);
-                glUniform1f(skinned, part.skinned ? 1.0f : 0.0f);
-                if (part.skinned && !jointsSet) {
-                    mr->JointMatrices(jointMats_);
-                    if (!jointMats_.empty()) glUniformMatrix4fv(joints, static_cast<GLsizei>(jointMats_.size()), GL_FALSE, jointMats_[0].m);
-                    jointsSet = true;
+                if (part.skinned && !(jointsGiven & (1u << features))) {
+                    if (!jointsMade) mr->JointMatrices(jointMats_);
+                    jointsMade = true;
+                    if (!jointMats_.empty()) glUniformMatrix4fv(lit.u.joints, static_cast<GLsizei>(jointMats_.size()), GL_FALSE, jointMats_[0].m);
+                    jointsGiven |= 1u << features;
                 }
                 glBindVertexArray(g.vao);
                 glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -811,10 +1013,35 @@ private:
             }
             ++stats.meshesDrawn;
         }
-        glUniform1f(skinned, 0);
     }
 
-    const GpuModel& GpuModelFor(const ModelAsset& asset) {
+    // The lit variant a draw needs; fog only for shapes that reach past where it starts.
+    unsigned Features(GLuint texture, float gloss, bool skinned, float reach) const {
+        return (texture ? kTextured : 0u) | (gloss > 0 ? kGloss : 0u) | (reach > fogFrom_ ? kFog : 0u) | (skinned ? kSkinned : 0u);
+    }
+
+    // Makes the variant current, given this frame's view, light, fog and veil the first time in
+    // the frame.
+    const LitProgram& UseLit(unsigned features) {
+        LitProgram& p = lit_[features];
+        if (&p == litInUse_) return p;
+        glUseProgram(p.id);
+        litInUse_ = &p;
+        if (p.frame == frame_) return p;
+        p.frame = frame_;
+        const LitFrame& f = litFrame_;
+        glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, f.viewProj.m);
+        glUniform3f(p.u.toSun, f.toSun.x, f.toSun.y, f.toSun.z);
+        glUniform3f(p.u.sun, f.sun.r, f.sun.g, f.sun.b);
+        glUniform3f(p.u.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform3f(p.u.camPos, f.camPos.x, f.camPos.y, f.camPos.z);
+        glUniform3f(p.u.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
+        glUniform2f(p.u.fog, f.fogScale, f.fogOffset);
+        glUniform4f(p.u.tint, f.tint.r, f.tint.g, f.tint.b, f.tint.a);
+        return p;
+    }
+
+    GpuModel& GpuModelFor(const ModelAsset& asset) {
         auto it = gpuModels_.find(&asset);
         if (it != gpuModels_.end()) return it->second;
         GpuModel model;
@@ -875,6 +1102,17 @@ private:
             // Clips move nodes away from their rest: the sphere leaves them room.
             if (!asset.data.clips.empty() || !asset.data.joints.empty()) model.radius *= kSkinnedReach;
         }
+        model.still = asset.data.joints.empty() && asset.data.clips.empty() &&
+                      std::none_of(asset.data.parts.begin(), asset.data.parts.end(), [](const ModelPart& p) { return p.skinned; });
+        if (model.still) {
+            model.rest = rest;
+            for (const GpuModelPart& g : model.parts) {
+                auto same = [&](const GpuMaterial& m) { return m.texture == g.texture; };
+                auto it = std::find_if(model.pieces.begin(), model.pieces.end(), same);
+                if (it == model.pieces.end()) it = model.pieces.insert(model.pieces.end(), GpuMaterial{&stillMaterial_, g.texture});
+                model.pieceOf.push_back(static_cast<int>(it - model.pieces.begin()));
+            }
+        }
         modelTextures_.insert(modelTextures_.end(), textures.begin(), textures.end());
         return gpuModels_[&asset] = std::move(model);
     }
@@ -895,7 +1133,9 @@ private:
             glUniformMatrix4fv(particleU_.viewProj, 1, GL_FALSE, vp.m);
             glUniform3f(particleU_.right, right.x, right.y, right.z);
             glUniform3f(particleU_.up, up.x, up.y, up.z);
-            glUniform4f(particleU_.tint, veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept);
+            // Under a veil an added spark adds its light at the veil's kept share.
+            if (additive) glUniform4f(particleU_.tint, 0, 0, 0, veil_.kept);
+            else glUniform4f(particleU_.tint, veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept);
             glBindVertexArray(particleVao_);
             particleBuffer_.Fill(particleData_.data(), particleData_.size() * sizeof(float));
             glEnable(GL_BLEND);
@@ -905,6 +1145,15 @@ private:
             glDisable(GL_CULL_FACE);
             glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particleData_.size() / 8));
             ++stats.drawCalls;
+            if (additive && veil_.kept > 0) {
+                // Unveiled, added light saturates at white, which the veil then makes its brightest
+                // colour: the same sparks again, taking the lesser of that colour and what is there.
+                glUniform4f(particleU_.tint, 1 - veil_.kept + veil_.added.r, 1 - veil_.kept + veil_.added.g, 1 - veil_.kept + veil_.added.b, 1);
+                glBlendEquation(GL_MIN);
+                glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particleData_.size() / 8));
+                glBlendEquation(GL_FUNC_ADD);
+                ++stats.drawCalls;
+            }
             stats.particlesDrawn += static_cast<int>(particleData_.size() / 8);
         }
         glDepthMask(GL_TRUE);
@@ -1041,10 +1290,9 @@ private:
             maskVerts_.insert(maskVerts_.end(), {a, b, c, a, c, d});
         }
         if (maskVerts_.empty()) return;
-        glUseProgram(ui_);
+        glUseProgram(ui_[0].id);
         Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
-        glUniformMatrix4fv(uiProj_, 1, GL_FALSE, proj.m);
-        glBindTexture(GL_TEXTURE_2D, white_);
+        glUniformMatrix4fv(ui_[0].proj, 1, GL_FALSE, proj.m);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
@@ -1058,14 +1306,6 @@ private:
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthRangef(0, 1);
         glDepthFunc(GL_LEQUAL);
-    }
-
-    // Added sparks saturate before a veil would go over them, which no veil laid on beforehand
-    // can give: with any in the picture the veil is blended as the UI it is.
-    static bool AddsLight(const Renderer& renderer) {
-        for (const ParticleEffect* e : renderer.particles().items())
-            if (e->drawn() && e->additive && !e->particles().empty()) return true;
-        return false;
     }
 
     // The veil the first run of plain, see-through, whole-screen quads makes. The UI quads
@@ -1091,61 +1331,68 @@ private:
         return v;
     }
 
-    // Every quad but the veil's, those under the veil veiled.
+    // Every quad but the veil's, those under the veil veiled, in runs of one kind: plain opaque
+    // quads are drawn without blending and plain ones without the texture, which saves the
+    // software driver a read and a texture fetch for each pixel of a dialog's panels.
     void DrawUi(Scene& scene, const UiDrawList& list, const Veil& veil, int width, int height, RenderStats& stats) {
         if (list.quads.size() <= veil.quads) return;
         if (!atlas_) MakeAtlas();
         const float inv = 1.0f / kAtlasSize;
         const Vec2 white{(static_cast<float>(whiteX_) + 4) * inv, 4 * inv};
         uiVerts_.clear();
-        size_t underVeil = 0;  // vertices
+        uiRuns_.clear();
         for (size_t i = 0; i < list.quads.size(); ++i) {
             if (i == veil.first) {
-                underVeil = uiVerts_.size();
                 i += veil.quads;
                 if (i >= list.quads.size()) break;
             }
             const UiQuad& q = list.quads[i];
             if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) continue;
             Vec2 uv0 = white, uv1 = white;
+            bool textured = false;
             if (q.texture == UiTexture::Font) {
                 uv0 = {q.uv0.x * static_cast<float>(fontW_) * inv, q.uv0.y * static_cast<float>(fontH_) * inv};
                 uv1 = {q.uv1.x * static_cast<float>(fontW_) * inv, q.uv1.y * static_cast<float>(fontH_) * inv};
+                textured = true;
             } else if (q.texture == UiTexture::Sprite && !q.sprite.empty()) {
                 const AtlasRegion& r = Sprite(scene, q.sprite);
                 if (r.placed) {
                     uv0 = {(r.x + q.uv0.x * r.w) * inv, (r.y + q.uv0.y * r.h) * inv};
                     uv1 = {(r.x + q.uv1.x * r.w) * inv, (r.y + q.uv1.y * r.h) * inv};
+                    textured = true;
                 }
             }
+            const UiRun kind{uiVerts_.size(), 0, textured, !textured && q.color.a >= 1, veil.quads > 0 && i < veil.first};
+            if (uiRuns_.empty() || !uiRuns_.back().SameKind(kind)) uiRuns_.push_back(kind);
+            uiRuns_.back().count += 6;
             float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width, y1 = q.rect.y + q.rect.height;
             UiVertex a{x0, y0, uv0.x, uv0.y, q.color}, b{x1, y0, uv1.x, uv0.y, q.color};
             UiVertex c{x1, y1, uv1.x, uv1.y, q.color}, d{x0, y1, uv0.x, uv1.y, q.color};
             uiVerts_.insert(uiVerts_.end(), {a, b, c, a, c, d});
             ++stats.uiElements;
         }
-        if (veil.quads == 0) underVeil = 0;
         if (uiVerts_.empty()) return;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(ui_);
         // The UI's pixels are the drawable's: a resized window lays the UI out again.
-        Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
-        glUniformMatrix4fv(uiProj_, 1, GL_FALSE, proj.m);
+        const Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
+        for (const UiProgram& p : ui_) {
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.proj, 1, GL_FALSE, proj.m);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glBindVertexArray(uiVao_);
         uiBuffer_.Fill(uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex));
-        if (underVeil > 0) {
-            glUniform4f(uiTint_, veil.added.r, veil.added.g, veil.added.b, veil.kept);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(underVeil));
-            ++stats.drawCalls;
-        }
-        glUniform4f(uiTint_, 0, 0, 0, 0);
-        if (uiVerts_.size() > underVeil) {
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(underVeil), static_cast<GLsizei>(uiVerts_.size() - underVeil));
+        for (const UiRun& run : uiRuns_) {
+            const UiProgram& p = ui_[run.textured ? 1 : 0];
+            glUseProgram(p.id);
+            if (run.veiled) glUniform4f(p.tint, veil.added.r, veil.added.g, veil.added.b, veil.kept);
+            else glUniform4f(p.tint, 0, 0, 0, 0);
+            if (run.opaque) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
             ++stats.drawCalls;
         }
         glBindVertexArray(0);
@@ -1242,7 +1489,18 @@ private:
         }
         g.material = m;
         if (!m->texture.empty()) g.texture = MakeTexture(m->texture.width, m->texture.height, m->texture.rgba.data(), true);
-        return &(gpuMaterials_[name] = g);
+        GpuMaterial& made = gpuMaterials_[name] = g;
+        made.batchAs = &made;
+        if (!made.texture && !m->transparent()) {
+            auto [surface, fresh] = plainSurfaces_.try_emplace({m->gloss, m->unlit});
+            if (fresh) {
+                surfaceMaterials_.push_back({.gloss = m->gloss, .unlit = m->unlit});
+                surface->second.material = &surfaceMaterials_.back();
+                surface->second.batchAs = &surface->second;
+            }
+            made.batchAs = &surface->second;
+        }
+        return &made;
     }
 
     static GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeat) {
@@ -1306,31 +1564,51 @@ private:
     MaterialLibrary materials_;
     std::unordered_map<std::string, GpuMesh> gpuMeshes_, coarseMeshes_;
     std::unordered_map<std::string, GpuMaterial> gpuMaterials_;
+    std::map<std::pair<float, bool>, GpuMaterial> plainSurfaces_;  // by gloss and unlit
+    std::deque<Material> surfaceMaterials_;                        // theirs: white
     std::deque<Batch> batches_;  // a deque: batches keep their place as more are made
     std::map<std::pair<const GpuMesh*, const GpuMaterial*>, size_t> batchIndex_;
     std::vector<Batch*> order_;  // this frame's batches, in drawing order
     std::vector<std::pair<float, size_t>> sortKeys_;
     std::unordered_map<const ModelAsset*, GpuModel> gpuModels_;
-    std::vector<std::pair<float, ModelRenderer*>> modelOrder_;  // this frame's models, nearest first
+    struct ModelDraw {
+        float distance, reach;
+        ModelRenderer* model;
+    };
+    std::vector<ModelDraw> modelOrder_;  // this frame's models drawn part by part, nearest first
+    std::vector<Color> paint_;
+    const Material stillMaterial_{};  // still models' colours are in their vertices
     std::vector<GLuint> modelTextures_;
     std::set<const ModelAsset*> tooManyJoints_;
     std::vector<Mat4> nodeMats_, jointMats_;
     std::vector<Instance> instanceData_;
     std::vector<float> shadowData_, particleData_;
     std::vector<UiVertex> uiVerts_, maskVerts_;
+    // A run of UI quads drawn in one draw: its vertices, and what it takes.
+    struct UiRun {
+        size_t first = 0, count = 0;
+        bool textured = false, opaque = false, veiled = false;
+        bool SameKind(const UiRun& o) const { return textured == o.textured && opaque == o.opaque && veiled == o.veiled; }
+    };
+    std::vector<UiRun> uiRuns_;
     std::map<std::string, AtlasRegion, std::less<>> sprites_;
     UiDrawList uiList_;
     Veil veil_;  // this frame's
     GLuint atlas_ = 0;
     int fontW_ = 0, fontH_ = 0, whiteX_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
-    GLuint lit_ = 0, shadow_ = 0, ui_ = 0, particle_ = 0;
+    LitProgram lit_[kLitVariants];
+    LitFrame litFrame_;
+    unsigned frame_ = 0;                  // counts the frames drawn, for LitProgram::frame
+    const LitProgram* litInUse_ = nullptr;  // the variant current in this frame's world pass
+    float fogFrom_ = 0;                   // this frame's fog start; infinite when there is no fog
+    GLuint shadow_ = 0, particle_ = 0;
+    UiProgram ui_[2];  // plain, textured
+    bool warmedUp_ = false;
     GLuint particleVao_ = 0;
     StreamBuffer instances_, shadowBuffer_, particleBuffer_, uiBuffer_, maskBuffer_;
-    LitUniforms litU_;
     ShadowUniforms shadowU_;
     ParticleUniforms particleU_;
-    GLint uiProj_ = -1, uiTint_ = -1;
     GLuint white_ = 0;
     GLuint shadowVao_ = 0, shadowQuadVbo_ = 0;
     GLuint uiVao_ = 0, maskVao_ = 0;
@@ -1355,3 +1633,4 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::filesystem::path& cont
 }
 
 } // namespace pt
+

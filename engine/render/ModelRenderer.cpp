@@ -139,11 +139,28 @@ void ModelRenderer::OnCreate() {
 
 Object* ModelRenderer::node(size_t i) const { return i < nodes_.size() ? nodes_[i].Get() : nullptr; }
 
-Color ModelRenderer::RegionColorOf(const std::string& region, Color base) const {
+Color ModelRenderer::RegionPaint(const std::string& region, Color base) const {
     Color c = base;
     for (const auto& r : colors)
         if (r.region == region) c = r.color;
+    return c;
+}
+
+Color ModelRenderer::RegionColorOf(const std::string& region, Color base) const {
+    Color c = RegionPaint(region, base);
     return {c.r * color.r, c.g * color.g, c.b * color.b, c.a * color.a};
+}
+
+bool ModelRenderer::AtRest() const {
+    if (!asset_) return false;
+    const auto& nodes = asset_->data.nodes;
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Object* o = nodes_[i].Get();
+        if (!o) return false;
+        const Transform& t = o->transform;
+        if (t.localPosition != nodes[i].position || t.localRotation != nodes[i].rotation || t.localScale != nodes[i].scale) return false;
+    }
+    return true;
 }
 
 void ModelRenderer::SetRegionColor(const std::string& region, Color c) {

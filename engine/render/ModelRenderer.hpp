@@ -61,10 +61,15 @@ public:
     const ModelAsset* asset() const { return asset_; }
     // The object standing for node i of the model (nullptr once removed).
     Object* node(size_t i) const;
-    // The colour a region is drawn in: its entry in `colors` (else the file's), times `color`.
+    // The colour a region is painted: its entry in `colors`, else the file's (base).
+    Color RegionPaint(const std::string& region, Color base) const;
+    // The colour a region is drawn in: its paint times `color`.
     Color RegionColorOf(const std::string& region, Color base) const;
     void SetRegionColor(const std::string& region, Color c);
 
+    // True while every node's object is there and sits where the file puts it at rest: nothing
+    // has moved a part, so the model can be drawn as one piece.
+    bool AtRest() const;
     // World matrices of every node, in the model's node order (parents first).
     void NodeMatrices(std::vector<Mat4>& out) const;
     // Skin matrices, one per joint: a joint's world matrix times its inverse bind matrix.

@@ -6,10 +6,10 @@
 
 namespace pt {
 
-UiRect RectTransform::Place(const UiRect& parent) const {
+UiRect RectTransform::Place(const UiRect& parent, bool scaled) const {
     Vec2 aMin{parent.x + parent.width * anchorMin.x, parent.y + parent.height * anchorMin.y};
     Vec2 aMax{parent.x + parent.width * anchorMax.x, parent.y + parent.height * anchorMax.y};
-    Vec3 scale = object().transform.localScale;
+    Vec3 scale = scaled ? object().transform.localScale : Vec3{1, 1, 1};
     float w = (aMax.x - aMin.x + sizeDelta.x) * scale.x;
     float h = (aMax.y - aMin.y + sizeDelta.y) * scale.y;
     // The pivot sits at anchoredPosition from the point of the anchor rectangle under the pivot.

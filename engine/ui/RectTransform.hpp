@@ -28,8 +28,8 @@ public:
     static void Describe(TypeBuilder<RectTransform>& t);
 
     // The rectangle this one would have inside a parent rectangle (canvas units, y up). The
-    // object's local scale scales it about the pivot.
-    UiRect Place(const UiRect& parent) const;
+    // object's local scale scales it about the pivot (unless `scaled` is off).
+    UiRect Place(const UiRect& parent, bool scaled = true) const;
     // This rectangle in canvas units (y up) and in screen pixels (y down, origin top-left), laid
     // out now against the current screen.
     UiRect canvasRect() const;

@@ -33,16 +33,21 @@ public:
 
     static void Describe(TypeBuilder<Text>& t);
 
+    // How many times the text has been laid out: again only when its string, style or box changes
+    // (not when it moves, fades or is scaled).
+    int layouts() const { return layout_.count; }
+
 private:
-    friend void AppendText(UiDrawList&, const class Font&, const Text&, const UiRect&, float, float);
-    // The last layout, at the rectangle's top-left corner, and what it was made from: a text is
-    // laid out again only when one of these changes.
+    friend void AppendText(UiDrawList&, const class Font&, const Text&, const UiRect&, float, float, Vec2);
+    // The last layout, at the box's top-left corner, and what it was made from: a text is laid
+    // out again only when one of these changes.
     struct Layout {
         std::string text;
         int fontSize = 0;
         bool bold = false, richText = false, made = false;
         TextAlignment alignment{};
         float width = 0, height = 0, scale = 0;
+        int count = 0;
         std::vector<UiQuad> quads;
     };
     mutable Layout layout_;

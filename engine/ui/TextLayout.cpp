@@ -195,31 +195,37 @@ void LayOut(std::vector<UiQuad>& out, const Font& font, const Text& text, Color 
 
 } // namespace
 
-void AppendText(UiDrawList& list, const Font& font, const Text& text, const UiRect& screen, float scale, float alpha) {
+void AppendText(UiDrawList& list, const Font& font, const Text& text, const UiRect& screen, float scale, float alpha, Vec2 box) {
     if (text.text.empty()) return;
+    if (box.x == 0 && box.y == 0) box = {screen.width, screen.height};
     Text::Layout& k = text.layout_;
+    // A box that moves comes out a few thousandths of a pixel wider or narrower from frame to
+    // frame as its corners are rounded: that is the same box.
+    auto same = [](float a, float b) { return std::abs(a - b) <= 1e-3f * std::max(1.0f, std::abs(b)); };
     if (!k.made || k.text != text.text || k.fontSize != text.fontSize || k.bold != text.bold ||
-        k.richText != text.richText || k.alignment != text.alignment || k.width != screen.width || k.height != screen.height ||
+        k.richText != text.richText || k.alignment != text.alignment || !same(k.width, box.x) || !same(k.height, box.y) ||
         k.scale != scale) {
         k.text = text.text;
         k.fontSize = text.fontSize;
         k.bold = text.bold;
         k.richText = text.richText;
         k.alignment = text.alignment;
-        k.width = screen.width;
-        k.height = screen.height;
+        k.width = box.x;
+        k.height = box.y;
         k.scale = scale;
         k.made = true;
+        ++k.count;
         k.quads.clear();
         // Laid out in a colour no tag can name, so the glyphs in the text's own colour are known
         // and a text that only fades or changes colour is not laid out again.
-        LayOut(k.quads, font, text, kTextsOwnColour, {0, 0, screen.width, screen.height}, scale, 1);
+        LayOut(k.quads, font, text, kTextsOwnColour, {0, 0, box.x, box.y}, scale, 1);
     }
+    // From the laid-out box to the rectangle (a scale of 1 but for a scaled panel).
+    const float sx = k.width > 0 ? screen.width / k.width : 1, sy = k.height > 0 ? screen.height / k.height : 1;
     for (const UiQuad& q : k.quads) {
         UiQuad placed = q;
         if (std::isnan(q.color.r)) placed.color = text.color;
-        placed.rect.x += screen.x;
-        placed.rect.y += screen.y;
+        placed.rect = {screen.x + q.rect.x * sx, screen.y + q.rect.y * sy, q.rect.width * sx, q.rect.height * sy};
         placed.color.a *= alpha;
         list.quads.push_back(placed);
     }

@@ -32,8 +32,11 @@ struct TextRun {
 std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base, bool rich);
 
 // Appends the glyph quads of a text laid out in a screen rectangle; scale is screen pixels per
-// canvas unit (font sizes are canvas units).
-void AppendText(UiDrawList& list, const Font& font, const Text& text, const UiRect& screen, float scale, float alpha);
+// canvas unit (font sizes are canvas units). `box` is the rectangle's size in pixels before the
+// local scales of the text's object and those above it (zero: the rectangle's own size): the
+// text is laid out in that box and its glyphs stretched to the rectangle, so a text that grows
+// or shrinks with its panel keeps its lines.
+void AppendText(UiDrawList& list, const Font& font, const Text& text, const UiRect& screen, float scale, float alpha, Vec2 box = {});
 
 // Width of a one-line string in pixels at a pixel size (for layout checks).
 float MeasureLine(const Font& font, std::string_view utf8, float pixelSize, bool bold);

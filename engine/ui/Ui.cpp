@@ -57,6 +57,8 @@ struct UiElement {
     UiRect canvasRect;  // canvas units, y up
     UiRect screen;      // pixels, y down
     float alpha;        // product of the canvas groups above
+    float scale;        // pixels per canvas unit
+    Vec2 unscaled;      // the screen rectangle's size with no object's local scale, pixels
 };
 
 UiRect ToScreen(const UiRect& r, float scale, Vec2 screen) {
@@ -108,15 +110,18 @@ void Classify(const Object& o, UiParts& p, bool wantDrawables) {
 }
 
 template <class F>
-void WalkElement(Object* o, const UiRect& parent, float alpha, float scale, Vec2 screen, bool isRoot, bool drawables,
-                 UiParts& parts, F& visit) {
+void WalkElement(Object* o, const UiRect& parent, const UiRect& unscaledParent, float alpha, float scale, Vec2 screen, bool isRoot,
+                 bool drawables, UiParts& parts, F& visit) {
     if (!o->activeInHierarchy() || o->removed()) return;
     Classify(*o, parts, drawables);
-    UiRect rect = parent;
-    if (!isRoot && parts.rect) rect = parts.rect->Place(parent);
+    UiRect rect = parent, unscaled = unscaledParent;
+    if (!isRoot && parts.rect) {
+        rect = parts.rect->Place(parent);
+        unscaled = parts.rect->Place(unscaledParent, false);
+    }
     if (parts.group) alpha *= std::clamp(parts.group->alpha, 0.0f, 1.0f);
-    visit(UiElement{o, &parts, rect, ToScreen(rect, scale, screen), alpha});
-    for (Object* ch : o->children()) WalkElement(ch, rect, alpha, scale, screen, false, drawables, parts, visit);
+    visit(UiElement{o, &parts, rect, ToScreen(rect, scale, screen), alpha, scale, {unscaled.width * scale, unscaled.height * scale}});
+    for (Object* ch : o->children()) WalkElement(ch, rect, unscaled, alpha, scale, screen, false, drawables, parts, visit);
 }
 
 // Calls visit for every shown element of every canvas, back to front. The parts are only valid
@@ -126,7 +131,8 @@ void WalkAll(const std::vector<Canvas*>& canvases, Vec2 screen, bool drawables, 
     thread_local UiParts parts;  // its lists keep their room between walks
     for (Canvas* c : canvases) {
         float s = c->ScaleFor(screen);
-        WalkElement(&c->object(), c->RootRect(screen), 1.0f, s, screen, true, drawables, parts, visit);
+        const UiRect root = c->RootRect(screen);
+        WalkElement(&c->object(), root, root, 1.0f, s, screen, true, drawables, parts, visit);
     }
 }
 
@@ -510,10 +516,7 @@ void Ui::BuildDrawList(UiDrawList& list) const {
             col.a *= e.alpha;
             AppendImage(list, *im, e.screen, col);
         }
-        for (const Text* tx : e.parts->texts) {
-            float s = e.screen.width / std::max(e.canvasRect.width, 1e-6f);
-            AppendText(list, font, *tx, e.screen, s, e.alpha);
-        }
+        for (const Text* tx : e.parts->texts) AppendText(list, font, *tx, e.screen, e.scale, e.alpha, e.unscaled);
     });
     // The focus ring goes over everything, a little outside the button.
     if (Button* b = focusShown_ ? focused() : nullptr; b && b->object().Get<RectTransform>()) {

@@ -10,7 +10,9 @@
 #include "engine/fx/ParticleEffect.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ModelLibrary.hpp"
 #include "engine/render/ModelRenderer.hpp"
+#include "engine/render/SceneLook.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -274,7 +276,136 @@ TEST_F(Screenshot, AModelOutOfTheViewIsLeftOutUntilItComesIntoIt) {
     back->transform.SetPosition({1.5f, 0, -5});
     Shoot("TestShapes_twocrates");
     EXPECT_EQ(renderer().stats().meshesDrawn, meshes + 2);
-    EXPECT_EQ(renderer().stats().drawCalls, draws + 2 * crateDraws);
+    EXPECT_EQ(renderer().stats().drawCalls, draws + crateDraws) << "a second crate joins the first's draw";
+}
+
+// A model nothing animates, left at rest, is drawn whole: every crate on the screen is one draw.
+// Drawn part by part (once a node has moved, however little) the picture is the same; a part
+// moved for real shows where it was moved; each painting of the regions is a draw of its own.
+TEST_F(Screenshot, StillModelsAtRestAreOneDrawAndLookAsDrawnPartByPart) {
+    world().Load("TestShapes");
+    Shoot("TestShapes_nocrates");
+    const int draws = renderer().stats().drawCalls;
+    Object* crates[] = {world()->Spawn("Crate", {-0.8f, 0, -5}, Quat{}), world()->Spawn("Crate", {0.8f, 0, -5}, Quat{})};
+    ASSERT_TRUE(crates[0] && crates[1]);
+    ModelRenderer* looks[] = {crates[0]->GetInChildren<ModelRenderer>(), crates[1]->GetInChildren<ModelRenderer>()};
+    const size_t parts = looks[0]->asset()->data.parts.size();
+    ASSERT_GT(parts, 1u) << "a crate of one part would show nothing here";
+    Bitmap whole = Shoot("TestShapes_crates_whole");
+    ASSERT_TRUE(Errors(world().log()).empty()) << Errors(world().log());
+    EXPECT_EQ(renderer().stats().drawCalls, draws + 1);
+
+    // A node scaled by a millionth: no longer at rest, so drawn part by part.
+    Object* node = looks[0]->node(0);
+    ASSERT_TRUE(node);
+    const Vec3 rest = node->transform.localScale;
+    for (ModelRenderer* look : looks) look->node(0)->transform.localScale = rest * 1.000001f;
+    Bitmap byParts = Shoot("TestShapes_crates_parts");
+    EXPECT_EQ(renderer().stats().drawCalls, draws + 2 * static_cast<int>(parts));
+    EXPECT_LT(Changed(whole, byParts), 0.0005) << "drawn whole, the crates look as drawn part by part";
+
+    Camera* cam = world()->Find("MainCamera")->Get<Camera>();
+    auto onScreen = [&](Object* o) {
+        Vec3 s = cam->WorldToScreen(o->transform.position() + Vec3{0, 0.4f, 0}, kWidth, kHeight);
+        return Vec2{s.x, s.y};
+    };
+    const Vec2 first = onScreen(crates[0]), second = onScreen(crates[1]);
+    const UiRect around{first.x - 30, first.y - 80, 60, 80};
+    node->transform.localScale = rest;
+    looks[1]->node(0)->transform.localScale = rest;
+    const Vec3 restAt = node->transform.localPosition;
+    node->transform.localPosition.y += 0.6f;
+    Bitmap lifted = Shoot("TestShapes_crates_lifted");
+    EXPECT_GT(Differing(whole, lifted, around), 500) << "the first crate's moved part shows where it was moved";
+    EXPECT_EQ(renderer().stats().drawCalls, draws + static_cast<int>(parts) + 1) << "the other crate is still drawn whole";
+    node->transform.localPosition = restAt;
+
+    // Painted in their own colours, the crates are a draw each, each in its colour.
+    for (const auto& region : looks[0]->asset()->data.parts) looks[1]->SetRegionColor(region.material, {0.1f, 0.2f, 0.9f, 1});
+    Bitmap painted = Shoot("TestShapes_crates_painted");
+    EXPECT_EQ(renderer().stats().drawCalls, draws + 2);
+    Color a = painted.At(static_cast<int>(first.x), static_cast<int>(first.y));
+    Color b = painted.At(static_cast<int>(second.x), static_cast<int>(second.y));
+    EXPECT_TRUE(Near(a, whole.At(static_cast<int>(first.x), static_cast<int>(first.y)))) << "the first crate keeps its wood";
+    EXPECT_GT(b.b, b.r + 0.2f) << "the second crate is painted blue";
+}
+
+// Shapes of one mesh in different plain colours are one draw, each shape in its own colour; a
+// see-through colour is drawn apart, after the opaque world.
+TEST_F(Screenshot, ShapesOfOneMeshInPlainColoursShareADraw) {
+    world().Load("TestShapes");
+    Shoot("TestShapes_onebox");
+    const int draws = renderer().stats().drawCalls;
+    auto addBox = [&](const char* name, Vec3 at, const char* material) {
+        Object* o = world()->CreateObject(name);
+        o->transform.SetPosition(at);
+        o->Add<MeshRenderer>()->SetMaterial(material);
+        return o;
+    };
+    addBox("GreenBox", {-0.8f, 0.5f, -2}, "#20c020");
+    addBox("WhiteBox", {0.8f, 0.5f, -2}, "#f0f0f0");
+    Bitmap b = Shoot("TestShapes_threeboxes");
+    EXPECT_EQ(renderer().stats().drawCalls, draws) << "the new boxes join the red box's draw";
+    Color red = At(b, Project("MainCamera", "Box")), green = At(b, Project("MainCamera", "GreenBox"));
+    Color white = At(b, Project("MainCamera", "WhiteBox"));
+    EXPECT_GT(red.r, red.g + 0.25f);
+    EXPECT_GT(green.g, green.r + 0.25f);
+    EXPECT_GT(std::min({white.r, white.g, white.b}), 0.6f);
+
+    addBox("GlassBox", {0, 0.5f, -3}, "#2040e080");
+    Bitmap glass = Shoot("TestShapes_glassbox");
+    EXPECT_EQ(renderer().stats().drawCalls, draws + 1) << "the see-through box is drawn apart";
+    Color through = At(glass, Project("MainCamera", "GlassBox"));
+    EXPECT_GT(through.b, through.r + 0.1f);
+}
+
+// The fog veils what is far and leaves what is nearer than its start exactly as with no fog; a
+// glossy material shines where it faces the sun and is its plain colour where it faces away.
+TEST_F(Screenshot, TheFogAndTheHighlightShowWhereTheyApply) {
+    world().Load("TestShapes");
+    auto addSphere = [&](const char* name, Vec3 at, const char* material) {
+        Object* o = world()->CreateObject(name);
+        o->transform.SetPosition(at);
+        auto* mr = o->Add<MeshRenderer>();
+        mr->SetMesh("sphere");
+        mr->SetMaterial(material);
+        return mr;
+    };
+    MeshRenderer* ball = addSphere("Ball", {0, 1.4f, -5}, "#2a2628");
+    addSphere("Far", {0, 3, 36}, "#d04030");  // 44 m away: past the fog's start at 20 m
+    Bitmap fogged = Shoot("TestShapes_fog");
+    ASSERT_TRUE(Errors(world().log()).empty()) << Errors(world().log());
+    world()->Find("Look")->Get<SceneLook>()->fog = false;
+    Bitmap clear = Shoot("TestShapes_nofog");
+
+    const Color fog{0xb8 / 255.0f, 0xcc / 255.0f, 0xe0 / 255.0f};
+    auto away = [&](Color c) { return std::abs(c.r - fog.r) + std::abs(c.g - fog.g) + std::abs(c.b - fog.b); };
+    const Vec2 far = Project("MainCamera", "Far");
+    EXPECT_LT(away(At(fogged, far)), away(At(clear, far)) - 0.5f) << "the far sphere takes the fog's colour";
+    const Vec2 c = Project("MainCamera", "Ball");
+    Camera* cam = world()->Find("MainCamera")->Get<Camera>();
+    const float r = c.y - cam->WorldToScreen({0, 1.9f, -5}, kWidth, kHeight).y;  // the ball's radius on the screen
+    ASSERT_GT(r, 20);
+    const UiRect inside{c.x - r / 2, c.y - r / 2, r, r};
+    EXPECT_EQ(Differing(fogged, clear, inside), 0) << "nearer than the fog's start, the fog changes nothing";
+
+    // The sun shines from above, the right and the camera's side: the highlight is in the top
+    // half, and the bottom left faces away.
+    ball->SetMaterial("kitten_black");
+    Bitmap glossy = Shoot("TestShapes_gloss");
+    auto brightest = [&](const Bitmap& b) {
+        float most = 0;
+        for (int y = static_cast<int>(c.y - r); y < static_cast<int>(c.y); ++y)
+            for (int x = static_cast<int>(c.x - r); x < static_cast<int>(c.x + r); ++x) {
+                if (std::hypot(x - c.x, y - c.y) > r * 0.9f) continue;  // on the ball only
+                Color p = b.At(x, y);
+                most = std::max(most, p.r + p.g + p.b);
+            }
+        return most;
+    };
+    EXPECT_GT(brightest(glossy), brightest(clear) + 0.3f) << "the highlight";
+    const UiRect shaded{c.x - r * 0.75f, c.y + r * 0.45f, r * 0.3f, r * 0.3f};
+    EXPECT_EQ(Differing(glossy, clear, shaded), 0) << "facing away from the sun, glossy is the plain colour";
 }
 
 // A plain panel of full opacity keeps the world from being shaded under it; the rest of the
@@ -327,13 +458,16 @@ TEST_P(Dimming, MixesEveryPixelWithItsColour) {
     title->Add<Image>()->color = {1, 1, 1, 1};
     Bitmap dimmed = Shoot("TestShapes_dimmed");
     UiRect over = world()->ui().ScreenRect(*title->Get<RectTransform>());
+    // Added sparks under the veil are added one by one at the veil's kept share, each sum rounded
+    // to the picture's 8 bits: where several overlap, their roundings add up a little more.
+    const float tolerance = (GetParam() ? 4.0f : 3.0f) / 255;
     int off = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             if (x >= over.x - 1 && x <= over.xMax() + 1 && y >= over.y - 1 && y <= over.yMax() + 1) continue;
             Color was = bare.At(x, y), now = dimmed.At(x, y);
             Color want{was.r * (1 - veil.a) + veil.r * veil.a, was.g * (1 - veil.a) + veil.g * veil.a, was.b * (1 - veil.a) + veil.b * veil.a};
-            if (!Near(now, want, 3.0f / 255)) ++off;
+            if (!Near(now, want, tolerance)) ++off;
         }
     EXPECT_EQ(off, 0) << "pixels not mixed as the blending would";
     EXPECT_TRUE(Near(At(dimmed, over.center()), Color::White())) << "the title over the dimming is not dimmed";

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Ui.hpp"
 #include "engine/ui/UiBuilder.hpp"
@@ -149,6 +150,65 @@ TEST(DrawList, TextBecomesGlyphQuadsOnTheFontAtlas) {
     EXPECT_EQ(list.quads[6].color, Color(1, 0, 0, 1));
     EXPECT_EQ(list.quads[0].rect.x, firstAt.x);
     EXPECT_EQ(list.quads[0].rect.y, firstAt.y);
+}
+
+// A text is laid out once for its string and box: moving its panel (to positions that round its
+// corners differently each frame) or scaling it keeps the layout, the glyphs moved and stretched
+// with the panel; a new string or a box of another size lays it out again.
+TEST(DrawList, AMovedOrScaledTextKeepsItsLayout) {
+    test::World world;
+    Object* canvas = test::MakeCanvas(world.scene());
+    Object* panel = test::MakeRect(world.scene(), canvas, "Panel", {0, 0}, {300, 200});
+    Object* label = test::MakeRect(world.scene(), panel, "Label", {0, 0}, {-20, -20});
+    label->Get<RectTransform>()->anchorMin = {0, 0};
+    label->Get<RectTransform>()->anchorMax = {1, 1};  // the panel less a margin, wrapping inside it
+    auto* text = label->Add<Text>();
+    text->text = "Eat biscuit and don't get caught for 45 sec.";
+    text->fontSize = 24;
+    const UiDrawList still = world->ui().BuildDrawList();
+    ASSERT_GT(still.quads.size(), 20u);
+    ASSERT_GT(still.quads.back().rect.y, still.quads.front().rect.yMax()) << "the text wraps onto more than one line";
+    EXPECT_EQ(text->layouts(), 1);
+
+    auto* rect = panel->Get<RectTransform>();
+    for (int frame = 1; frame <= 60; ++frame) {
+        rect->anchoredPosition = {-513.37f + frame * 17.113f, 211.7f - frame * 3.917f};
+        UiDrawList moved = world->ui().BuildDrawList();
+        ASSERT_EQ(moved.quads.size(), still.quads.size());
+        const Vec2 by{moved.quads[0].rect.x - still.quads[0].rect.x, moved.quads[0].rect.y - still.quads[0].rect.y};
+        for (size_t i = 0; i < moved.quads.size(); ++i) {
+            EXPECT_NEAR(moved.quads[i].rect.x - by.x, still.quads[i].rect.x, 0.01f);
+            EXPECT_NEAR(moved.quads[i].rect.y - by.y, still.quads[i].rect.y, 0.01f);
+        }
+    }
+    EXPECT_EQ(text->layouts(), 1) << "moving laid nothing out again";
+
+    rect->anchoredPosition = {0, 0};
+    const UiRect full = world->ui().ScreenRect(*label->Get<RectTransform>());
+    panel->transform.localScale = {0.5f, 0.5f, 1};
+    UiDrawList half = world->ui().BuildDrawList();
+    EXPECT_EQ(text->layouts(), 1) << "scaling laid nothing out again";
+    ASSERT_EQ(half.quads.size(), still.quads.size()) << "the same lines, shrunk";
+    // The label's own rectangle shrinks (its margin does not), and its glyphs with it.
+    const UiRect small = world->ui().ScreenRect(*label->Get<RectTransform>());
+    ASSERT_LT(small.width, full.width * 0.6f);
+    const float kx = small.width / full.width, ky = small.height / full.height;
+    for (size_t i = 0; i < half.quads.size(); ++i) {
+        EXPECT_NEAR(half.quads[i].rect.width, still.quads[i].rect.width * kx, 0.01f);
+        EXPECT_NEAR(half.quads[i].rect.x - small.x, (still.quads[i].rect.x - full.x) * kx, 0.01f);
+        EXPECT_NEAR(half.quads[i].rect.y - small.y, (still.quads[i].rect.y - full.y) * ky, 0.01f);
+    }
+    panel->transform.localScale = {0, 0, 1};
+    for (const UiQuad& q : world->ui().BuildDrawList().quads) EXPECT_LE(q.rect.width, 0) << "scaled to nothing, no glyph covers a pixel";
+
+    panel->transform.localScale = {1, 1, 1};
+    text->text = "Get 150 points within 90 seconds";
+    world->ui().BuildDrawList();
+    EXPECT_EQ(text->layouts(), 2) << "a new string";
+    rect->sizeDelta = {600, 200};
+    const UiDrawList wide = world->ui().BuildDrawList();
+    EXPECT_EQ(text->layouts(), 3) << "a wider box";
+    EXPECT_NEAR(wide.quads.back().rect.y, wide.quads.front().rect.y, 10) << "in the wider box the string fits one line";
 }
 
 } // namespace
