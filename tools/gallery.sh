@@ -32,7 +32,7 @@ taps() {  # frame:x:y ...: a replay file that taps there
 
 shot 01-MainMenu --scene MainMenu --seconds 13 --set TotalMoney=1200
 shot 02-Settings --scene MainMenu --seconds 14 --replay "$(taps 780:1150:55)"
-shot 03-Credits --scene MainMenu --seconds 14 --replay "$(taps 780:1150:55 800:790:431)"
+shot 03-Credits --scene MainMenu --seconds 14 --replay "$(taps 780:1150:55 800:790:462)"
 shot 04-Shop --scene Inapp --seconds 2 --set TotalMoney=1200 --set "SelectedObject[1]=2" --set "SelectedObject[2]=1"
 shot 05-LevelSelector --scene LevelSelector --seconds 1 --set SavedLevel=6
 shot 06-Loading --scene Loading --seconds 2.4
