@@ -602,7 +602,8 @@ TEST_F(InappScene, TheRoadFromTheMenuThroughTheShopToTheSelector) {
 TEST_F(InappScene, TheMenuButtonLeadsBackToTheMainMenu) {
     Open();
     ASSERT_TRUE(Shown("ShopCanvas/Menu"));
-    EXPECT_EQ(TextOf("ShopCanvas/Menu/Label"), "< Menu");
+    EXPECT_EQ(TextOf("ShopCanvas/Menu/Label"), "Menu");
+    EXPECT_TRUE(Shown("ShopCanvas/Menu/Icon")) << "the back arrow, as on the level selector";
     Tap("ShopCanvas/Menu");
     w.Frames(1);
     EXPECT_EQ(w->name(), "MainMenu");
