@@ -42,7 +42,7 @@ TEST_F(MainSceneTest, TheTimeChallengeAnnouncesThenCountsNinetySecondsWithABeepE
     EXPECT_TRUE(shown(gm->FailedBox));
     EXPECT_FALSE(shown(gm->SuccessBox));
     // The dialog says what happened: the clock beat the points, nobody hurt the kitten.
-    EXPECT_EQ(find("GameCanvas/FailedBox/Message").Get<Text>()->text, "Time ran out before the kitten scored enough points.");
+    EXPECT_EQ(find("GameCanvas/FailedBox/Message").Get<Text>()->text, "Time is up: not enough points.");
     EXPECT_EQ(store().ReadInt("Level"), 8);
 }
 
