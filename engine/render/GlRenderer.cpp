@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -448,6 +449,15 @@ struct StillLook {
 // changing, say) a renderer is drawn part by part.
 constexpr size_t kMaxStillLooks = 8;
 
+// A skinned model's skinned parts drawn whole: per texture one mesh of them, each part's paint
+// in its vertices, all moved by the one joint palette. A part in the renderer's coat is left out
+// of it (it is drawn in the coat's material).
+struct SkinnedLook {
+    std::vector<Color> paint;         // per part
+    std::string coatRegion;           // the region left out; empty: none
+    std::vector<GpuModelPart> meshes; // per texture of the skinned parts (GpuModel::skinTextures)
+};
+
 struct GpuModel {
     std::vector<GpuModelPart> parts;
     Vec3 centre{};
@@ -457,6 +467,9 @@ struct GpuModel {
     std::vector<GpuMaterial> pieces;     // still: a plain white material per texture used
     std::vector<int> pieceOf;            // still: per part, its piece
     std::deque<StillLook> looks;         // a deque: batches keep pointers to its meshes
+    std::vector<GLuint> skinTextures;    // the textures of the skinned parts, each once
+    std::vector<int> skinPieceOf;        // per part: its place in skinTextures; -1 unskinned
+    std::deque<SkinnedLook> skinnedLooks;
 };
 
 
@@ -509,6 +522,12 @@ public:
                     glDeleteVertexArrays(1, &m.vao);
                     glDeleteBuffers(1, &m.vbo);
                     glDeleteBuffers(1, &m.ibo);
+                }
+            for (auto& look : model.skinnedLooks)
+                for (auto& p : look.meshes) {
+                    glDeleteVertexArrays(1, &p.vao);
+                    GLuint b[] = {p.vbo, p.skinVbo, p.ibo};
+                    glDeleteBuffers(3, b);
                 }
         }
         for (GLuint t : modelTextures_)
@@ -897,6 +916,8 @@ private:
                              look->meshes[piece].indexCount});
                 }
         }
+        if (const SkinnedLook* whole = SkinnedLookFor(g, *asset, mr))
+            for (const GpuModelPart& gp : whole->meshes) AddWays({SurfaceFeatures(gp.texture, 0, true), false, false, gp.texture, gp.vao, gp.indexCount});
         for (size_t i = 0; i < asset->data.parts.size(); ++i) {
             const ModelPart& part = asset->data.parts[i];
             const GpuModelPart& gp = g.parts[i];
@@ -1148,23 +1169,52 @@ private:
         return &look;
     }
 
-    // The models CollectModels left to draw, one draw per primitive: a skinned one with its
-    // joints in uJoints, an unskinned one at its node's matrix (given as the instance
-    // attributes' constant value), each unskinned part out of the view left out. They go nearest
-    // first, so the depth test spares the pixels of what they hide.
+    // The models CollectModels left to draw: the skinned parts whole, a draw per texture with
+    // the joints in uJoints (part by part when the model has all the looks it keeps), then each
+    // other part at its node's matrix (given as the instance attributes' constant value), those
+    // out of the view left out. They go nearest first, so the depth test spares the pixels of
+    // what they hide.
     void DrawModels(Scene& scene, const Frustum& frustum, RenderStats& stats) {
         std::sort(modelOrder_.begin(), modelOrder_.end(), [](const ModelDraw& a, const ModelDraw& b) { return a.distance < b.distance; });
         for (const ModelDraw& draw : modelOrder_) {
             ModelRenderer* mr = draw.model;
             const ModelAsset& asset = *mr->asset();
             const ModelData& d = asset.data;
-            const GpuModel& model = GpuModelFor(asset);
+            GpuModel& model = GpuModelFor(asset);
             mr->NodeMatrices(nodeMats_);
             bool jointsMade = false;
             unsigned jointsGiven = 0;  // the skinned variants that have this model's joints
+            auto giveJoints = [&](const LitProgram& lit, unsigned features) {
+                if (jointsGiven & (1u << features)) return;
+                if (!jointsMade) mr->JointMatrices(jointMats_);
+                jointsMade = true;
+                if (!jointMats_.empty()) glUniformMatrix4fv(lit.u.joints, static_cast<GLsizei>(jointMats_.size()), GL_FALSE, jointMats_[0].m);
+                jointsGiven |= 1u << features;
+            };
+            // The skinned parts whole, a draw per texture, the renderer's colour over the paint
+            // in their vertices.
+            const SkinnedLook* whole = SkinnedLookFor(model, asset, *mr);
+            if (whole) {
+                for (const GpuModelPart& g : whole->meshes) {
+                    if (g.indexCount == 0) continue;
+                    const unsigned features = Features(g.texture, 0, true, draw.reach);
+                    const LitProgram& lit = UseLit(features);
+                    glUniform4f(lit.u.matColor, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
+                    glUniform2f(lit.u.surface, 0, 0);
+                    glBindTexture(GL_TEXTURE_2D, g.texture ? g.texture : white_);
+                    for (GLuint col = 0; col < 4; ++col) glVertexAttrib4f(4 + col, col == 0, col == 1, col == 2, col == 3);
+                    glVertexAttrib4f(8, 1, 1, 1, 1);
+                    giveJoints(lit, features);
+                    glBindVertexArray(g.vao);
+                    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+                    ++stats.drawCalls;
+                    stats.triangles += g.indexCount / 3;
+                }
+            }
             for (size_t i = 0; i < d.parts.size(); ++i) {
                 const ModelPart& part = d.parts[i];
                 const GpuModelPart& g = model.parts[i];
+                if (whole && part.skinned && (whole->coatRegion.empty() || part.material != whole->coatRegion)) continue;
                 const Mat4& m = part.skinned || part.node < 0 ? Mat4::Identity() : nodeMats_[static_cast<size_t>(part.node)];
                 if (!part.skinned && !frustum.Sees(m.TransformPoint(g.centre), g.radius * MaxScale(m))) continue;
                 Color c = mr->RegionColorOf(part.material, part.baseColor);
@@ -1186,12 +1236,7 @@ private:
                 for (GLuint col = 0; col < 4; ++col)
                     glVertexAttrib4f(4 + col, m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2], m.m[col * 4 + 3]);
                 glVertexAttrib4f(8, 1, 1, 1, 1);
-                if (part.skinned && !(jointsGiven & (1u << features))) {
-                    if (!jointsMade) mr->JointMatrices(jointMats_);
-                    jointsMade = true;
-                    if (!jointMats_.empty()) glUniformMatrix4fv(lit.u.joints, static_cast<GLsizei>(jointMats_.size()), GL_FALSE, jointMats_[0].m);
-                    jointsGiven |= 1u << features;
-                }
+                if (part.skinned) giveJoints(lit, features);
                 glBindVertexArray(g.vao);
                 glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
                 ++stats.drawCalls;
@@ -1246,27 +1291,7 @@ private:
         for (const ModelPart& p : asset.data.parts) {
             GpuModelPart g;
             const MeshData& d = p.mesh;
-            UploadVertices(d, g.vao, g.vbo);
-            if (p.skinned) {
-                std::vector<SkinVertex> skin(d.vertices.size());
-                for (size_t v = 0; v < skin.size(); ++v)
-                    for (size_t k = 0; k < 4; ++k) {
-                        skin[v].joints[k] = p.joints[v][k];
-                        skin[v].weights[k] = p.weights[v][k];
-                    }
-                glGenBuffers(1, &g.skinVbo);
-                glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinVertex)), skin.data(), GL_STATIC_DRAW);
-                glEnableVertexAttribArray(9);
-                glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex), Offset(offsetof(SkinVertex, joints)));
-                glEnableVertexAttribArray(10);
-                glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), Offset(offsetof(SkinVertex, weights)));
-            }
-            glGenBuffers(1, &g.ibo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
-            glBindVertexArray(0);
-            g.indexCount = static_cast<GLsizei>(d.indices.size());
+            UploadPart(d, p.skinned ? &p.joints : nullptr, &p.weights, g);
             if (p.texture >= 0) g.texture = textures[static_cast<size_t>(p.texture)];
             if (!d.vertices.empty()) {
                 Vec3 mn, mx;
@@ -1299,8 +1324,76 @@ private:
                 model.pieceOf.push_back(static_cast<int>(it - model.pieces.begin()));
             }
         }
+        for (size_t i = 0; i < model.parts.size(); ++i) {
+            int piece = -1;
+            if (asset.data.parts[i].skinned) {
+                const GLuint t = model.parts[i].texture;
+                auto it = std::find(model.skinTextures.begin(), model.skinTextures.end(), t);
+                if (it == model.skinTextures.end()) it = model.skinTextures.insert(model.skinTextures.end(), t);
+                piece = static_cast<int>(it - model.skinTextures.begin());
+            }
+            model.skinPieceOf.push_back(piece);
+        }
         modelTextures_.insert(modelTextures_.end(), textures.begin(), textures.end());
         return gpuModels_[&asset] = std::move(model);
+    }
+
+    // A model part's vertices, with the joints and weights of a skinned one, and its indices.
+    void UploadPart(const MeshData& d, const std::vector<std::array<uint8_t, 4>>* joints, const std::vector<std::array<float, 4>>* weights,
+                    GpuModelPart& g) {
+        UploadVertices(d, g.vao, g.vbo);
+        if (joints) {
+            std::vector<SkinVertex> skin(d.vertices.size());
+            for (size_t v = 0; v < skin.size(); ++v)
+                for (size_t k = 0; k < 4; ++k) {
+                    skin[v].joints[k] = (*joints)[v][k];
+                    skin[v].weights[k] = (*weights)[v][k];
+                }
+            glGenBuffers(1, &g.skinVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinVertex)), skin.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(9);
+            glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex), Offset(offsetof(SkinVertex, joints)));
+            glEnableVertexAttribArray(10);
+            glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), Offset(offsetof(SkinVertex, weights)));
+        }
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        g.indexCount = static_cast<GLsizei>(d.indices.size());
+    }
+
+    // The whole of a skinned model's skinned parts as this renderer paints them (and leaves its
+    // coat's region out): made the first time it is asked for, nullptr once the model has all the
+    // looks it keeps.
+    const SkinnedLook* SkinnedLookFor(GpuModel& g, const ModelAsset& asset, const ModelRenderer& mr) {
+        if (g.skinTextures.empty()) return nullptr;
+        const auto& parts = asset.data.parts;
+        paint_.clear();
+        for (const ModelPart& p : parts) paint_.push_back(mr.colors.empty() ? p.baseColor : mr.RegionPaint(p.material, p.baseColor));
+        const std::string_view coat = mr.coat ? std::string_view(mr.coatRegion) : std::string_view();
+        for (const SkinnedLook& look : g.skinnedLooks)
+            if (look.paint == paint_ && look.coatRegion == coat) return &look;
+        if (g.skinnedLooks.size() >= kMaxStillLooks) return nullptr;
+        SkinnedLook& look = g.skinnedLooks.emplace_back();
+        look.paint = paint_;
+        look.coatRegion = coat;
+        look.meshes.resize(g.skinTextures.size());
+        for (size_t piece = 0; piece < g.skinTextures.size(); ++piece) {
+            MeshData whole;
+            std::vector<std::array<uint8_t, 4>> joints;
+            std::vector<std::array<float, 4>> weights;
+            for (size_t i = 0; i < parts.size(); ++i) {
+                if (g.skinPieceOf[i] != static_cast<int>(piece) || (!coat.empty() && parts[i].material == coat)) continue;
+                whole.Append(parts[i].mesh, Mat4::Identity(), paint_[i]);
+                joints.insert(joints.end(), parts[i].joints.begin(), parts[i].joints.end());
+                weights.insert(weights.end(), parts[i].weights.begin(), parts[i].weights.end());
+            }
+            UploadPart(whole, &joints, &weights, look.meshes[piece]);
+            look.meshes[piece].texture = g.skinTextures[piece];
+        }
+        return &look;
     }
 
     // Additive sparks and blended ones, each kind in one instanced draw, over the opaque world

@@ -492,6 +492,38 @@ TEST(ScreenshotFlag, WritesAPngOfTheAskedSize) {
     EXPECT_EQ(test::RunGame("--screenshot " + png + " --scene TestShapes --size 320by200").code, 2) << "a bad size is refused";
 }
 
+// A skinned model's parts are drawn whole, one draw per model (its joints shared); a coat's
+// region is drawn apart in the coat's material, and a model painted in more ways than it keeps
+// drawn whole is drawn part by part.
+TEST_F(Screenshot, SkinnedModelsAreOneDrawEachBesideTheirCoat) {
+    world().Load("TestModels");
+    const char* names[] = {"Cat", "Rat", "Dog", "Man", "Hen"};
+    for (const char* n : names) world()->Find(n)->Hide();
+    Shoot("TestModels_none");
+    const int bare = renderer().stats().drawCalls;
+    for (const char* n : names) world()->Find(n)->Show();
+    Shoot("TestModels_whole");
+    EXPECT_EQ(renderer().stats().drawCalls, bare + 5) << "a draw for each model";
+    EXPECT_EQ(renderer().stats().meshesDrawn, 6);
+
+    auto* cat = world()->Find("Cat")->Get<ModelRenderer>();
+    cat->coatRegion = cat->asset()->data.parts[0].material;
+    cat->SetCoat("Tabby");
+    Shoot("TestModels_coat");
+    EXPECT_EQ(renderer().stats().drawCalls, bare + 6) << "the cat's coat is a draw of its own";
+
+    auto* dog = world()->Find("Dog")->Get<ModelRenderer>();
+    const std::string region = dog->asset()->data.parts[0].material;
+    const size_t parts = dog->asset()->data.parts.size();
+    ASSERT_GT(parts, 1u);
+    for (int look = 1; look <= 8; ++look) {
+        dog->SetRegionColor(region, {0.1f * static_cast<float>(look), 0.2f, 0.9f, 1});
+        Shoot("");
+    }
+    EXPECT_EQ(renderer().stats().drawCalls, bare + 5 + static_cast<int>(parts)) << "the ninth painting is drawn part by part";
+    EXPECT_TRUE(Errors(world().log()).empty()) << Errors(world().log());
+}
+
 // What a scene can show is made ready while it loads (Prepare): hidden shapes, a hidden model, a
 // hidden sprite and text are sent to the GPU and laid out then, so the frame that shows them
 // uploads nothing and lays out nothing; what is left out is made when it is first seen. The
