@@ -98,9 +98,9 @@ try {
       const a = JSON.parse(Module.ccall('pt_web_query', 'string', ['string'], [q]));
       return a.found && a.active;
     }, p, seconds);
-  // A finger on the middle of a UI object, at the page position of its canvas pixels, once the
-  // object has come to rest on the screen (menus slide their panels in).
-  const touch = async (p) => {
+  // A UI object once it has come to rest on the screen (menus slide their panels in): what the
+  // page's query says of it then, or the last answer when it did not settle within ten seconds.
+  const atRest = async (p) => {
     let a = null;
     for (let i = 0, still = 0; i < 100 && still < 3; ++i) {
       const b = await query(p);
@@ -109,6 +109,12 @@ try {
       a = b;
       await new Promise((r) => setTimeout(r, 100));
     }
+    return a;
+  };
+  // A finger on the middle of a UI object, at the page position of its canvas pixels, once the
+  // object has come to rest.
+  const touch = async (p) => {
+    const a = await atRest(p);
     if (!a || !a.found || !a.rect) { fail(`${p}: nothing to touch`); return; }
     const at = await page.evaluate((r) => {
       const c = document.getElementById('canvas');
@@ -133,6 +139,9 @@ try {
   figures.menuFramesPerSecond = await frameRate(3);
   if (!(await waitShown('MainCanvas/Panel/Play', 30))) throw new Error('the menu never became usable');
   figures.secondsToMenuButtons = (Date.now() - t0) / 1000;
+  // The picture shows the panel, not its slide: its buttons come in one after another.
+  const menuAtRest = async () => { for (const b of ['Play', 'Skin', 'Links']) await atRest('MainCanvas/Panel/' + b); };
+  await menuAtRest();
   await page.screenshot({ path: path.join(outDir, 'main-menu.png') });
   const firstStore = await page.evaluate(() => Module.ptStoreJson);
   if (!/"loading":1/.test(firstStore || '')) fail('the menu did not store that its overlay finished: ' + firstStore);
@@ -225,6 +234,22 @@ try {
   if (!/"Level":1\b/.test(won || '') || !/"TotalMoney":200\b/.test(won || ''))
     fail('after the win the store should hold level 1 and 200 coins: ' + won);
   if (await shown('Canvas/Levels/Level2/Number')) fail('level 2 shows as open after winning level 0');
+  // The page's files are its memory: after a level the game has written none but the store
+  // (the desktop's model cache has no place in a page, whose files go with it).
+  const written = await page.evaluate(() => {
+    const files = [];
+    const walk = (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const p = (dir === '/' ? '' : dir) + '/' + name;
+        if (FS.isDir(FS.stat(p).mode)) walk(p); else files.push(p);
+      }
+    };
+    for (const top of FS.readdir('/'))
+      if (!['.', '..', 'content', 'usr', 'dev', 'proc', 'save'].includes(top)) walk('/' + top);
+    return files;
+  });
+  if (written.length) fail('the game wrote files into the page\'s memory: ' + written.slice(0, 5).join(' '));
   figures.wasmHeapBytes = await page.evaluate(() => (Module.HEAP8 ? Module.HEAP8.length : 0));
   figures.jsHeapBytes = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : 0));
   await waitFor('the store written back to IndexedDB', () => (Module.ptSyncs | 0) > 0, null, 10);
@@ -274,8 +299,10 @@ try {
     const files = await page.evaluate(() => FS.readdir('/save'));
     if (!files.some((f) => /^progress\.db\.damaged-\d{8}-\d{6}/.test(f)))
       fail('the damaged store was not kept aside: ' + files.join(' '));
-    if (await waitShown('MainCanvas/Panel/Play', 40))
+    if (await waitShown('MainCanvas/Panel/Play', 40)) {
+      await menuAtRest();
       await page.screenshot({ path: path.join(outDir, 'main-menu-after-damage.png') });
+    }
   }
   if (!damageSaid.seen) fail('the damaged store was not reported');
 
