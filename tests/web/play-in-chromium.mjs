@@ -66,7 +66,7 @@ try {
     const expected = m.type() === 'error' && expectedErrors.find((e) => !e.seen && e.pattern.test(m.text()));
     if (expected) expected.seen = m.text();
     else if (m.type() === 'error') fail('console error: ' + m.text());
-    else if (m.type() === 'warning') console.log('page warning: ' + m.text());
+    else if (m.type() === 'warn') console.log('page warning: ' + m.text());
   });
   page.on('pageerror', (e) => fail('page error: ' + e.message));
   const url = `http://127.0.0.1:${port}/`;
