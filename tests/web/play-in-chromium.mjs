@@ -71,7 +71,7 @@ try {
   page.on('pageerror', (e) => fail('page error: ' + e.message));
   const url = `http://127.0.0.1:${port}/`;
 
-  const query = (p) => page.evaluate((q) => JSON.parse(Module.ccall('pt_web_query', 'string', ['string'], [q])), p);
+  const query = (p, on = page) => on.evaluate((q) => JSON.parse(Module.ccall('pt_web_query', 'string', ['string'], [q])), p);
   // Waits count the seconds the game stepped, not the wall clock: on a busy machine the software
   // rasteriser gives few frames, and the game runs slower but the same.
   const stepped = () => page.evaluate(() => (window.Module && Module.ptSteppedSeconds) || 0);
@@ -100,10 +100,10 @@ try {
     }, p, seconds);
   // A UI object once it has come to rest on the screen (menus slide their panels in): what the
   // page's query says of it then, or the last answer when it did not settle within ten seconds.
-  const atRest = async (p) => {
+  const atRest = async (p, on = page) => {
     let a = null;
     for (let i = 0, still = 0; i < 100 && still < 3; ++i) {
-      const b = await query(p);
+      const b = await query(p, on);
       const inside = b.found && b.active && b.rect && b.rect[0] >= 0 && b.rect[1] >= 0;
       still = inside && a && JSON.stringify(a.rect) === JSON.stringify(b.rect) ? still + 1 : 0;
       a = b;
@@ -113,16 +113,16 @@ try {
   };
   // A finger on the middle of a UI object, at the page position of its canvas pixels, once the
   // object has come to rest.
-  const touch = async (p) => {
-    const a = await atRest(p);
+  const touch = async (p, on = page) => {
+    const a = await atRest(p, on);
     if (!a || !a.found || !a.rect) { fail(`${p}: nothing to touch`); return; }
-    const at = await page.evaluate((r) => {
+    const at = await on.evaluate((r) => {
       const c = document.getElementById('canvas');
       const box = c.getBoundingClientRect();
       return { x: box.left + (r[0] + r[2] / 2) * box.width / c.width,
                y: box.top + (r[1] + r[3] / 2) * box.height / c.height };
     }, a.rect);
-    await page.touchscreen.tap(at.x, at.y);
+    await on.touchscreen.tap(at.x, at.y);
   };
   const frameRate = async (seconds) => {
     const f0 = await page.evaluate(() => Module.ptFrames);
@@ -336,6 +336,56 @@ try {
     await p.setRequestInterception(true);
     p.on('request', (r) => (r.url().endsWith('/pawtrail.data') ? r.respond({ status: 404, body: 'gone' }) : r.continue()));
   }, /pawtrail\.data/);
+
+  // Screens of other shapes, on one page resized: a long phone held sideways and a tablet get the
+  // whole screen, drawn at their pixel density; a window wider than 21:9 or a phone held upright
+  // gets bars beside or above the nearest shape. On the phone a finger on Play opens the shop.
+  {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    const problems = [];
+    p.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+    p.on('pageerror', (e) => problems.push(e.message));
+    const screen = (w, h, dpr) => p.setViewport({ width: w, height: h, deviceScaleFactor: dpr, isMobile: true, hasTouch: true });
+    await screen(844, 390, 2);
+    await p.goto(url);
+    const usable = await p.waitForFunction(() => {
+      if (!window.Module || !Module.ccall || Module.ptScene !== 'MainMenu') return false;
+      const a = JSON.parse(Module.ccall('pt_web_query', 'string', ['string'], ['MainCanvas/Panel/Play']));
+      return a.found && a.active;
+    }, { timeout: 300000, polling: 200 }).then(() => true, () => false);
+    if (!usable) fail('the phone-shaped page never showed its menu');
+    const shapes = [  // [width, height, pixel ratio] of the window, [left, top, width, height] of the canvas
+      { screen: [1024, 768, 1], canvas: [0, 0, 1024, 768] },
+      { screen: [1600, 400, 1], canvas: [(1600 - 400 * 21 / 9) / 2, 0, 400 * 21 / 9, 400] },
+      { screen: [390, 844, 3], canvas: [0, (844 - 390 * 3 / 4) / 2, 390, 390 * 3 / 4] },
+      { screen: [844, 390, 2], canvas: [0, 0, 844, 390] },
+    ];
+    for (const shape of shapes) {
+      await screen(...shape.screen);
+      await new Promise((r) => setTimeout(r, 300));
+      const got = await p.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const r = c.getBoundingClientRect();
+        return { box: [r.left, r.top, r.width, r.height], pixels: [c.width, c.height] };
+      });
+      const dpr = shape.screen[2];
+      if (got.box.some((v, i) => Math.abs(v - shape.canvas[i]) > 1) ||
+          Math.abs(got.pixels[0] - shape.canvas[2] * dpr) > 1 || Math.abs(got.pixels[1] - shape.canvas[3] * dpr) > 1)
+        fail(`a ${shape.screen.join('x')} screen: the canvas should be at ${shape.canvas.map((v) => v.toFixed(1))} ` +
+             `with ${shape.canvas[2] * dpr}x${shape.canvas[3] * dpr} pixels, it is at ${got.box.map((v) => v.toFixed(1))} ` +
+             `with ${got.pixels.join('x')}`);
+    }
+    if (usable) {
+      for (const b of ['Play', 'Skin', 'Links']) await atRest('MainCanvas/Panel/' + b, p);
+      await p.screenshot({ path: path.join(outDir, 'main-menu-phone.png') });
+      await touch('MainCanvas/Panel/Play', p);
+      const shop = await p.waitForFunction(() => Module.ptScene === 'Inapp', { timeout: 60000 }).then(() => true, () => false);
+      if (!shop) fail('on the phone-shaped page Play did not open the shop');
+    }
+    if (problems.length) fail('the phone-shaped page: ' + problems.join('; '));
+    await context.close();
+  }
 
   // Navigation as on the desktop: the same headless run of level 4 (the autopilot eats the biscuit
   // and runs from the watcher, who chases it along the baked mesh) in the page and on the desktop;
