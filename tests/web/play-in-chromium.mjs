@@ -4,9 +4,11 @@
 // to the success dialog; then the page is reloaded, and level 1 is open and the coins are kept.
 // Then the bad cases: a damaged store in IndexedDB, a browser without WebGL 2, a content pack that
 // cannot be fetched. Any error on the page's console that the case does not call for fails the run.
-//   node play-in-chromium.mjs APP_DIR OUT_DIR [NAV_REFERENCE]
+//   node play-in-chromium.mjs APP_DIR OUT_DIR [NAV_REFERENCE [AUTOPLAY_REFERENCE]]
 // NAV_REFERENCE: the desktop build's '--follow' lines of level 4's watcher (tools/web-test.sh makes
 // them); the same headless run in the page must walk the watcher the same way.
+// AUTOPLAY_REFERENCE: the desktop build's '--dump-store' after its autopilot played every level;
+// the page's autopilot must end with the same store.
 // APP_DIR holds index.html and the game's files; OUT_DIR gets the screenshots and figures.json.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -15,7 +17,7 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [appDir, outDir, navReference] = process.argv.slice(2);
+const [appDir, outDir, navReference, autoplayReference] = process.argv.slice(2);
 if (!appDir || !outDir || !fs.existsSync(path.join(appDir, 'index.html'))) {
   console.error('usage: node play-in-chromium.mjs APP_DIR OUT_DIR (APP_DIR with index.html)');
   process.exit(2);
@@ -422,6 +424,31 @@ try {
     figures.watcherLargestGapMetres = worst;
     figures.watcherGapAtSecond = worstAt;
     if (worst > 0.05) fail(`the watcher walked ${worst.toFixed(3)} m away from the desktop's way (at ${worstAt} s)`);
+  }
+
+  // Every level as the page plays itself: the autopilot from the first scene to the last level,
+  // headless, wins them all and ends with the store the desktop's autopilot ends with (each
+  // level's coins, the looks it bought, the level reached).
+  if (autoplayReference) {
+    const wanted = fs.readFileSync(autoplayReference, 'utf8').split('\n').filter((l) => l.startsWith('{')).pop();
+    if (!wanted || !/"Level":14\b/.test(wanted)) fail(`the desktop's autopilot did not win every level: ${wanted}`);
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    let got = null;
+    const problems = [];
+    p.on('console', (m) => {
+      if (m.text().startsWith('{')) got = m.text();
+      else if (m.type() === 'error') problems.push(m.text());
+    });
+    p.on('pageerror', (e) => problems.push(e.message));
+    const args = ['--headless', '--autoplay', '--seconds', '3000', '--dump-store'];
+    const t = Date.now();
+    await p.goto(url + '?' + args.map((a) => 'arg=' + encodeURIComponent(a)).join('&'));
+    for (let i = 0; i < 3000 && got === null && !problems.length; ++i) await new Promise((r) => setTimeout(r, 100));
+    figures.everyLevelHeadlessSeconds = (Date.now() - t) / 1000;
+    await context.close();
+    if (problems.length) fail('the autopilot in the page: ' + problems.join('; '));
+    else if (got !== wanted) fail(`the autopilot in the page ended with ${got}, the desktop's with ${wanted}`);
   }
 } catch (e) {
   fail(e.message);
