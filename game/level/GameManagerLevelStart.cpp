@@ -8,6 +8,7 @@
 #include "engine/runtime/Scene.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/core/LevelNumbers.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
 #include "game/level/GameManagerParts.hpp"
@@ -27,19 +28,10 @@ void GameManager::TakeLevels(std::vector<LevelRecord>& levels, LoadContext& ctx)
         ctx.PushField(field);
         ctx.Fail(message);
     };
-    // Ids and slots each run 0..n-1, one file apiece: an id past the end means one is missing.
-    std::vector<size_t> withId(n, n), inSlot(n, n);
+    CheckLevelNumbers(levels, &LevelRecord::id, ".id", "level id", ctx);
+    CheckLevelNumbers(levels, &LevelRecord::slot, ".slot", "slot", ctx);
     for (size_t i = 0; i < n; ++i) {
         const LevelRecord& l = levels[i];
-        if (l.id < 0) fail(i, ".id", "a level id is 0 or more, not " + std::to_string(l.id));
-        if (l.slot < 0 || static_cast<size_t>(l.slot) >= n)
-            fail(i, ".slot", "slot " + std::to_string(l.slot) + " is outside 0.." + std::to_string(n - 1) + " (" + std::to_string(n) + " level files)");
-        if (inSlot[static_cast<size_t>(l.slot)] != n) fail(i, ".slot", "slot " + std::to_string(l.slot) + " is already another level's");
-        inSlot[static_cast<size_t>(l.slot)] = i;
-        if (static_cast<size_t>(l.id) < n) {
-            if (withId[static_cast<size_t>(l.id)] != n) fail(i, ".id", "level id " + std::to_string(l.id) + " is already another level file's");
-            withId[static_cast<size_t>(l.id)] = i;
-        }
         if (l.reward < 0) fail(i, ".reward", "a reward is 0 coins or more, not " + std::to_string(l.reward));
         if (l.rateUsAfter && !(*l.rateUsAfter >= 0))
             fail(i, ".rateUsAfter", "the rate-us dialog comes 0 seconds or more after the briefing, not " + FormatPlain(*l.rateUsAfter));
@@ -60,12 +52,6 @@ void GameManager::TakeLevels(std::vector<LevelRecord>& levels, LoadContext& ctx)
             if (step.kind == K::Source && step.sources.empty()) fail(i, at + ".sources", "a source step names the audio sources it switches on");
         }
     }
-    for (size_t i = 0; i < n; ++i)
-        if (static_cast<size_t>(levels[i].id) >= n) {
-            size_t missing = 0;
-            while (withId[missing] != n) ++missing;
-            fail(i, ".id", "level id " + std::to_string(levels[i].id) + " leaves a gap: no level file has id " + std::to_string(missing));
-        }
 
     Levels.resize(n);
     PlayerSpawnPosition.resize(n);
