@@ -23,33 +23,28 @@ void GameManager::TakeLevels(std::vector<LevelRecord>& levels, LoadContext& ctx)
     if (!Levels.empty() || !PlayerSpawnPosition.empty() || !CutSceneNo.empty() || !LongScene.empty())
         ctx.Fail("Levels, PlayerSpawnPosition, CutSceneNo and LongScene are built from the level files' records, not listed here");
     const size_t n = levels.size();
-    auto fail = [&](size_t record, const std::string& field, const std::string& message) {
-        ctx.BeginRecord(record);
-        ctx.PushField(field);
-        ctx.Fail(message);
-    };
     CheckLevelNumbers(levels, &LevelRecord::id, ".id", "level id", ctx);
     CheckLevelNumbers(levels, &LevelRecord::slot, ".slot", "slot", ctx);
     for (size_t i = 0; i < n; ++i) {
         const LevelRecord& l = levels[i];
-        if (l.reward < 0) fail(i, ".reward", "a reward is 0 coins or more, not " + std::to_string(l.reward));
+        if (l.reward < 0) ctx.FailInRecord(i, ".reward", "a reward is 0 coins or more, not " + std::to_string(l.reward));
         if (l.rateUsAfter && !(*l.rateUsAfter >= 0))
-            fail(i, ".rateUsAfter", "the rate-us dialog comes 0 seconds or more after the briefing, not " + FormatPlain(*l.rateUsAfter));
+            ctx.FailInRecord(i, ".rateUsAfter", "the rate-us dialog comes 0 seconds or more after the briefing, not " + FormatPlain(*l.rateUsAfter));
         if (l.timeChallenge && l.timeChallenge->seconds < 1)
-            fail(i, ".timeChallenge.seconds", "a time challenge lasts 1 second or more, not " + std::to_string(l.timeChallenge->seconds));
+            ctx.FailInRecord(i, ".timeChallenge.seconds", "a time challenge lasts 1 second or more, not " + std::to_string(l.timeChallenge->seconds));
         for (size_t s = 0; s < l.opening.size(); ++s) {
             OpeningStep& step = levels[i].opening[s];
             const std::string at = ".opening[" + std::to_string(s) + "]";
             if (!OpeningStep::KindOf(step.step, step.kind))
-                fail(i, at + ".step", "unknown step '" + step.step + "' (steps: show, hide, camera, wait, set, sound, source, pan)");
+                ctx.FailInRecord(i, at + ".step", "unknown step '" + step.step + "' (steps: show, hide, camera, wait, set, sound, source, pan)");
             // What each kind acts on must be named: the player uses it without a test.
             using K = OpeningStep::Kind;
             if ((step.kind == K::Show || step.kind == K::Hide) && step.objects.empty())
-                fail(i, at + ".objects", "a " + step.step + " step names the objects it switches");
-            if (step.kind == K::Camera && step.cameras.empty()) fail(i, at + ".cameras", "a camera step names the cameras it switches");
-            if (step.kind == K::Set && step.animators.empty()) fail(i, at + ".animators", "a set step names the animators it sets");
-            if (step.kind == K::Set && step.parameter.empty()) fail(i, at + ".parameter", "a set step names the animator parameter it sets");
-            if (step.kind == K::Source && step.sources.empty()) fail(i, at + ".sources", "a source step names the audio sources it switches on");
+                ctx.FailInRecord(i, at + ".objects", "a " + step.step + " step names the objects it switches");
+            if (step.kind == K::Camera && step.cameras.empty()) ctx.FailInRecord(i, at + ".cameras", "a camera step names the cameras it switches");
+            if (step.kind == K::Set && step.animators.empty()) ctx.FailInRecord(i, at + ".animators", "a set step names the animators it sets");
+            if (step.kind == K::Set && step.parameter.empty()) ctx.FailInRecord(i, at + ".parameter", "a set step names the animator parameter it sets");
+            if (step.kind == K::Source && step.sources.empty()) ctx.FailInRecord(i, at + ".sources", "a source step names the audio sources it switches on");
         }
     }
 
