@@ -1,7 +1,5 @@
 #include "engine/physics/CapsuleCollider.hpp"
 
-#include <algorithm>
-
 #include "engine/runtime/TypeBuilder.hpp"
 
 namespace pt {
@@ -13,12 +11,6 @@ void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
     t.Field("height", &CapsuleCollider::height);
 }
 
-ColliderShape CapsuleCollider::Shape() const {
-    ColliderShape s;
-    s.type = ColliderShape::Type::Capsule;
-    s.radius = radius;
-    s.height = std::max(height, 2 * radius);
-    return s;
-}
+ColliderShape CapsuleCollider::Shape() const { return ColliderShape::Capsule(radius, height); }
 
 } // namespace pt

@@ -19,13 +19,7 @@ void CharacterMover::Describe(TypeBuilder<CharacterMover>& t) {
     t.Field("personalSpace", &CharacterMover::personalSpace);
 }
 
-ColliderShape CharacterMover::Shape() const {
-    ColliderShape s;
-    s.type = ColliderShape::Type::Capsule;
-    s.radius = radius;
-    s.height = std::max(height, 2 * radius);
-    return s;
-}
+ColliderShape CharacterMover::Shape() const { return ColliderShape::Capsule(radius, height); }
 
 // Collide and slide in three passes, each a series of Bullet capsule sweeps: up (the upward part of
 // the displacement plus the step), sideways (sliding along walls; walls never lift the capsule),

@@ -1,11 +1,21 @@
 #include "engine/physics/Collider.hpp"
 
+#include <algorithm>
+
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
 
 namespace pt {
+
+ColliderShape ColliderShape::Capsule(float radius, float height) {
+    ColliderShape s;
+    s.type = Type::Capsule;
+    s.radius = radius;
+    s.height = std::max(height, 2 * radius);
+    return s;
+}
 
 Rigidbody* Collider::attachedBody() const {
     for (Object* o = &object(); o; o = o->parent())

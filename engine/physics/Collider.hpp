@@ -25,6 +25,9 @@ struct ColliderShape {
     float height = 2.0f;  // capsule: end to end, caps included (upright, along Y)
     const std::vector<Vec3>* vertices = nullptr;  // mesh
     const std::vector<int>* indices = nullptr;    // mesh: three per triangle
+
+    // An upright capsule; a height short of its two caps is the caps alone.
+    static ColliderShape Capsule(float radius, float height);
 };
 
 class Collider : public Component {

@@ -81,6 +81,12 @@ public:
     virtual void BeginRecord(size_t index) { (void)index; }
     // And back: messages name the gathering component's field again.
     virtual void EndRecords() {}
+    // Fails (throws, as Fail does) naming record `index`'s file and the field `field` in it (".slot").
+    void FailInRecord(size_t index, std::string field, const std::string& message) {
+        BeginRecord(index);
+        PushField(std::move(field));
+        Fail(message);
+    }
 };
 
 struct FieldInfo {

@@ -5,6 +5,7 @@
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "game/ads/AdIds.hpp"
+#include "game/core/KeptAcrossLoads.hpp"
 
 namespace pt {
 
@@ -17,16 +18,9 @@ void AdManager::Describe(TypeBuilder<AdManager>& t) {
 }
 
 void AdManager::OnCreate() {
-    if (instance) {
-        // A later copy, brought by its scene loaded again: removed objects get no start, so it
-        // never touches the networks.
-        scene().Remove(&object());
-        return;
-    }
-    instance = this;
-    if (object().parent())
-        log().Warning("AdManager on '" + object().Path() + "' is not a root object: its whole root is kept across scene loads");
-    object().KeepAcrossLoads();
+    // A later copy, brought by its scene loaded again, is removed: removed objects get no start,
+    // so it never touches the networks.
+    KeepFirstCopy(*this, instance, "AdManager");
 }
 
 void AdManager::OnStart() {

@@ -9,6 +9,7 @@
 #include "engine/runtime/Scene.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/core/LevelNumbers.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
 #include "game/level/GameManagerParts.hpp"
@@ -23,50 +24,30 @@ void GameManager::TakeLevels(std::vector<LevelRecord>& levels, LoadContext& ctx)
     if (!Levels.empty() || !PlayerSpawnPosition.empty() || !CutSceneNo.empty() || !LongScene.empty())
         ctx.Fail("Levels, PlayerSpawnPosition, CutSceneNo and LongScene are built from the level files' records, not listed here");
     const size_t n = levels.size();
-    auto fail = [&](size_t record, const std::string& field, const std::string& message) {
-        ctx.BeginRecord(record);
-        ctx.PushField(field);
-        ctx.Fail(message);
-    };
-    // Ids and slots each run 0..n-1, one file apiece: an id past the end means one is missing.
-    std::vector<size_t> withId(n, n), inSlot(n, n);
+    CheckLevelNumbers(levels, &LevelRecord::id, ".id", "level id", ctx);
+    CheckLevelNumbers(levels, &LevelRecord::slot, ".slot", "slot", ctx);
     for (size_t i = 0; i < n; ++i) {
         const LevelRecord& l = levels[i];
-        if (l.id < 0) fail(i, ".id", "a level id is 0 or more, not " + std::to_string(l.id));
-        if (l.slot < 0 || static_cast<size_t>(l.slot) >= n)
-            fail(i, ".slot", "slot " + std::to_string(l.slot) + " is outside 0.." + std::to_string(n - 1) + " (" + std::to_string(n) + " level files)");
-        if (inSlot[static_cast<size_t>(l.slot)] != n) fail(i, ".slot", "slot " + std::to_string(l.slot) + " is already another level's");
-        inSlot[static_cast<size_t>(l.slot)] = i;
-        if (static_cast<size_t>(l.id) < n) {
-            if (withId[static_cast<size_t>(l.id)] != n) fail(i, ".id", "level id " + std::to_string(l.id) + " is already another level file's");
-            withId[static_cast<size_t>(l.id)] = i;
-        }
-        if (l.reward < 0) fail(i, ".reward", "a reward is 0 coins or more, not " + std::to_string(l.reward));
+        if (l.reward < 0) ctx.FailInRecord(i, ".reward", "a reward is 0 coins or more, not " + std::to_string(l.reward));
         if (l.rateUsAfter && !(*l.rateUsAfter >= 0))
-            fail(i, ".rateUsAfter", "the rate-us dialog comes 0 seconds or more after the briefing, not " + FormatPlain(*l.rateUsAfter));
+            ctx.FailInRecord(i, ".rateUsAfter", "the rate-us dialog comes 0 seconds or more after the briefing, not " + FormatPlain(*l.rateUsAfter));
         if (l.timeChallenge && l.timeChallenge->seconds < 1)
-            fail(i, ".timeChallenge.seconds", "a time challenge lasts 1 second or more, not " + std::to_string(l.timeChallenge->seconds));
+            ctx.FailInRecord(i, ".timeChallenge.seconds", "a time challenge lasts 1 second or more, not " + std::to_string(l.timeChallenge->seconds));
         for (size_t s = 0; s < l.opening.size(); ++s) {
             OpeningStep& step = levels[i].opening[s];
             const std::string at = ".opening[" + std::to_string(s) + "]";
             if (!OpeningStep::KindOf(step.step, step.kind))
-                fail(i, at + ".step", "unknown step '" + step.step + "' (steps: show, hide, camera, wait, set, sound, source, pan)");
+                ctx.FailInRecord(i, at + ".step", "unknown step '" + step.step + "' (steps: show, hide, camera, wait, set, sound, source, pan)");
             // What each kind acts on must be named: the player uses it without a test.
             using K = OpeningStep::Kind;
             if ((step.kind == K::Show || step.kind == K::Hide) && step.objects.empty())
-                fail(i, at + ".objects", "a " + step.step + " step names the objects it switches");
-            if (step.kind == K::Camera && step.cameras.empty()) fail(i, at + ".cameras", "a camera step names the cameras it switches");
-            if (step.kind == K::Set && step.animators.empty()) fail(i, at + ".animators", "a set step names the animators it sets");
-            if (step.kind == K::Set && step.parameter.empty()) fail(i, at + ".parameter", "a set step names the animator parameter it sets");
-            if (step.kind == K::Source && step.sources.empty()) fail(i, at + ".sources", "a source step names the audio sources it switches on");
+                ctx.FailInRecord(i, at + ".objects", "a " + step.step + " step names the objects it switches");
+            if (step.kind == K::Camera && step.cameras.empty()) ctx.FailInRecord(i, at + ".cameras", "a camera step names the cameras it switches");
+            if (step.kind == K::Set && step.animators.empty()) ctx.FailInRecord(i, at + ".animators", "a set step names the animators it sets");
+            if (step.kind == K::Set && step.parameter.empty()) ctx.FailInRecord(i, at + ".parameter", "a set step names the animator parameter it sets");
+            if (step.kind == K::Source && step.sources.empty()) ctx.FailInRecord(i, at + ".sources", "a source step names the audio sources it switches on");
         }
     }
-    for (size_t i = 0; i < n; ++i)
-        if (static_cast<size_t>(levels[i].id) >= n) {
-            size_t missing = 0;
-            while (withId[missing] != n) ++missing;
-            fail(i, ".id", "level id " + std::to_string(levels[i].id) + " leaves a gap: no level file has id " + std::to_string(missing));
-        }
 
     Levels.resize(n);
     PlayerSpawnPosition.resize(n);

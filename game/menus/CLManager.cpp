@@ -7,6 +7,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/core/LevelNumbers.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
 
@@ -37,18 +38,8 @@ void CLManager::Describe(TypeBuilder<CLManager>& t) {
 void CLManager::TakeLevels(std::vector<SelectorLevel>& levels, LoadContext& ctx) {
     if (!levelIcons.empty()) ctx.Fail("levelIcons are the level files' pictures, not listed here");
     if (columns < 1) ctx.Fail("columns is 1 or more, not " + std::to_string(columns));
+    CheckLevelNumbers(levels, &SelectorLevel::id, ".id", "level id", ctx);
     const size_t n = levels.size();
-    std::vector<bool> taken(n, false);
-    for (size_t i = 0; i < n; ++i) {
-        const int id = levels[i].id;
-        if (id < 0 || static_cast<size_t>(id) >= n || taken[static_cast<size_t>(id)]) {
-            ctx.BeginRecord(i);
-            ctx.PushField(".id");
-            ctx.Fail("level id " + std::to_string(id) + (id >= 0 && static_cast<size_t>(id) < n ? " is already another level file's" :
-                                                          " is outside 0.." + std::to_string(n - 1) + " (" + std::to_string(n) + " level files)"));
-        }
-        taken[static_cast<size_t>(id)] = true;
-    }
     levelIcons.resize(n);
     for (SelectorLevel& l : levels) levelIcons[static_cast<size_t>(l.id)] = l.picture;
 }

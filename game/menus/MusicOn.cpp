@@ -3,6 +3,7 @@
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
+#include "game/core/KeptAcrossLoads.hpp"
 
 namespace pt {
 
@@ -10,17 +11,7 @@ MusicOn* MusicOn::instance = nullptr;
 
 void MusicOn::Describe(TypeBuilder<MusicOn>&) {}
 
-void MusicOn::OnCreate() {
-    if (instance && instance != this) {
-        scene().Remove(&object());
-        return;
-    }
-    instance = this;
-    // Only a root is kept across loads; below a root the whole root would come along.
-    if (object().parent())
-        log().Warning("MusicOn on '" + object().Path() + "' is not a root object: its whole root is kept across scene loads");
-    object().KeepAcrossLoads();
-}
+void MusicOn::OnCreate() { KeepFirstCopy(*this, instance, "MusicOn"); }
 
 void MusicOn::OnRemove() {
     if (instance == this) instance = nullptr;

@@ -136,31 +136,15 @@ void QuestGame::RemaningScore(int Score) {
     CheckQuest();
 }
 
-void QuestGame::RemaningFood() {
-    foodValue -= 1;
-    foodCollector += 1;
-    SetText(RplTxt.CountText, 0, std::to_string(foodCollector));
-    CheckQuest();
-}
+void QuestGame::RemaningFood() { CountOne(foodCollector, foodValue, 0); }
+void QuestGame::RemaningWater() { CountOne(waterCollector, waterValue, 1); }
+void QuestGame::RemaningEnemies() { CountOne(enemiesCounter, value, 2); }
+void QuestGame::RemaningEnemies1() { CountOne(enemiesCounter1, value1, 3); }
 
-void QuestGame::RemaningWater() {
-    waterCollector += 1;
-    waterValue -= 1;
-    SetText(RplTxt.CountText, 1, std::to_string(waterCollector));
-    CheckQuest();
-}
-
-void QuestGame::RemaningEnemies() {
-    enemiesCounter += 1;
-    value -= 1;
-    SetText(RplTxt.CountText, 2, std::to_string(enemiesCounter));
-    CheckQuest();
-}
-
-void QuestGame::RemaningEnemies1() {
-    enemiesCounter1 += 1;
-    value1 -= 1;
-    SetText(RplTxt.CountText, 3, std::to_string(enemiesCounter1));
+void QuestGame::CountOne(int& counter, int& stillNeeded, size_t panel) {
+    counter += 1;
+    stillNeeded -= 1;
+    SetText(RplTxt.CountText, panel, std::to_string(counter));
     CheckQuest();
 }
 

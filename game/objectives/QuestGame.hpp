@@ -70,6 +70,9 @@ private:
     void ShowPanel(size_t k, const std::string& goal);
     Image* Panel(size_t k) const;
     void SetText(const std::vector<Ref<Text>>& texts, size_t k, const std::string& s) const;
+    // One more of a goal's things: its count on panel `panel` goes up, what is still needed down,
+    // and the goals are tested.
+    void CountOne(int& counter, int& stillNeeded, size_t panel);
 };
 
 } // namespace pt

@@ -14,11 +14,18 @@
 
 namespace pt::test {
 
+// The offscreen surface of a picture test, drawn only when the test takes a picture. It holds the
+// GL context, so it must outlive the world drawn on it (see OffscreenPicture.hpp).
+struct PictureSurface {
+    static constexpr int kWidth = 1280, kHeight = 720;
+    OffscreenPicture offscreen{kWidth, kHeight, OffscreenPicture::Drawing::OnRequest};
+};
+
 class ScenePicture {
 public:
-    static constexpr int kWidth = 1280, kHeight = 720;
+    static constexpr int kWidth = PictureSurface::kWidth, kHeight = PictureSurface::kHeight;
 
-    explicit ScenePicture(World& world) : w(world) {}
+    ScenePicture(World& world, OffscreenPicture& surface) : w(world), picture_(surface) {}
 
     bool Open(std::string& error) { return picture_.Open(w.scene(), error); }
 
@@ -32,20 +39,21 @@ public:
 
 private:
     World& w;
-    OffscreenPicture picture_{kWidth, kHeight, OffscreenPicture::Drawing::OnRequest};
+    OffscreenPicture& picture_;
 };
 
-// A scene fixture (one with a World `w`) with a picture to take; the test is skipped where the
-// machine has no offscreen GL.
+// A scene fixture (one with a World `w`) with a picture to take. The surface is a base listed
+// before the fixture, so it is made before the fixture's world and goes after it. A machine that
+// cannot draw offscreen fails the test: a picture test never passes without its picture.
 template <class Fixture>
-class PictureTest : public Fixture {
+class PictureTest : protected PictureSurface, public Fixture {
 protected:
-    ScenePicture picture{this->w};
+    ScenePicture picture{this->w, this->offscreen};
 
     void SetUp() override {
         Fixture::SetUp();
         std::string error;
-        if (!picture.Open(error)) GTEST_SKIP() << "no offscreen GL here: " << error;
+        ASSERT_TRUE(picture.Open(error)) << "cannot draw offscreen on this machine: " << error << kOffscreenNeeds;
     }
 
     Bitmap Picture(const std::string& name) { return picture.Take(name); }

@@ -14,15 +14,16 @@ using test::EventCounter;
 
 constexpr float kTol = 1e-3f;
 
-Animator* AddWalker(AnimWorld& w) {
+// An animator on the model with the named set-up of the test content.
+Animator* AddAnimator(AnimWorld& w, const char* setup) {
     auto* a = w.model->Add<Animator>();
-    a->controller = "Walker";
+    a->controller = setup;
     return a;
 }
 
 TEST(Animator, StartsInTheDefaultStateWithTheDeclaredParameters) {
     AnimWorld w;
-    Animator* a = AddWalker(w);
+    Animator* a = AddAnimator(w, "Walker");
     w.world->Frames(1);
     EXPECT_EQ(a->currentState(), "idle");
     EXPECT_FALSE(a->GetBool("walk"));
@@ -46,7 +47,7 @@ TEST(Animator, BoolParametersLeadToTheirStates) {
     for (const ParamCase& c : cases) {
         SCOPED_TRACE(std::string("walk=") + (c.walk ? "1" : "0") + " run=" + (c.run ? "1" : "0"));
         AnimWorld w;
-        Animator* a = AddWalker(w);
+        Animator* a = AddAnimator(w, "Walker");
         w.world->Frames(1);
         a->SetBool("walk", c.walk);
         a->SetBool("run", c.run);
@@ -59,7 +60,7 @@ TEST(Animator, BoolParametersLeadToTheirStates) {
 
 TEST(Animator, LeavesAStateWhenItsParameterClears) {
     AnimWorld w;
-    Animator* a = AddWalker(w);
+    Animator* a = AddAnimator(w, "Walker");
     a->SetBool("walk", true);
     a->SetBool("run", true);
     w.world->Frames(2);
@@ -74,7 +75,7 @@ TEST(Animator, LeavesAStateWhenItsParameterClears) {
 
 TEST(Animator, PlayJumpsToAStateAndAnExitTimeLeadsBack) {
     AnimWorld w;
-    Animator* a = AddWalker(w);
+    Animator* a = AddAnimator(w, "Walker");
     w.world->Frames(1);
     a->Play("attack");
     EXPECT_EQ(a->currentState(), "attack") << "Play takes effect at once";
@@ -88,7 +89,7 @@ TEST(Animator, PlayJumpsToAStateAndAnExitTimeLeadsBack) {
 
 TEST(Animator, PlayingTheCurrentStateDoesNotRestartIt) {
     AnimWorld w;
-    Animator* a = AddWalker(w);
+    Animator* a = AddAnimator(w, "Walker");
     a->SetBool("walk", true);
     w.world->Frames(1);
     for (int i = 0; i < 30; ++i) {
@@ -100,7 +101,7 @@ TEST(Animator, PlayingTheCurrentStateDoesNotRestartIt) {
 
 TEST(Animator, OverallAndStateSpeedsScaleTime) {
     AnimWorld w;
-    Animator* a = AddWalker(w);
+    Animator* a = AddAnimator(w, "Walker");
     a->speed = 0.5f;
     a->SetBool("walk", true);
     w.world->Frames(1);  // enters walk; time runs from here
@@ -130,7 +131,7 @@ TEST(Animator, WithoutASetUpHasNoParametersAndPlaysClipsByName) {
 
 TEST(Animator, ParametersAreFoundOnceAndSetById) {
     AnimWorld w;
-    Animator* a = AddWalker(w);
+    Animator* a = AddAnimator(w, "Walker");
     w.world->Frames(1);
     // Each declared parameter has an id of its own; a name the set-up lacks has none and is
     // reported by whoever asked, once.
@@ -168,8 +169,7 @@ TEST(Animator, ParametersAreFoundOnceAndSetById) {
 
 TEST(Animator, AnEventNoComponentHasIsReportedWhenTheAnimatorStartsAndOnlyThen) {
     AnimWorld w;
-    auto* a = w.model->Add<Animator>();
-    a->controller = "Camera";  // its clip calls AfterFirstCamera at 1.5 s
+    Animator* a = AddAnimator(w, "Camera");  // its clip calls AfterFirstCamera at 1.5 s
     const std::string missing = "Animator on 'Model': no component on 'Model' has the event operation 'AfterFirstCamera'";
     w.world->Frames(1);
     EXPECT_EQ(w.world->log().Count(missing), 1) << "bound at the start, before the event is due";
@@ -199,8 +199,7 @@ TEST(Animator, CameraClipEventCallsTheLevelControllerFromContent) {
 
 TEST(Animator, UnknownSetUpOrStateIsReportedOnce) {
     AnimWorld w;
-    auto* a = w.model->Add<Animator>();
-    a->controller = "Nobody";
+    AddAnimator(w, "Nobody");
     auto* b = w.scene().CreateObject("Other")->Add<Animator>();
     b->controller = "Walker";
     w.world->Frames(1);
@@ -215,7 +214,7 @@ TEST(Animator, UnknownSetUpOrStateIsReportedOnce) {
 
 TEST(Animator, StandsStillAtTimeScaleZero) {
     AnimWorld w;
-    Animator* a = AddWalker(w);
+    Animator* a = AddAnimator(w, "Walker");
     a->SetBool("walk", true);
     w.Seconds(0.25);
     w.scene().SetTimeScale(0);
@@ -226,16 +225,10 @@ TEST(Animator, StandsStillAtTimeScaleZero) {
     EXPECT_EQ(a->currentState(), "walk") << "transitions wait for time to run";
 }
 
-Animator* AddStrider(AnimWorld& w) {
-    auto* a = w.model->Add<Animator>();
-    a->controller = "Strider";
-    return a;
-}
-
 TEST(Animator, FloatParametersStartDeclaredAndAreSetByIdOfTheirOwnType) {
     AnimWorld w;
     w.world->ExpectErrors();
-    Animator* a = AddStrider(w);
+    Animator* a = AddAnimator(w, "Strider");
     w.world->Frames(1);
     EXPECT_EQ(a->GetFloat("pace"), 1) << "the declared value";
     AnimatorFloat pace("pace");
@@ -261,7 +254,7 @@ TEST(Animator, FloatParametersStartDeclaredAndAreSetByIdOfTheirOwnType) {
 
 TEST(Animator, ASpeedParameterScalesItsStateFromFrameToFrame) {
     AnimWorld w;
-    Animator* a = AddStrider(w);
+    Animator* a = AddAnimator(w, "Strider");
     AnimatorFloat pace("pace");
     a->SetBool("moving", true);
     w.world->Frames(1);  // enters stride at 0.5 x pace 1; time runs from here
@@ -300,7 +293,7 @@ TEST(Animator, FloatConditionsCompareAgainstTheirBounds) {
         {false, 1.9f, "stand"},
     };
     AnimWorld w;
-    Animator* a = AddStrider(w);
+    Animator* a = AddAnimator(w, "Strider");
     w.world->Frames(1);
     int i = 0;
     for (const Step& s : steps) {

@@ -54,5 +54,16 @@ TEST_F(MusicOnTest, OnceTheKeptMusicIsRemovedTheNextCopyTakesOver) {
     EXPECT_EQ(MusicStarts(), 2u);
 }
 
+// Only a root object can be kept: music placed below one says so and brings its whole root along.
+TEST_F(MusicOnTest, MusicBelowARootSaysItsWholeRootIsKept) {
+    content_.Write("scenes/Nested.json", R"({"objects": [{"name": "Menu", "children": [{"name": "Music", "components": [
+        {"type": "MusicOn"}, {"type": "AudioSource", "clip": "music", "loop": true}]}]}]})");
+    w().Load("Nested");
+    ASSERT_NE(MusicOn::Instance(), nullptr);
+    EXPECT_TRUE(w().log().Has("MusicOn on 'Menu/Music' is not a root object: its whole root is kept across scene loads"));
+    w().Load("Other");
+    EXPECT_NE(w()->Find("Menu/Music"), nullptr);
+}
+
 } // namespace
 } // namespace pt
