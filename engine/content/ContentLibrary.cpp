@@ -9,6 +9,7 @@
 
 #include "engine/content/AssetCatalogue.hpp"
 #include "engine/content/JsonValue.hpp"
+#include "engine/render/ModelLibrary.hpp"
 #include "engine/runtime/ObjectPath.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
 
@@ -442,7 +443,10 @@ public:
     void CheckAsset(AssetKind kind, const std::string& name) override {
         std::string problem = catalogue_.Problem(kind, name);
         if (!problem.empty()) Fail(problem);
+        if (kind == AssetKind::Model && !name.empty() && modelsSeen_.insert(name).second) models_.push_back(name);
     }
+    // The models the fields name, in the order first met.
+    std::vector<std::string> TakeModels() { return std::move(models_); }
     // After a field is read: a field naming a part of the component's animator set-up.
     void CheckNamedField(const CompDesc& comp, const FieldVal& f) {
         if (f.field->namesPart.empty() || !f.value.is_string()) return;
@@ -610,6 +614,8 @@ private:
     FieldVal ownVal_{};
     bool inRecord_ = false;
     std::set<std::string> taken_;
+    std::set<std::string> modelsSeen_;
+    std::vector<std::string> models_;
 };
 
 // A required field must be set, to something; a required list must be long enough and whole.
@@ -723,9 +729,12 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
 
 class PreparedSceneImpl : public PreparedScene {
 public:
-    PreparedSceneImpl(std::unique_ptr<NodeDesc> root, AssetCatalogue& catalogue, SceneRecords records)
-        : root_(std::move(root)), catalogue_(catalogue), records_(std::move(records)) {}
+    PreparedSceneImpl(std::unique_ptr<NodeDesc> root, AssetCatalogue& catalogue, SceneRecords records, std::vector<std::string> models)
+        : root_(std::move(root)), catalogue_(catalogue), records_(std::move(records)), models_(std::move(models)) {}
     void Build(Scene& scene) override {
+        // The models are read on worker threads while the objects are made; a model renderer's
+        // creation then finds its model read, or waits for it.
+        if (!models_.empty()) scene.GetService<ModelLibrary>().Prefetch(models_);
         std::vector<const NodeDesc*> tops;
         for (auto& ch : root_->children) tops.push_back(ch.get());
         BuildNodes(scene, *root_, tops, nullptr, false, catalogue_, &records_);
@@ -735,6 +744,7 @@ private:
     std::unique_ptr<NodeDesc> root_;
     AssetCatalogue& catalogue_;
     SceneRecords records_;
+    std::vector<std::string> models_;
 };
 
 } // namespace
@@ -804,7 +814,7 @@ std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text
         for (auto& [key, list] : records.byKey)
             if (!check.Took(key))
                 throw ContentError(list.front().file + ": " + key + ": no component of this scene takes \"" + key + "\" records");
-        return std::make_unique<PreparedSceneImpl>(std::move(root), *catalogue_, std::move(records));
+        return std::make_unique<PreparedSceneImpl>(std::move(root), *catalogue_, std::move(records), check.TakeModels());
     } catch (const ContentError& e) {
         error = e.what();
     } catch (const std::exception& e) {
