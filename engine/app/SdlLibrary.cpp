@@ -46,8 +46,8 @@ bool Load(std::string& error) {
 }
 
 const Functions& Loaded() {
-    if (!loaded) {
-        std::fprintf(stderr, "pawtrail: SDL was called before it was loaded (%s)\n", failure.empty() ? "nothing asked for it" : failure.c_str());
+    if (std::string error; !loaded && !Load(error)) {
+        std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
         std::abort();
     }
     return functions;

@@ -70,9 +70,9 @@ struct Functions {
 // without one of the functions above). Every door into SDL (the window, the offscreen surface,
 // the sound device) asks this first, so a missing SDL is a message, not a crash.
 bool Load(std::string& error);
-// The functions of the loaded library. Reached only after Load succeeded; before that the
-// process ends with a message naming the call, as a call through a null pointer would less
-// clearly.
+// The functions of the library, loaded first if need be (an SDL event can reach the input
+// adapter before any window, in a test). Where the library cannot be loaded the process ends
+// with the reason: the doors above have said it already where it is a player's matter.
 const Functions& Loaded();
 
 } // namespace pt::sdl

@@ -5,10 +5,12 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/content/AssetCatalogue.hpp"
 #include "engine/content/JsonValue.hpp"
+#include "engine/content/PrefetchedFiles.hpp"
 #include "engine/render/ModelLibrary.hpp"
 #include "engine/runtime/ObjectPath.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
@@ -89,14 +91,6 @@ size_t CountNodes(const NodeDesc& n) {
     size_t count = 1;
     for (auto& ch : n.children) count += CountNodes(*ch);
     return count;
-}
-
-std::string ReadFile(const std::filesystem::path& p, const std::string& label) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw ContentError(label + ": cannot be read (missing file?)");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 // Finds the node a path names. Empty when it does not exist; `ambiguous` is set when two siblings
@@ -322,6 +316,13 @@ public:
 
     SceneRecords TakeRecords() { return std::move(records_); }
 
+    // A file below the content folder, parsed ("templates/Kitten.json"): read ahead while a
+    // scene is being read, else now. Throws ContentError labelled "content/<rel>".
+    static Json Parsed(ContentLibrary& lib, const std::string& rel) {
+        if (lib.ahead_) return lib.ahead_->Take(rel);
+        return ParseJson(ReadContentFile(lib.folder_ / rel, "content/" + rel), "content/" + rel);
+    }
+
 private:
     // An included file, read and parsed, once its path, its place in the chain of includes and
     // the count of includes are checked.
@@ -335,8 +336,7 @@ private:
             throw ContentError(from + ": under '" + under + "': include '" + rel + "': more than " + std::to_string(kMaxIncludes) +
                                " includes in one scene");
         const std::string label = "content/" + rel;
-        std::string text = ReadFile(lib_.folder_ / rel, label);
-        Json j = ParseJson(text, label);
+        Json j = Parsed(lib_, rel);
         if (!j.is_object() || !j.contains("objects")) throw ContentError(label + ": an included file is {\"objects\": [...]}");
         return j;
     }
@@ -769,8 +769,7 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
     std::string label = "content/templates/" + name + ".json";
     if (!std::filesystem::exists(folder_ / "templates" / (name + ".json")))
         throw ContentError(from + ": no template '" + name + "' (" + label + " is missing)");
-    std::string text = ReadFile(folder_ / "templates" / (name + ".json"), label);
-    Json j = ParseJson(text, label);
+    Json j = Reader::Parsed(*this, "templates/" + name + ".json");
     NodeDesc holder;
     templateStack_.push_back(name);
     try {
@@ -801,6 +800,16 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
 std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text, const std::string& label, std::string& error) {
     try {
         Json j = ParseJson(text, label);
+        // The files it includes and the templates they use are parsed ahead on worker threads
+        // while this reading goes on; they are gone when it ends, whatever the outcome.
+        std::set<std::string> known;
+        for (auto& [name, desc] : templates_) known.insert(name);
+        PrefetchedFiles ahead(folder_, std::move(known), PrefetchedFiles::WorkersFor(std::thread::hardware_concurrency()));
+        ahead.AheadOf("scene", j);
+        struct Using {
+            PrefetchedFiles*& slot;
+            ~Using() { slot = nullptr; }
+        } using_{ahead_ = &ahead};
         if (!j.is_object()) throw ContentError(label + ": a scene file is {\"objects\": [...]}");
         if (!j.contains("objects")) throw ContentError(label + ": a scene file needs \"objects\"");
         auto root = std::make_unique<NodeDesc>();
@@ -832,7 +841,7 @@ std::unique_ptr<PreparedScene> ContentLibrary::Prepare(std::string_view name, st
     std::string label = "content/scenes/" + n + ".json";
     std::string text;
     try {
-        text = ReadFile(folder_ / "scenes" / (n + ".json"), label);
+        text = ReadContentFile(folder_ / "scenes" / (n + ".json"), label);
     } catch (const ContentError& e) {
         error = e.what();
         return nullptr;

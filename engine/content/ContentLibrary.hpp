@@ -43,6 +43,7 @@ constexpr size_t kMaxIncludes = 256;
 
 struct NodeDesc;
 class AssetCatalogue;
+class PrefetchedFiles;
 
 // The entries as one JSON object {"key": value, ...}, in the given order (the store dump).
 std::string JsonObjectOf(const std::vector<std::pair<std::string, int32_t>>& entries);
@@ -75,6 +76,7 @@ private:
     std::map<std::string, std::unique_ptr<NodeDesc>> templates_;  // read once, by name
     std::vector<std::string> templateStack_;                      // to catch a template inside itself
     std::unique_ptr<AssetCatalogue> catalogue_;
+    PrefetchedFiles* ahead_ = nullptr;  // while a scene is read
 };
 
 } // namespace pt

@@ -45,12 +45,15 @@ void KeepDriverOnOneThread() {
 }
 
 // Keeps the GL driver's libraries loaded until exit. Otherwise they are unloaded when the last
-// context goes, and the leak checker can no longer tell their allocations from ours.
+// context goes, and the leak checker can no longer tell their allocations from ours; and the GL
+// entry points (GlFunctions.hpp) point into the dispatch libraries, which a renderer letting go
+// of its buffers after its surface has closed still calls (with no context they do nothing).
 void PinDriverLibraries() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) -> int {
             std::string_view n = info->dlpi_name ? info->dlpi_name : "";
-            for (std::string_view lib : {"_dri.so", "libgallium", "libLLVM", "libEGL_mesa", "libglapi", "libGLX_mesa"})
+            for (std::string_view lib : {"_dri.so", "libgallium", "libLLVM", "libEGL", "libglapi", "libGLX", "libGLESv2", "libGLdispatch",
+                                         "libGL.so", "libOpenGL"})
                 if (n.find(lib) != std::string_view::npos) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
