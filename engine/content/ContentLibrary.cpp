@@ -5,9 +5,11 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
+#include "engine/anim/ClipLibrary.hpp"
 #include "engine/content/AssetCatalogue.hpp"
 #include "engine/content/JsonValue.hpp"
 #include "engine/content/PrefetchedFiles.hpp"
@@ -127,7 +129,11 @@ public:
     }
 
     void ReadObject(const Json& j, NodeDesc& parent, const NodeDesc* base, const std::string& file) {
-        std::string here = parent.Path().empty() ? "" : parent.Path() + "/";
+        // The path of the parent, for messages only: built when one is needed.
+        auto here = [&parent] {
+            std::string p = parent.Path();
+            return p.empty() ? p : p + "/";
+        };
         if (!j.is_object()) throw ContentError(file + ": under '" + parent.Path() + "': an object must be {\"name\": ...}, got " + KindName(ViewOf(j)));
         if (j.contains("include")) {
             if (j.size() != 1 || !j["include"].is_string())
@@ -139,19 +145,19 @@ public:
             throw ContentError(file + ": under '" + parent.Path() + "': an object needs a \"name\"");
         std::string name = j["name"].get<std::string>();
         if (name.find('/') != std::string::npos)
-            throw ContentError(file + ": object '" + here + name + "': a name cannot contain '/'");
+            throw ContentError(file + ": object '" + here() + name + "': a name cannot contain '/'");
 
         std::unique_ptr<NodeDesc> node;
         const NodeDesc* ownBase = base;
         if (j.contains("template")) {
-            if (!j["template"].is_string()) throw ContentError(file + ": object '" + here + name + "': \"template\" must be a template name");
+            if (!j["template"].is_string()) throw ContentError(file + ": object '" + here() + name + "': \"template\" must be a template name");
             std::unordered_map<const NodeDesc*, const NodeDesc*> map;
-            const NodeDesc& t = lib_.TemplateDesc(j["template"].get<std::string>(), file + ": object '" + here + name + "'");
-            CountObjects(CountNodes(t), file, here + name);
+            const NodeDesc& t = lib_.TemplateDesc(j["template"].get<std::string>(), file + ": object '" + here() + name + "'");
+            CountObjects(CountNodes(t), file, here, name);
             node = CloneTree(t, &parent, map);
             RebaseTree(*node, map);
         } else {
-            CountObjects(1, file, here + name);
+            CountObjects(1, file, here, name);
             node = std::make_unique<NodeDesc>();
             node->parent = &parent;
             node->file = file;
@@ -362,10 +368,11 @@ private:
 
     // Checked before the objects are made, so that a template or include that multiplies is
     // refused before it costs the memory.
-    void CountObjects(size_t more, const std::string& file, const std::string& path) {
+    template <class Here>
+    void CountObjects(size_t more, const std::string& file, const Here& here, const std::string& name) {
         objects_ += more;
         if (objects_ > kMaxSceneObjects)
-            throw ContentError(file + ": object '" + path + "': more than " + std::to_string(kMaxSceneObjects) +
+            throw ContentError(file + ": object '" + here() + name + "': more than " + std::to_string(kMaxSceneObjects) +
                                " objects in one scene or template");
     }
 
@@ -727,33 +734,51 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
     return out;
 }
 
+} // namespace
+
 class PreparedSceneImpl : public PreparedScene {
 public:
-    PreparedSceneImpl(std::unique_ptr<NodeDesc> root, AssetCatalogue& catalogue, SceneRecords records, std::vector<std::string> models)
-        : root_(std::move(root)), catalogue_(catalogue), records_(std::move(records)), models_(std::move(models)) {}
+    PreparedSceneImpl(ContentLibrary& library, std::unique_ptr<NodeDesc> root, SceneRecords records, std::vector<std::string> models)
+        : library_(library), root_(std::move(root)), catalogue_(*library.catalogue_), records_(std::move(records)), models_(std::move(models)) {}
+    // The description goes with the library's disposer: some thousands of small blocks whose
+    // freeing would hold up the first frame.
+    ~PreparedSceneImpl() override { library_.Dispose(std::move(root_), std::move(records_)); }
     void Build(Scene& scene) override {
         // The models are read on worker threads while the objects are made; a model renderer's
         // creation then finds its model read, or waits for it.
         if (!models_.empty()) scene.GetService<ModelLibrary>().Prefetch(models_);
+        // The clip files the checks read, for the scene's clip library to take as they are.
+        if (scene.options().contentFolder == library_.folder()) scene.GetService<ClipLibrary>().Adopt(catalogue_.clipFiles());
         std::vector<const NodeDesc*> tops;
         for (auto& ch : root_->children) tops.push_back(ch.get());
         BuildNodes(scene, *root_, tops, nullptr, false, catalogue_, &records_);
     }
 
 private:
+    ContentLibrary& library_;
     std::unique_ptr<NodeDesc> root_;
     AssetCatalogue& catalogue_;
     SceneRecords records_;
     std::vector<std::string> models_;
 };
 
-} // namespace
-
 // ---- the library
 
 ContentLibrary::ContentLibrary(std::filesystem::path folder, const ComponentRegistry& registry)
     : folder_(std::move(folder)), registry_(&registry), catalogue_(std::make_unique<AssetCatalogue>(folder_)) {}
 ContentLibrary::~ContentLibrary() = default;
+
+void ContentLibrary::Dispose(std::unique_ptr<NodeDesc> root, SceneRecords records) {
+    if (disposer_.joinable()) disposer_.join();
+    try {
+        disposer_ = std::jthread([root = std::move(root), records = std::move(records)]() mutable {
+            root.reset();
+            records = {};
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: freed here, by the arguments going out of scope.
+    }
+}
 
 std::filesystem::path ContentLibrary::DefaultFolder() {
     if (const char* env = std::getenv("PAWTRAIL_CONTENT_DIR"); env && *env) return env;
@@ -812,18 +837,27 @@ std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text
         } using_{ahead_ = &ahead};
         if (!j.is_object()) throw ContentError(label + ": a scene file is {\"objects\": [...]}");
         if (!j.contains("objects")) throw ContentError(label + ": a scene file needs \"objects\"");
+        // The asset names the checks below look up are listed meanwhile too (reading the files
+        // asks nothing of the catalogue); joined before the checks, or when reading fails.
+        std::jthread listing;
+        try {
+            if (!catalogue_->warm()) listing = std::jthread([this] { catalogue_->Warm(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the checks read the lists as they need them.
+        }
         auto root = std::make_unique<NodeDesc>();
         root->file = label;
         Reader r(*this);
         r.KeepRecords(j, label);
         r.ReadObjects(j["objects"], *root, nullptr, label, "scene");
         SceneRecords records = r.TakeRecords();
+        if (listing.joinable()) listing.join();
         FieldContext check(*root, nullptr, nullptr, false, *catalogue_, &records);
         CheckTree(*root, check);
         for (auto& [key, list] : records.byKey)
             if (!check.Took(key))
                 throw ContentError(list.front().file + ": " + key + ": no component of this scene takes \"" + key + "\" records");
-        return std::make_unique<PreparedSceneImpl>(std::move(root), *catalogue_, std::move(records), check.TakeModels());
+        return std::make_unique<PreparedSceneImpl>(*this, std::move(root), std::move(records), check.TakeModels());
     } catch (const ContentError& e) {
         error = e.what();
     } catch (const std::exception& e) {

@@ -29,6 +29,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,7 @@ constexpr size_t kMaxSceneObjects = 50000;
 constexpr size_t kMaxIncludes = 256;
 
 struct NodeDesc;
+struct SceneRecords;
 class AssetCatalogue;
 class PrefetchedFiles;
 
@@ -69,6 +71,10 @@ public:
 
 private:
     friend class Reader;
+    friend class PreparedSceneImpl;
+    // Frees a read scene's description on a thread of its own (the one before is waited for
+    // first; the last is waited for when the library goes).
+    void Dispose(std::unique_ptr<NodeDesc> root, SceneRecords records);
     const NodeDesc& TemplateDesc(const std::string& name, const std::string& from);
 
     std::filesystem::path folder_;
@@ -77,6 +83,7 @@ private:
     std::vector<std::string> templateStack_;                      // to catch a template inside itself
     std::unique_ptr<AssetCatalogue> catalogue_;
     PrefetchedFiles* ahead_ = nullptr;  // while a scene is read
+    std::jthread disposer_;             // last: waited for before anything above goes
 };
 
 } // namespace pt
