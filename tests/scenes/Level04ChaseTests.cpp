@@ -133,6 +133,7 @@ TEST_F(Level4Chase, StandingStillTheKittenIsCaughtAndTheLevelFails) {
     EXPECT_GT(left, 30);
     RunUntil(caught + 3 + 2 * kDt);
     EXPECT_TRUE(shown(gm->FailedBox)) << "the failure dialog";
+    EXPECT_EQ(find("GameCanvas/FailedBox/Message").Get<Text>()->text, "The kitten did not make it.") << "caught, not out of time";
     w.Seconds(50);
     EXPECT_EQ(gm->TimeCount, left);
     EXPECT_EQ(Plays(gm->SuccessSound.name), 0);
