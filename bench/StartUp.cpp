@@ -12,6 +12,10 @@
 //   exit_ms         the end of the first frame to the process's end (one frame's run)
 //   process_cpu_ms  the processor time of the whole run, every thread, to its end: what a busy
 //                   machine disturbs least
+// With PAWTRAIL_BASELINE_GAME naming another build of the game (an older commit's), its starts
+// take turns with this build's, each kind alike, and its medians come as base_warm_* and
+// base_cold_*, with first_frame_ratio (this build's first frame over the baseline's) per kind:
+// before and after in one run, under the same load.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -25,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,7 +47,7 @@ constexpr int kStarts = 21;
 double Ms(Clock::time_point t) { return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(); }
 
 // One start's figures by name; empty when the game did not print its times.
-std::map<std::string, double> StartOnce(const fs::path& data, const fs::path& cache, std::string& error) {
+std::map<std::string, double> StartOnce(const std::string& game, const fs::path& data, const fs::path& cache, std::string& error) {
     int out[2];
     if (::pipe(out) != 0) {
         error = "no pipe";
@@ -57,7 +62,7 @@ std::map<std::string, double> StartOnce(const fs::path& data, const fs::path& ca
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("PAWTRAIL_CACHE_DIR=", 0) != 0) env.emplace_back(*e);
     env.push_back("PAWTRAIL_CACHE_DIR=" + cache.string());
-    std::vector<std::string> args = {PT_GAME, "--headless", "--scene", "MainScene", "--seconds", "0.0167",
+    std::vector<std::string> args = {game, "--headless", "--scene", "MainScene", "--seconds", "0.0167",
                                      "--data-dir", data.string(), "--start-times"};
     auto pointers = [](std::vector<std::string>& v) {
         std::vector<char*> p;
@@ -69,7 +74,7 @@ std::map<std::string, double> StartOnce(const fs::path& data, const fs::path& ca
 
     const Clock::time_point spawned = Clock::now();
     pid_t child = -1;
-    const int rc = posix_spawn(&child, PT_GAME, &files, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawn(&child, game.c_str(), &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     ::close(out[1]);
     std::string text;
@@ -81,7 +86,7 @@ std::map<std::string, double> StartOnce(const fs::path& data, const fs::path& ca
     if (rc == 0) ::wait4(child, &status, 0, &usage);
     const Clock::time_point ended = Clock::now();
     if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = std::string("the game did not start cleanly: ") + PT_GAME;
+        error = "the game did not start cleanly: " + game;
         return {};
     }
 
@@ -111,29 +116,47 @@ double Median(std::vector<double> v) {
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-    pt::test::TempFolder data("pawtrail-bench"), warmCache("pawtrail-bench-cache"), coldCaches("pawtrail-bench-cache");
-    std::map<std::string, std::vector<double>> warm, cold;
+    struct Game {
+        std::string path, prefix;
+        pt::test::TempFolder data{"pawtrail-bench"}, warmCache{"pawtrail-bench-cache"}, coldCaches{"pawtrail-bench-cache"};
+        std::map<std::string, std::vector<double>> warm, cold;
+    };
+    std::vector<std::unique_ptr<Game>> games;
+    games.push_back(std::make_unique<Game>());
+    games.back()->path = PT_GAME;
+    if (const char* base = std::getenv("PAWTRAIL_BASELINE_GAME"); base && *base) {
+        games.push_back(std::make_unique<Game>());
+        games.back()->path = base;
+        games.back()->prefix = "base_";
+    }
     std::string error;
     // A first start makes the store and fills the warm cache.
-    if (StartOnce(data.path(), warmCache.path(), error).empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    for (auto _ : state) {
-        for (int i = 0; i < kStarts; ++i) {
-            const fs::path cold1 = coldCaches.path() / std::to_string(i);
-            for (auto [kind, cache] : {std::pair{&warm, warmCache.path()}, std::pair{&cold, cold1}}) {
-                const auto figures = StartOnce(data.path(), cache, error);
-                if (figures.empty()) {
-                    state.SkipWithError(error.c_str());
-                    return;
-                }
-                for (const auto& [name, ms] : figures) (*kind)[name].push_back(ms);
-            }
+    for (auto& g : games)
+        if (StartOnce(g->path, g->data.path(), g->warmCache.path(), error).empty()) {
+            state.SkipWithError(error.c_str());
+            return;
         }
+    for (auto _ : state) {
+        for (int i = 0; i < kStarts; ++i)
+            for (auto& g : games) {
+                const fs::path cold1 = g->coldCaches.path() / std::to_string(i);
+                for (auto [kind, cache] : {std::pair{&g->warm, g->warmCache.path()}, std::pair{&g->cold, cold1}}) {
+                    const auto figures = StartOnce(g->path, g->data.path(), cache, error);
+                    if (figures.empty()) {
+                        state.SkipWithError(error.c_str());
+                        return;
+                    }
+                    for (const auto& [name, ms] : figures) (*kind)[name].push_back(ms);
+                }
+            }
     }
-    for (auto [prefix, kind] : {std::pair{"warm_", &warm}, std::pair{"cold_", &cold}})
-        for (const auto& [name, values] : *kind) state.counters[prefix + name + "_ms"] = Median(values);
+    for (auto& g : games)
+        for (auto [kind, figures] : {std::pair{"warm_", &g->warm}, std::pair{"cold_", &g->cold}})
+            for (const auto& [name, values] : *figures) state.counters[g->prefix + kind + name + "_ms"] = Median(values);
+    if (games.size() == 2)
+        for (const char* kind : {"warm_", "cold_"})
+            state.counters[std::string(kind) + "first_frame_ratio"] =
+                state.counters[std::string(kind) + "first_frame_ms"] / state.counters[std::string("base_") + kind + "first_frame_ms"];
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -23,7 +23,7 @@ add_library(pt_recast INTERFACE)
 target_include_directories(pt_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(pt_recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
 
-find_library(GLESV2_LIB GLESv2 REQUIRED)
+find_path(GLES3_INCLUDE_DIR GLES3/gl3.h REQUIRED)
 find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
 add_library(pt_stb INTERFACE)
 target_include_directories(pt_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})

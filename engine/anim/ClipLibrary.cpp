@@ -266,51 +266,67 @@ void ClipLibrary::ParseFile(std::string_view text, const std::string& label, std
     }
 }
 
-void ClipLibrary::EnsureLoaded() {
-    if (loaded_) return;
-    loaded_ = true;
-    std::filesystem::path folder = scene().options().contentFolder;
-    if (folder.empty()) return;  // a world without content has no clips
-    folder /= "clips";
+std::shared_ptr<const ClipFiles> ReadClipFiles(const std::filesystem::path& contentFolder) {
+    auto out = std::make_shared<ClipFiles>();
+    if (contentFolder.empty()) return out;  // a world without content has no clips
+    const std::filesystem::path folder = contentFolder / "clips";
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) return;
-    std::vector<std::filesystem::path> files;
+    if (!std::filesystem::is_directory(folder, ec)) return out;
+    std::vector<std::filesystem::path> paths;
     for (auto& e : std::filesystem::directory_iterator(folder, ec))
-        if (e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());  // the same order, so the same file wins a clash
-    for (auto& path : files) {
-        std::string label = "clips/" + path.filename().string();
+        if (e.path().extension() == ".json") paths.push_back(e.path());
+    std::sort(paths.begin(), paths.end());  // the same order, so the same file wins a clash
+    for (auto& path : paths) {
+        ClipFile& f = out->emplace_back();
+        f.name = path.filename().string();
+        const std::string label = "clips/" + f.name;
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
-        std::vector<std::unique_ptr<Clip>> clips;
-        std::vector<std::unique_ptr<AnimatorController>> controllers;
         try {
-            ParseFile(text.str(), label, clips, controllers);
+            ClipLibrary::ParseFile(text.str(), label, f.clips, f.controllers);
         } catch (const std::runtime_error& e) {
-            errors_.push_back(e.what());
-            scene().log().Error(e.what());
+            f.clips.clear();
+            f.controllers.clear();
+            f.error = e.what();
+        }
+    }
+    return out;
+}
+
+void ClipLibrary::Adopt(std::shared_ptr<const ClipFiles> files) {
+    if (!loaded_) adopted_ = std::move(files);
+}
+
+void ClipLibrary::EnsureLoaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    const std::shared_ptr<const ClipFiles> files = adopted_ ? std::move(adopted_) : ReadClipFiles(scene().options().contentFolder);
+    // Copies: the set-ups' states are bound to this library's clips below, and models add theirs.
+    for (const ClipFile& f : *files) {
+        const std::string label = "clips/" + f.name;
+        if (!f.error.empty()) {
+            errors_.push_back(f.error);
+            scene().log().Error(f.error);
             continue;
         }
-        for (auto& c : clips) {
+        for (auto& c : f.clips) {
             if (auto it = clips_.find(c->name); it != clips_.end()) {
                 std::string msg = label + ": clip '" + c->name + "' is already defined in " + it->second->file;
                 errors_.push_back(msg);
                 scene().log().Error(msg);
                 continue;
             }
-            std::string name = c->name;
-            clips_.emplace(std::move(name), std::move(c));
+            clips_.emplace(c->name, std::make_unique<Clip>(*c));
         }
-        for (auto& a : controllers) {
+        for (auto& a : f.controllers) {
             if (auto it = controllers_.find(a->name); it != controllers_.end()) {
                 std::string msg = label + ": animator '" + a->name + "' is already defined in " + it->second->file;
                 errors_.push_back(msg);
                 scene().log().Error(msg);
                 continue;
             }
-            std::string name = a->name;
-            controllers_.emplace(std::move(name), std::move(a));
+            controllers_.emplace(a->name, std::make_unique<AnimatorController>(*a));
         }
     }
     // States find their clips once everything is read, so set-ups may live in any file.

@@ -41,6 +41,7 @@
 // names one property of one part: "part" plus exactly one of "position", "rotation", "scale".
 // Clip and animator names are unique across the folder. A broken file is reported once on the
 // log with its file name and the key at fault, and none of its clips or set-ups are used.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,20 @@
 #include "engine/runtime/Scene.hpp"
 
 namespace pt {
+
+// One file of content/clips/ as read: its clips and set-ups, or why it is broken (then it gives
+// none). Messages and the clips' and set-ups' `file` name it "clips/<name>".
+struct ClipFile {
+    std::string name;  // "kitten_clips.json"
+    std::vector<std::unique_ptr<Clip>> clips;
+    std::vector<std::unique_ptr<AnimatorController>> controllers;
+    std::string error;
+};
+using ClipFiles = std::vector<ClipFile>;
+// Every *.json file of contentFolder/clips/, in the order of their names, each read and parsed
+// once: the scene reader's catalogue and the scene's clip library both take them from here.
+// Empty without a content folder or a clips folder.
+std::shared_ptr<const ClipFiles> ReadClipFiles(const std::filesystem::path& contentFolder);
 
 class ClipLibrary : public Service {
 public:
@@ -65,6 +80,10 @@ public:
     bool AddClip(std::unique_ptr<Clip> clip);
     // Problems met while reading the folder, one line each (also on the log).
     const std::vector<std::string>& errors();
+    // The folder's files as the scene reader has read them already (for this scene's content
+    // folder), so they are not parsed again; used when the library is first asked, unless it
+    // has read the folder already.
+    void Adopt(std::shared_ptr<const ClipFiles> files);
 
     // Reads one file's text into clips and set-ups; throws std::runtime_error naming label and the
     // key at fault. For tests and the folder reader.
@@ -75,6 +94,7 @@ private:
     void EnsureLoaded();
 
     bool loaded_ = false;
+    std::shared_ptr<const ClipFiles> adopted_;
     std::vector<std::string> errors_;
     std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips_;
     std::map<std::string, std::unique_ptr<AnimatorController>, std::less<>> controllers_;

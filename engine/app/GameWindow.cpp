@@ -1,6 +1,6 @@
 #include "engine/app/GameWindow.hpp"
 
-#include <SDL.h>
+#include "engine/app/SdlLibrary.hpp"
 
 #include "engine/device/Device.hpp"
 #include "engine/input/SdlInput.hpp"

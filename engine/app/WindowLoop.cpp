@@ -1,7 +1,5 @@
 // The windowed game: a resizable window at the display's refresh rate (vsync), SDL events pumped
 // every frame, the measured frame time clamped so a stall cannot let bodies tunnel.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 
 #include "engine/app/App.hpp"
 #include "engine/app/GameWindow.hpp"
+#include "engine/app/SdlLibrary.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/RenderSurface.hpp"

@@ -1,5 +1,5 @@
 // The one file that talks to SDL's audio device.
-#include <SDL.h>
+#include "engine/app/SdlLibrary.hpp"
 
 #include "engine/audio/AudioOutput.hpp"
 #include "engine/audio/Mixer.hpp"
@@ -32,6 +32,7 @@ void Callback(void* user, Uint8* stream, int len) {
 }  // namespace
 
 std::unique_ptr<AudioOutput> OpenAudioOutput(Mixer& mixer, std::string& error) {
+    if (!sdl::Load(error)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

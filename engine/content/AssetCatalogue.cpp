@@ -89,21 +89,21 @@ std::vector<std::string> AssetCatalogue::Nearest(std::string_view name, const st
 void AssetCatalogue::ReadClips() {
     if (clipsRead_) return;
     clipsRead_ = true;
-    for (const std::string& stem : Stems(folder_ / "clips")) {
-        std::string label = "content/clips/" + stem + ".json";
-        std::ifstream in(folder_ / "clips" / (stem + ".json"), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::vector<std::unique_ptr<Clip>> clips;
-        std::vector<std::unique_ptr<AnimatorController>> setups;
-        try {
-            ClipLibrary::ParseFile(text.str(), label, clips, setups);
-        } catch (const std::runtime_error& e) {
-            clipErrors_.push_back(e.what());
+    // Read once, for the scene's clip library too; listed here in the order of the files'
+    // stems, as the catalogue lists its names, with the content folder in their messages.
+    clipFiles_ = ReadClipFiles(folder_);
+    std::vector<const ClipFile*> byStem;
+    for (const ClipFile& f : *clipFiles_) byStem.push_back(&f);
+    std::stable_sort(byStem.begin(), byStem.end(), [](const ClipFile* a, const ClipFile* b) {
+        return std::filesystem::path(a->name).stem() < std::filesystem::path(b->name).stem();
+    });
+    for (const ClipFile* f : byStem) {
+        if (!f->error.empty()) {
+            clipErrors_.push_back("content/" + f->error);
             continue;
         }
-        for (auto& c : clips) clips_.push_back(std::move(c));
-        for (auto& a : setups) setups_.push_back(std::move(a));
+        for (auto& c : f->clips) clips_.push_back(c.get());
+        for (auto& a : f->controllers) setups_.push_back(a.get());
     }
     // A model description names the clips of its file under the names players use.
     for (const std::string& stem : Stems(folder_ / "models")) {
@@ -175,15 +175,15 @@ std::string AssetCatalogue::Problem(AssetKind kind, std::string_view name) {
 
 const AnimatorController* AssetCatalogue::Setup(std::string_view name) {
     ReadClips();
-    for (auto& a : setups_)
-        if (a->name == name) return a.get();
+    for (const AnimatorController* a : setups_)
+        if (a->name == name) return a;
     return nullptr;
 }
 
 const Clip* AssetCatalogue::FindClip(std::string_view name) {
     ReadClips();
-    for (auto& c : clips_)
-        if (c->name == name) return c.get();
+    for (const Clip* c : clips_)
+        if (c->name == name) return c;
     return nullptr;
 }
 
@@ -210,6 +210,21 @@ int AssetCatalogue::PartId(std::string_view setup, std::string_view part, std::s
     if (!a) return -1;
     // "parameter", "bool parameter", "float parameter": PartProblem has checked the type.
     return part == "state" ? a->StateId(name) : a->ParameterId(name);
+}
+
+bool AssetCatalogue::Warm() {
+    if (warm_) return false;
+    warm_ = true;
+    ReadClips();
+    for (AssetKind kind : {AssetKind::Sound, AssetKind::Clip, AssetKind::Material, AssetKind::Sprite, AssetKind::Mesh, AssetKind::Model,
+                           AssetKind::Template, AssetKind::AnimatorSetup, AssetKind::InputAxis, AssetKind::InputButton})
+        Names(kind);
+    return true;
+}
+
+std::shared_ptr<const ClipFiles> AssetCatalogue::clipFiles() {
+    ReadClips();
+    return clipFiles_;
 }
 
 const std::vector<std::string>& AssetCatalogue::clipErrors() {

@@ -18,6 +18,8 @@ namespace pt {
 
 struct AnimatorController;
 struct Clip;
+struct ClipFile;
+using ClipFiles = std::vector<ClipFile>;
 
 class AssetCatalogue {
 public:
@@ -38,6 +40,14 @@ public:
     const Clip* FindClip(std::string_view name);
     // Broken clip files met while reading content/clips/, one line each.
     const std::vector<std::string>& clipErrors();
+    // The clip files as read here, for the scene's clip library to take rather than read again.
+    std::shared_ptr<const ClipFiles> clipFiles();
+    // Reads every list of names now (the folder listings, the clip files, the model
+    // descriptions). The scene reader has this done on a worker thread while it reads a scene's
+    // files, which touch nothing here; it waits for it before the first check. False when every
+    // list was read already.
+    bool Warm();
+    bool warm() const { return warm_; }
 
     // Up to `count` of the names closest to `name` (edit distance), closest first.
     static std::vector<std::string> Nearest(std::string_view name, const std::vector<std::string>& known, size_t count = 3);
@@ -50,10 +60,12 @@ private:
     std::map<AssetKind, std::vector<std::string>> names_;
     std::map<AssetKind, std::set<std::string, std::less<>>> sets_;
     bool clipsRead_ = false;
-    std::vector<std::unique_ptr<Clip>> clips_;
-    std::vector<std::unique_ptr<AnimatorController>> setups_;
+    std::shared_ptr<const ClipFiles> clipFiles_;  // what clips_ and setups_ point into
+    std::vector<const Clip*> clips_;
+    std::vector<const AnimatorController*> setups_;
     std::vector<std::string> modelClips_;  // clips of the glTF models, by the names content uses
     std::vector<std::string> clipErrors_;
+    bool warm_ = false;
 };
 
 const char* AssetKindName(AssetKind kind);

@@ -5,10 +5,15 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
+#include "engine/anim/ClipLibrary.hpp"
 #include "engine/content/AssetCatalogue.hpp"
 #include "engine/content/JsonValue.hpp"
+#include "engine/content/PrefetchedFiles.hpp"
+#include "engine/render/ModelLibrary.hpp"
 #include "engine/runtime/ObjectPath.hpp"
 #include "engine/runtime/TypeBuilder.hpp"
 
@@ -90,14 +95,6 @@ size_t CountNodes(const NodeDesc& n) {
     return count;
 }
 
-std::string ReadFile(const std::filesystem::path& p, const std::string& label) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw ContentError(label + ": cannot be read (missing file?)");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // Finds the node a path names. Empty when it does not exist; `ambiguous` is set when two siblings
 // share a name on the way.
 const NodeDesc* WalkPath(const NodeDesc* from, std::string_view path, bool& ambiguous) {
@@ -132,7 +129,11 @@ public:
     }
 
     void ReadObject(const Json& j, NodeDesc& parent, const NodeDesc* base, const std::string& file) {
-        std::string here = parent.Path().empty() ? "" : parent.Path() + "/";
+        // The path of the parent, for messages only: built when one is needed.
+        auto here = [&parent] {
+            std::string p = parent.Path();
+            return p.empty() ? p : p + "/";
+        };
         if (!j.is_object()) throw ContentError(file + ": under '" + parent.Path() + "': an object must be {\"name\": ...}, got " + KindName(ViewOf(j)));
         if (j.contains("include")) {
             if (j.size() != 1 || !j["include"].is_string())
@@ -144,19 +145,19 @@ public:
             throw ContentError(file + ": under '" + parent.Path() + "': an object needs a \"name\"");
         std::string name = j["name"].get<std::string>();
         if (name.find('/') != std::string::npos)
-            throw ContentError(file + ": object '" + here + name + "': a name cannot contain '/'");
+            throw ContentError(file + ": object '" + here() + name + "': a name cannot contain '/'");
 
         std::unique_ptr<NodeDesc> node;
         const NodeDesc* ownBase = base;
         if (j.contains("template")) {
-            if (!j["template"].is_string()) throw ContentError(file + ": object '" + here + name + "': \"template\" must be a template name");
+            if (!j["template"].is_string()) throw ContentError(file + ": object '" + here() + name + "': \"template\" must be a template name");
             std::unordered_map<const NodeDesc*, const NodeDesc*> map;
-            const NodeDesc& t = lib_.TemplateDesc(j["template"].get<std::string>(), file + ": object '" + here + name + "'");
-            CountObjects(CountNodes(t), file, here + name);
+            const NodeDesc& t = lib_.TemplateDesc(j["template"].get<std::string>(), file + ": object '" + here() + name + "'");
+            CountObjects(CountNodes(t), file, here, name);
             node = CloneTree(t, &parent, map);
             RebaseTree(*node, map);
         } else {
-            CountObjects(1, file, here + name);
+            CountObjects(1, file, here, name);
             node = std::make_unique<NodeDesc>();
             node->parent = &parent;
             node->file = file;
@@ -321,6 +322,13 @@ public:
 
     SceneRecords TakeRecords() { return std::move(records_); }
 
+    // A file below the content folder, parsed ("templates/Kitten.json"): read ahead while a
+    // scene is being read, else now. Throws ContentError labelled "content/<rel>".
+    static Json Parsed(ContentLibrary& lib, const std::string& rel) {
+        if (lib.ahead_) return lib.ahead_->Take(rel);
+        return ParseJson(ReadContentFile(lib.folder_ / rel, "content/" + rel), "content/" + rel);
+    }
+
 private:
     // An included file, read and parsed, once its path, its place in the chain of includes and
     // the count of includes are checked.
@@ -334,8 +342,7 @@ private:
             throw ContentError(from + ": under '" + under + "': include '" + rel + "': more than " + std::to_string(kMaxIncludes) +
                                " includes in one scene");
         const std::string label = "content/" + rel;
-        std::string text = ReadFile(lib_.folder_ / rel, label);
-        Json j = ParseJson(text, label);
+        Json j = Parsed(lib_, rel);
         if (!j.is_object() || !j.contains("objects")) throw ContentError(label + ": an included file is {\"objects\": [...]}");
         return j;
     }
@@ -361,10 +368,11 @@ private:
 
     // Checked before the objects are made, so that a template or include that multiplies is
     // refused before it costs the memory.
-    void CountObjects(size_t more, const std::string& file, const std::string& path) {
+    template <class Here>
+    void CountObjects(size_t more, const std::string& file, const Here& here, const std::string& name) {
         objects_ += more;
         if (objects_ > kMaxSceneObjects)
-            throw ContentError(file + ": object '" + path + "': more than " + std::to_string(kMaxSceneObjects) +
+            throw ContentError(file + ": object '" + here() + name + "': more than " + std::to_string(kMaxSceneObjects) +
                                " objects in one scene or template");
     }
 
@@ -442,7 +450,10 @@ public:
     void CheckAsset(AssetKind kind, const std::string& name) override {
         std::string problem = catalogue_.Problem(kind, name);
         if (!problem.empty()) Fail(problem);
+        if (kind == AssetKind::Model && !name.empty() && modelsSeen_.insert(name).second) models_.push_back(name);
     }
+    // The models the fields name, in the order first met.
+    std::vector<std::string> TakeModels() { return std::move(models_); }
     // After a field is read: a field naming a part of the component's animator set-up.
     void CheckNamedField(const CompDesc& comp, const FieldVal& f) {
         if (f.field->namesPart.empty() || !f.value.is_string()) return;
@@ -610,6 +621,8 @@ private:
     FieldVal ownVal_{};
     bool inRecord_ = false;
     std::set<std::string> taken_;
+    std::set<std::string> modelsSeen_;
+    std::vector<std::string> models_;
 };
 
 // A required field must be set, to something; a required list must be long enough and whole.
@@ -721,29 +734,51 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
     return out;
 }
 
+} // namespace
+
 class PreparedSceneImpl : public PreparedScene {
 public:
-    PreparedSceneImpl(std::unique_ptr<NodeDesc> root, AssetCatalogue& catalogue, SceneRecords records)
-        : root_(std::move(root)), catalogue_(catalogue), records_(std::move(records)) {}
+    PreparedSceneImpl(ContentLibrary& library, std::unique_ptr<NodeDesc> root, SceneRecords records, std::vector<std::string> models)
+        : library_(library), root_(std::move(root)), catalogue_(*library.catalogue_), records_(std::move(records)), models_(std::move(models)) {}
+    // The description goes with the library's disposer: some thousands of small blocks whose
+    // freeing would hold up the first frame.
+    ~PreparedSceneImpl() override { library_.Dispose(std::move(root_), std::move(records_)); }
     void Build(Scene& scene) override {
+        // The models are read on worker threads while the objects are made; a model renderer's
+        // creation then finds its model read, or waits for it.
+        if (!models_.empty()) scene.GetService<ModelLibrary>().Prefetch(models_);
+        // The clip files the checks read, for the scene's clip library to take as they are.
+        if (scene.options().contentFolder == library_.folder()) scene.GetService<ClipLibrary>().Adopt(catalogue_.clipFiles());
         std::vector<const NodeDesc*> tops;
         for (auto& ch : root_->children) tops.push_back(ch.get());
         BuildNodes(scene, *root_, tops, nullptr, false, catalogue_, &records_);
     }
 
 private:
+    ContentLibrary& library_;
     std::unique_ptr<NodeDesc> root_;
     AssetCatalogue& catalogue_;
     SceneRecords records_;
+    std::vector<std::string> models_;
 };
-
-} // namespace
 
 // ---- the library
 
 ContentLibrary::ContentLibrary(std::filesystem::path folder, const ComponentRegistry& registry)
     : folder_(std::move(folder)), registry_(&registry), catalogue_(std::make_unique<AssetCatalogue>(folder_)) {}
 ContentLibrary::~ContentLibrary() = default;
+
+void ContentLibrary::Dispose(std::unique_ptr<NodeDesc> root, SceneRecords records) {
+    if (disposer_.joinable()) disposer_.join();
+    try {
+        disposer_ = std::jthread([root = std::move(root), records = std::move(records)]() mutable {
+            root.reset();
+            records = {};
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: freed here, by the arguments going out of scope.
+    }
+}
 
 std::filesystem::path ContentLibrary::DefaultFolder() {
     if (const char* env = std::getenv("PAWTRAIL_CONTENT_DIR"); env && *env) return env;
@@ -759,8 +794,7 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
     std::string label = "content/templates/" + name + ".json";
     if (!std::filesystem::exists(folder_ / "templates" / (name + ".json")))
         throw ContentError(from + ": no template '" + name + "' (" + label + " is missing)");
-    std::string text = ReadFile(folder_ / "templates" / (name + ".json"), label);
-    Json j = ParseJson(text, label);
+    Json j = Reader::Parsed(*this, "templates/" + name + ".json");
     NodeDesc holder;
     templateStack_.push_back(name);
     try {
@@ -791,20 +825,39 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
 std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text, const std::string& label, std::string& error) {
     try {
         Json j = ParseJson(text, label);
+        // The files it includes and the templates they use are parsed ahead on worker threads
+        // while this reading goes on; they are gone when it ends, whatever the outcome.
+        std::set<std::string> known;
+        for (auto& [name, desc] : templates_) known.insert(name);
+        PrefetchedFiles ahead(folder_, std::move(known), PrefetchedFiles::WorkersFor(std::thread::hardware_concurrency()));
+        ahead.AheadOf("scene", j);
+        struct Using {
+            PrefetchedFiles*& slot;
+            ~Using() { slot = nullptr; }
+        } using_{ahead_ = &ahead};
         if (!j.is_object()) throw ContentError(label + ": a scene file is {\"objects\": [...]}");
         if (!j.contains("objects")) throw ContentError(label + ": a scene file needs \"objects\"");
+        // The asset names the checks below look up are listed meanwhile too (reading the files
+        // asks nothing of the catalogue); joined before the checks, or when reading fails.
+        std::jthread listing;
+        try {
+            if (!catalogue_->warm()) listing = std::jthread([this] { catalogue_->Warm(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the checks read the lists as they need them.
+        }
         auto root = std::make_unique<NodeDesc>();
         root->file = label;
         Reader r(*this);
         r.KeepRecords(j, label);
         r.ReadObjects(j["objects"], *root, nullptr, label, "scene");
         SceneRecords records = r.TakeRecords();
+        if (listing.joinable()) listing.join();
         FieldContext check(*root, nullptr, nullptr, false, *catalogue_, &records);
         CheckTree(*root, check);
         for (auto& [key, list] : records.byKey)
             if (!check.Took(key))
                 throw ContentError(list.front().file + ": " + key + ": no component of this scene takes \"" + key + "\" records");
-        return std::make_unique<PreparedSceneImpl>(std::move(root), *catalogue_, std::move(records));
+        return std::make_unique<PreparedSceneImpl>(*this, std::move(root), std::move(records), check.TakeModels());
     } catch (const ContentError& e) {
         error = e.what();
     } catch (const std::exception& e) {
@@ -822,7 +875,7 @@ std::unique_ptr<PreparedScene> ContentLibrary::Prepare(std::string_view name, st
     std::string label = "content/scenes/" + n + ".json";
     std::string text;
     try {
-        text = ReadFile(folder_ / "scenes" / (n + ".json"), label);
+        text = ReadContentFile(folder_ / "scenes" / (n + ".json"), label);
     } catch (const ContentError& e) {
         error = e.what();
         return nullptr;

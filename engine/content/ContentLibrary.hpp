@@ -29,6 +29,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,7 +43,9 @@ constexpr size_t kMaxSceneObjects = 50000;
 constexpr size_t kMaxIncludes = 256;
 
 struct NodeDesc;
+struct SceneRecords;
 class AssetCatalogue;
+class PrefetchedFiles;
 
 // The entries as one JSON object {"key": value, ...}, in the given order (the store dump).
 std::string JsonObjectOf(const std::vector<std::pair<std::string, int32_t>>& entries);
@@ -68,6 +71,10 @@ public:
 
 private:
     friend class Reader;
+    friend class PreparedSceneImpl;
+    // Frees a read scene's description on a thread of its own (the one before is waited for
+    // first; the last is waited for when the library goes).
+    void Dispose(std::unique_ptr<NodeDesc> root, SceneRecords records);
     const NodeDesc& TemplateDesc(const std::string& name, const std::string& from);
 
     std::filesystem::path folder_;
@@ -75,6 +82,8 @@ private:
     std::map<std::string, std::unique_ptr<NodeDesc>> templates_;  // read once, by name
     std::vector<std::string> templateStack_;                      // to catch a template inside itself
     std::unique_ptr<AssetCatalogue> catalogue_;
+    PrefetchedFiles* ahead_ = nullptr;  // while a scene is read
+    std::jthread disposer_;             // last: waited for before anything above goes
 };
 
 } // namespace pt

@@ -1,6 +1,6 @@
 #include "engine/input/SdlInput.hpp"
 
-#include <SDL.h>
+#include "engine/app/SdlLibrary.hpp"
 
 #include "engine/input/Input.hpp"
 #include "engine/input/KeyboardAxes.hpp"

@@ -2,7 +2,7 @@
 // runs on a desktop driver, a phone and WebGL 2.
 #include "engine/render/GlRenderer.hpp"
 
-#include <GLES3/gl3.h>
+#include "engine/render/GlFunctions.hpp"
 
 #include <algorithm>
 #include <array>

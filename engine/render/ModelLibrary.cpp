@@ -1,8 +1,12 @@
 #include "engine/render/ModelLibrary.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <deque>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/render/ModelCache.hpp"
@@ -119,96 +123,176 @@ bool ReadThroughCache(const std::filesystem::path& source, const std::filesystem
 
 } // namespace
 
-bool ModelLibrary::ReadModel(const std::filesystem::path& source, ModelData& data, std::string& error) {
-    const auto begun = std::chrono::steady_clock::now();
-    struct Timed {
-        std::chrono::steady_clock::time_point begun;
-        double& total;
-        ~Timed() { total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count(); }
-    } timed{begun, readSeconds_};
-    std::string note, cannotCache;
-    const bool ok = ReadThroughCache(source, scene().options().cacheFolder, data, error, note, cannotCache);
-    if (!note.empty()) scene().log().Info(note);
-    if (!cannotCache.empty() && !cacheWriteReported_) {
-        scene().log().Info("Model cache: " + cannotCache + "; models are read from their glTF files");
+ModelLibrary::Read ModelLibrary::ReadAsset(const std::string& name, const std::filesystem::path& contentFolder,
+                                           const std::filesystem::path& cacheFolder) {
+    Read out;
+    std::filesystem::path folder = contentFolder;
+    folder /= "models";
+    auto file = folder / (name + ".json");
+    try {
+        if (contentFolder.empty()) throw ContentError("model '" + name + "': this world has no content folder");
+        if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || !std::filesystem::exists(file))
+            throw ContentError("model '" + name + "': no model description " + file.string());
+        auto asset = std::make_unique<ModelAsset>();
+        asset->name = name;
+        asset->recipe = ReadRecipe<ModelRecipe>(file);
+        const auto& r = asset->recipe;
+        std::filesystem::path rel(r.file);
+        if (!BelowModelsFolder(r.file))
+            throw ContentError(file.string() + ": field 'file': '" + r.file + "' is no file below content/models/");
+        if (!(r.scale > 0)) throw ContentError(file.string() + ": field 'scale': must be above 0");
+        std::string why;
+        if (!ReadThroughCache(folder / rel, cacheFolder, asset->data, why, out.note, out.cannotCache))
+            throw ContentError(file.string() + ": field 'file': " + why);
+        if (!r.uv.empty() && r.uv != "side") throw ContentError(file.string() + ": field 'uv': '" + r.uv + "' is no projection (side)");
+        ApplyRecipe(r, asset->data);
+        for (size_t i = 0; i < r.colors.size(); ++i) {
+            bool found = false;
+            for (auto& part : asset->data.parts)
+                if (part.material == r.colors[i].region) {
+                    part.baseColor = r.colors[i].color;
+                    found = true;
+                }
+            if (!found) {
+                std::string known;
+                for (const auto& part : asset->data.parts)
+                    if (known.find("'" + part.material + "'") == std::string::npos) known += (known.empty() ? "'" : ", '") + part.material + "'";
+                throw ContentError(file.string() + ": field 'colors[" + std::to_string(i) + "]': the model has no region '" + r.colors[i].region +
+                                   "' (it has: " + known + ")");
+            }
+        }
+        out.asset = std::move(asset);
+    } catch (const ContentError& x) {
+        out.asset.reset();
+        out.error = x.what();
+    }
+    return out;
+}
+
+// The models of one Prefetch: a few workers take the names in turn; each name's reading is
+// handed to Get through its own future.
+struct ModelLibrary::Fetches {
+    struct Job {
+        std::string name;
+        std::promise<Read> done;
+    };
+    std::deque<Job> jobs;
+    std::atomic<size_t> next{0};
+    std::map<std::string, std::future<Read>, std::less<>> waiting;
+    std::filesystem::path content, cache;
+    std::vector<std::thread> workers;
+
+    void Work() {
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+            Job& job = jobs[i];
+            try {
+                job.done.set_value(ReadAsset(job.name, content, cache));
+            } catch (...) {
+                job.done.set_exception(std::current_exception());
+            }
+        }
+    }
+    ~Fetches() {
+        for (auto& t : workers) t.join();
+    }
+};
+
+ModelLibrary::~ModelLibrary() = default;
+
+void ModelLibrary::Prefetch(const std::vector<std::string>& names) {
+    auto f = std::make_unique<Fetches>();
+    f->content = scene().options().contentFolder;
+    f->cache = scene().options().cacheFolder;
+    for (const std::string& name : names) {
+        if (models_.count(name) || f->waiting.count(name) || (fetches_ && fetches_->waiting.count(name))) continue;
+        f->jobs.push_back({name, {}});
+        f->waiting.emplace(name, f->jobs.back().done.get_future());
+    }
+    if (f->jobs.empty() || f->content.empty()) return;
+    // An earlier prefetch's models not yet asked for stay waiting, in this one.
+    if (fetches_) {
+        for (auto& t : fetches_->workers) t.join();
+        fetches_->workers.clear();
+        for (auto& [name, future] : fetches_->waiting) f->waiting.emplace(name, std::move(future));
+        fetches_.reset();
+    }
+    // The main thread goes on making the scene's objects meanwhile; a few workers are enough
+    // for some tens of models on a machine others share.
+    const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    const size_t count = std::min({f->jobs.size(), cores - 1, size_t{4}});
+    try {
+        for (size_t i = 0; i < count; ++i) f->workers.emplace_back([p = f.get()] { p->Work(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the workers that did start take every name; with none, Get reads
+        // each model itself.
+        if (f->workers.empty()) {
+            for (auto& job : f->jobs) f->waiting.erase(job.name);
+            if (f->waiting.empty()) return;
+        }
+    }
+    fetches_ = std::move(f);
+}
+
+ModelLibrary::Entry ModelLibrary::Finish(const std::string& name, Read read) {
+    if (!read.note.empty()) scene().log().Info(read.note);
+    if (!read.cannotCache.empty() && !cacheWriteReported_) {
+        scene().log().Info("Model cache: " + read.cannotCache + "; models are read from their glTF files");
         cacheWriteReported_ = true;
     }
-    return ok;
+    Entry e;
+    e.error = std::move(read.error);
+    if (!read.asset) return e;
+    try {
+        const ModelRecipe& r = read.asset->recipe;
+        const std::filesystem::path file = scene().options().contentFolder / "models" / (name + ".json");
+        // The clips it offers, under their game names.
+        auto& clips = scene().GetService<ClipLibrary>();
+        for (size_t i = 0; i < r.clips.size(); ++i) {
+            const auto& c = r.clips[i];
+            std::string field = file.string() + ": field 'clips[" + std::to_string(i) + "]'";
+            const Clip* found = nullptr;
+            for (const auto& k : read.asset->data.clips)
+                if (k.name == c.from) found = &k;
+            if (!found) {
+                std::string known;
+                for (const auto& k : read.asset->data.clips) known += (known.empty() ? "" : ", ") + k.name;
+                throw ContentError(field + ": the model has no clip '" + c.from + "' (it has: " + known + ")");
+            }
+            auto clip = std::make_unique<Clip>(*found);
+            clip->name = c.name.empty() ? c.from : c.name;
+            clip->loop = c.loop;
+            if (!(c.speed > 0)) throw ContentError(field + ".speed: must be above 0");
+            if (c.speed != 1) {
+                clip->length /= c.speed;
+                for (auto& t : clip->tracks)
+                    for (float& k : t.times) k /= c.speed;
+                for (auto& ev : clip->events) ev.time /= c.speed;
+            }
+            clip->file = file.string();
+            std::string clipName = clip->name;
+            if (!clips.AddClip(std::move(clip))) throw ContentError(field + ": a clip named '" + clipName + "' exists already");
+        }
+        e.asset = std::move(read.asset);
+    } catch (const ContentError& x) {
+        e.error = x.what();
+    }
+    return e;
 }
 
 const ModelAsset* ModelLibrary::Get(const std::string& name, std::string& error) {
     auto it = models_.find(name);
     if (it == models_.end()) {
-        Entry e;
-        std::string why;
-        std::filesystem::path folder = scene().options().contentFolder;
-        folder /= "models";
-        auto file = folder / (name + ".json");
-        try {
-            if (scene().options().contentFolder.empty()) throw ContentError("model '" + name + "': this world has no content folder");
-            if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-                !std::filesystem::exists(file))
-                throw ContentError("model '" + name + "': no model description " + file.string());
-            auto asset = std::make_unique<ModelAsset>();
-            asset->name = name;
-            asset->recipe = ReadRecipe<ModelRecipe>(file);
-            const auto& r = asset->recipe;
-            std::filesystem::path rel(r.file);
-            if (!BelowModelsFolder(r.file))
-                throw ContentError(file.string() + ": field 'file': '" + r.file + "' is no file below content/models/");
-            if (!(r.scale > 0)) throw ContentError(file.string() + ": field 'scale': must be above 0");
-            if (!ReadModel(folder / rel, asset->data, why)) throw ContentError(file.string() + ": field 'file': " + why);
-            if (!r.uv.empty() && r.uv != "side")
-                throw ContentError(file.string() + ": field 'uv': '" + r.uv + "' is no projection (side)");
-            ApplyRecipe(r, asset->data);
-            for (size_t i = 0; i < r.colors.size(); ++i) {
-                bool found = false;
-                for (auto& part : asset->data.parts)
-                    if (part.material == r.colors[i].region) {
-                        part.baseColor = r.colors[i].color;
-                        found = true;
-                    }
-                if (!found) {
-                    std::string known;
-                    for (const auto& part : asset->data.parts)
-                        if (known.find("'" + part.material + "'") == std::string::npos)
-                            known += (known.empty() ? "'" : ", '") + part.material + "'";
-                    throw ContentError(file.string() + ": field 'colors[" + std::to_string(i) + "]': the model has no region '" +
-                                       r.colors[i].region + "' (it has: " + known + ")");
-                }
-            }
-            // The clips it offers, under their game names.
-            auto& clips = scene().GetService<ClipLibrary>();
-            for (size_t i = 0; i < r.clips.size(); ++i) {
-                const auto& c = r.clips[i];
-                std::string field = file.string() + ": field 'clips[" + std::to_string(i) + "]'";
-                const Clip* found = nullptr;
-                for (const auto& k : asset->data.clips)
-                    if (k.name == c.from) found = &k;
-                if (!found) {
-                    std::string known;
-                    for (const auto& k : asset->data.clips) known += (known.empty() ? "" : ", ") + k.name;
-                    throw ContentError(field + ": the model has no clip '" + c.from + "' (it has: " + known + ")");
-                }
-                auto clip = std::make_unique<Clip>(*found);
-                clip->name = c.name.empty() ? c.from : c.name;
-                clip->loop = c.loop;
-                if (!(c.speed > 0)) throw ContentError(field + ".speed: must be above 0");
-                if (c.speed != 1) {
-                    clip->length /= c.speed;
-                    for (auto& t : clip->tracks)
-                        for (float& k : t.times) k /= c.speed;
-                    for (auto& ev : clip->events) ev.time /= c.speed;
-                }
-                clip->file = file.string();
-                std::string name = clip->name;
-                if (!clips.AddClip(std::move(clip))) throw ContentError(field + ": a clip named '" + name + "' exists already");
-            }
-            e.asset = std::move(asset);
-        } catch (const ContentError& x) {
-            e.error = x.what();
+        const auto begun = std::chrono::steady_clock::now();
+        Read read;
+        if (auto f = fetches_ ? fetches_->waiting.find(name) : decltype(fetches_->waiting)::iterator{}; fetches_ && f != fetches_->waiting.end()) {
+            std::future<Read> done = std::move(f->second);
+            fetches_->waiting.erase(f);
+            read = done.get();
+        } else {
+            read = ReadAsset(name, scene().options().contentFolder, scene().options().cacheFolder);
         }
-        it = models_.emplace(name, std::move(e)).first;
+        readSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+        it = models_.emplace(name, Finish(name, std::move(read))).first;
     }
     error = it->second.error;
     return it->second.asset.get();

@@ -63,27 +63,42 @@ struct ModelAsset {
 class ModelLibrary : public Service {
 public:
     explicit ModelLibrary(Scene& scene);
+    ~ModelLibrary() override;
 
     // The model of that name, or nullptr and a message naming the file and what is wrong. A name
     // is looked up once: later calls give the same model, or the same failure.
     const ModelAsset* Get(const std::string& name, std::string& error);
 
-    // The time spent reading model files (or their cached copies) so far, in seconds.
+    // Starts reading these models on worker threads (the scene reader names the models of a
+    // scene before its objects are made), so that Get finds each one read, or waits for it. Only
+    // the files are read there: Get still offers the clips and tells the log, in its own order,
+    // so a run is the same as without it. Names already read or already started are skipped.
+    void Prefetch(const std::vector<std::string>& names);
+
+    // The time Get spent reading model files (or their cached copies), or waiting for a
+    // prefetched one, so far, in seconds.
     double readSeconds() const { return readSeconds_; }
 
     // Applies a recipe's placement to a model read from its file.
     static void ApplyRecipe(const ModelRecipe& recipe, ModelData& data);
 
 private:
-    // From the cache folder when it holds a good copy, else from the glTF (and then cached).
-    bool ReadModel(const std::filesystem::path& source, ModelData& data, std::string& error);
-
     struct Entry {
         std::unique_ptr<ModelAsset> asset;
         std::string error;
     };
+    // A model's files read, its clips not yet offered; what the log is to hear of its cache.
+    struct Read {
+        std::unique_ptr<ModelAsset> asset;
+        std::string error, note, cannotCache;
+    };
+    static Read ReadAsset(const std::string& name, const std::filesystem::path& contentFolder, const std::filesystem::path& cacheFolder);
+    Entry Finish(const std::string& name, Read read);
+
     std::map<std::string, Entry, std::less<>> models_;
-    bool cacheWriteReported_ = false;  // said once per world that the cache cannot be written
+    struct Fetches;
+    std::unique_ptr<Fetches> fetches_;  // the prefetched models not yet asked for
+    bool cacheWriteReported_ = false;   // said once per world that the cache cannot be written
     double readSeconds_ = 0;
 };
 

@@ -1,12 +1,14 @@
 // The one file that opens SDL video: a window or an offscreen surface with a GL ES 3.0 context.
 #include "engine/render/RenderSurface.hpp"
 
-#include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 
 #include <cstdlib>
 #include <string_view>
+
+#include "engine/app/SdlLibrary.hpp"
+#include "engine/render/GlFunctions.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's driver and LLVM keep one-time allocations until the process ends. The leak checker may
@@ -43,12 +45,15 @@ void KeepDriverOnOneThread() {
 }
 
 // Keeps the GL driver's libraries loaded until exit. Otherwise they are unloaded when the last
-// context goes, and the leak checker can no longer tell their allocations from ours.
+// context goes, and the leak checker can no longer tell their allocations from ours; and the GL
+// entry points (GlFunctions.hpp) point into the dispatch libraries, which a renderer letting go
+// of its buffers after its surface has closed still calls (with no context they do nothing).
 void PinDriverLibraries() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) -> int {
             std::string_view n = info->dlpi_name ? info->dlpi_name : "";
-            for (std::string_view lib : {"_dri.so", "libgallium", "libLLVM", "libEGL_mesa", "libglapi", "libGLX_mesa"})
+            for (std::string_view lib : {"_dri.so", "libgallium", "libLLVM", "libEGL", "libglapi", "libGLX", "libGLESv2", "libGLdispatch",
+                                         "libGL.so", "libOpenGL"})
                 if (n.find(lib) != std::string_view::npos) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
@@ -65,6 +70,7 @@ public:
 
     bool Open(const std::string& title, int width, int height, bool window, std::string& error) {
         KeepDriverOnOneThread();
+        if (!sdl::Load(error)) return false;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot start SDL video: ") + SDL_GetError();
             return false;
@@ -95,6 +101,10 @@ public:
         }
         SDL_GL_MakeCurrent(window_, context_);
         PinDriverLibraries();
+        if (std::string missing; !gl::Load(SDL_GL_GetProcAddress, missing)) {
+            error = "the OpenGL ES driver (video driver '" + std::string(SDL_GetCurrentVideoDriver()) + "') lacks " + missing;
+            return false;
+        }
         // Adaptive vsync where the driver has it, else plain vsync; a driver with neither
         // (offscreen) runs unthrottled, which screenshots want anyway.
         if (window) vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
@@ -149,6 +159,7 @@ std::unique_ptr<RenderSurface> RenderSurface::OpenWindow(const std::string& titl
 
 std::unique_ptr<RenderSurface> RenderSurface::OpenOffscreen(int width, int height, std::string& error) {
     // Mesa's software GL answers under SDL's offscreen driver (EGL without a display).
+    if (!sdl::Load(error)) return nullptr;
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     auto s = std::make_unique<SdlSurface>();
     if (!s->Open("pawtrail", width, height, false, error)) return nullptr;

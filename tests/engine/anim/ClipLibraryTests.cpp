@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "AnimTestContent.hpp"
+#include "engine/content/ContentLibrary.hpp"
 
 namespace pt {
 namespace {
@@ -110,20 +112,39 @@ TEST(ClipLibrary, ReadsKeysAndSortsEvents) {
     EXPECT_EQ(faster.value, 3);
 }
 
+// Asked for directly, the library reads the folder itself; in a world whose scene was read, it
+// takes the files as the scene reader read them for its checks (each file is parsed once), here
+// shown by the files being gone by the time it is asked. Either way the same clips, the same
+// messages, each once.
 TEST(ClipLibrary, ABrokenFileSpoilsOnlyItselfAndIsReportedOnce) {
+    for (bool afterAScene : {false, true}) {
+        SCOPED_TRACE(afterAScene ? "taken from the scene reader" : "read by the library");
+        test::ContentFolder content;
+        content.Write("clips/good.json", test::kTestClips);
+        content.Write("clips/broken.json", R"({"clips": [{"name": "limp", "length": -1}]})");
+        content.Write("clips/twin.json", R"({"clips": [{"name": "sway", "length": 2}]})");
+        content.Write("scenes/S.json", R"({"objects": [{"name": "A"}]})");
+        test::World world(content.path());
+        if (afterAScene) {
+            world.Load("S");
+            std::filesystem::remove_all(content.path() / "clips");
+        }
+        auto& lib = world->GetService<ClipLibrary>();
+        EXPECT_EQ(lib.FindClip("limp"), nullptr);
+        ASSERT_NE(lib.FindClip("sway"), nullptr);
+        EXPECT_EQ(lib.FindClip("sway")->length, 1) << "the first file in name order keeps the name";
+        EXPECT_EQ(lib.FindController("Walker")->FindState("walk")->clip, lib.FindClip("sway"));
+        EXPECT_EQ(lib.errors().size(), 2u);
+        EXPECT_EQ(world.log().Count("clips/broken.json: clip 'limp'.length: cannot be negative"), 1);
+        EXPECT_EQ(world.log().Count("clips/twin.json: clip 'sway' is already defined in clips/good.json"), 1);
+    }
+    // The content check names the broken file from the content folder.
     test::ContentFolder content;
-    content.Write("clips/good.json", test::kTestClips);
     content.Write("clips/broken.json", R"({"clips": [{"name": "limp", "length": -1}]})");
-    content.Write("clips/twin.json", R"({"clips": [{"name": "sway", "length": 2}]})");
-    test::World world(content.path());
-    auto& lib = world->GetService<ClipLibrary>();
-    EXPECT_EQ(lib.FindClip("limp"), nullptr);
-    ASSERT_NE(lib.FindClip("sway"), nullptr);
-    EXPECT_EQ(lib.FindClip("sway")->length, 1) << "the first file in name order keeps the name";
-    EXPECT_EQ(lib.FindController("Walker")->FindState("walk")->clip, lib.FindClip("sway"));
-    EXPECT_EQ(lib.errors().size(), 2u);
-    EXPECT_EQ(world.log().Count("clips/broken.json: clip 'limp'.length: cannot be negative"), 1);
-    EXPECT_EQ(world.log().Count("clips/twin.json: clip 'sway' is already defined in clips/good.json"), 1);
+    ContentLibrary library(content.path());
+    const std::vector<std::string> errors = library.CheckAll();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "content/clips/broken.json: clip 'limp'.length: cannot be negative");
 }
 
 } // namespace

@@ -184,6 +184,25 @@ TEST(HeadlessLoop, StartTimesGiveEveryPhaseOnce) {
     EXPECT_FALSE(std::filesystem::is_empty(cache / "models")) << "no model was cached";
 }
 
+// A headless run opens no window, GL context or sound device, so it loads none of their libraries
+// (Debian's SDL2 alone brings some forty); a picture loads them when it opens its surface. Read
+// from the dynamic loader's own trace of the files it maps.
+TEST(HeadlessLoop, LoadsTheWindowLibrariesOnlyForAWindowOrAPicture) {
+    test::TempFolder data;
+    auto headless = RunGame("--headless --scene MainMenu --seconds 0.1 --data-dir " + data.path().string(), "LD_DEBUG=files");
+    ASSERT_EQ(headless.code, 0) << headless.out;
+    ASSERT_NE(headless.out.find("file=libsqlite3"), std::string::npos) << "no trace from the loader:\n" << headless.out;
+    for (const char* library : {"libSDL2", "libGLESv2", "libGLdispatch", "libEGL", "libX11", "libwayland", "libpulse", "libasound"})
+        EXPECT_EQ(headless.out.find(library), std::string::npos) << library << " was loaded by a headless run";
+
+    const std::string png = (data.path() / "shot.png").string();
+    auto picture = RunGame("--screenshot " + png + " --scene MainMenu --seconds 0.1 --size 160x90 --data-dir " + data.path().string(),
+                           "LD_DEBUG=files");
+    ASSERT_EQ(picture.code, 0) << picture.out;
+    EXPECT_NE(picture.out.find("file=libSDL2"), std::string::npos) << "the picture did not load SDL2";
+    EXPECT_TRUE(std::filesystem::exists(png));
+}
+
 TEST(HeadlessLoop, RefusedCombinationsExitWithTwo) {
     auto listed = RunGame("--list-components --dump-store");
     EXPECT_EQ(listed.code, 2);

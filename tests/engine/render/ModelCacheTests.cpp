@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/ClipLibrary.hpp"
 #include "engine/render/GltfModel.hpp"
 #include "engine/render/ModelCache.hpp"
 #include "engine/render/ModelLibrary.hpp"
@@ -150,6 +151,49 @@ TEST_F(KittenModel, AWorldWritesTheCopyItWillReadNextTime) {
     std::string why;
     ASSERT_TRUE(cache().Read(source(), fromCache, why)) << why;
     ExpectSame(fromCache, fromGltf_);
+}
+
+// Models the scene reader names are read on worker threads before their renderers ask: what Get
+// then gives, logs and offers is what it gives without that, in the order Get is called. Here
+// with a damaged cached copy (worth a line on the log) and a model that does not exist.
+TEST_F(KittenModel, APrefetchedModelIsWhatGetAloneGives) {
+    Cache();
+    const fs::path file = cache().FileFor(source());
+    Bytes bytes = ReadBytes(file);
+    bytes[bytes.size() / 2] ^= 0x10;
+    WriteBytes(file, bytes);
+
+    test::World world(test::WorldOptions{content_.path(), {}, false, cacheFolder_.path()});
+    auto& models = world->GetService<ModelLibrary>();
+    models.Prefetch({"Cat", "NoSuchModel", "Cat"});
+    EXPECT_FALSE(world.log().HasFragment("is not used")) << "the log hears of the copy only when the model is asked for";
+    EXPECT_EQ(world->GetService<ClipLibrary>().FindClip("kitten_idle"), nullptr) << "clips are offered by Get, not by the workers";
+
+    std::string error, alone;
+    const ModelAsset* cat = models.Get("Cat", error);
+    ASSERT_TRUE(cat) << error;
+    test::World plain(content_.path());
+    ExpectSame(cat->data, FromLibrary(plain)->data);
+    int told = 0;
+    for (const auto& e : world.log().Entries()) told += e.text.find("is not used") != std::string::npos;
+    EXPECT_EQ(told, 1) << "the damaged copy is reported once";
+    EXPECT_NE(world->GetService<ClipLibrary>().FindClip("kitten_idle"), nullptr);
+
+    EXPECT_EQ(models.Get("NoSuchModel", error), nullptr);
+    EXPECT_EQ(plain->GetService<ModelLibrary>().Get("NoSuchModel", alone), nullptr);
+    EXPECT_EQ(error, alone);
+    EXPECT_NE(error.find("no model description"), std::string::npos) << error;
+    // Asked again (and prefetched again), the same model and the same failure.
+    models.Prefetch({"Cat", "NoSuchModel"});
+    EXPECT_EQ(models.Get("Cat", error), cat);
+    EXPECT_EQ(models.Get("NoSuchModel", error), nullptr);
+    EXPECT_EQ(error, alone);
+
+    // The damaged copy was replaced by a whole one.
+    ModelData out;
+    std::string why;
+    ASSERT_TRUE(cache().Read(source(), out, why)) << why;
+    ExpectSame(out, fromGltf_);
 }
 
 // Byte offsets of the header: the magic (8 bytes), the version, the byte order, the model file's

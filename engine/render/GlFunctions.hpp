@@ -1,0 +1,523 @@
+#pragma once
+// GL ES 3.0 for the files that draw. Made by tools/make-gl-functions.py from GLES3/gl3.h: run it
+// again rather than editing this file.
+//
+// On the desktop the game does not link the GL library: a headless run never draws, and the
+// library and the dispatch layer under it would be loaded and relocated at every start for
+// nothing. The render surface fills these pointers from the driver once it has made a context
+// (pt::gl::Load), before any renderer draws. In the browser Emscripten's GL is linked as usual.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
+#define GL_GLES_PROTOTYPES 0
+#include <GLES3/gl3.h>
+
+#include <string>
+
+#define PT_GL_FUNCTIONS(X) \
+    X(glActiveTexture, PFNGLACTIVETEXTUREPROC) \
+    X(glAttachShader, PFNGLATTACHSHADERPROC) \
+    X(glBeginQuery, PFNGLBEGINQUERYPROC) \
+    X(glBeginTransformFeedback, PFNGLBEGINTRANSFORMFEEDBACKPROC) \
+    X(glBindAttribLocation, PFNGLBINDATTRIBLOCATIONPROC) \
+    X(glBindBuffer, PFNGLBINDBUFFERPROC) \
+    X(glBindBufferBase, PFNGLBINDBUFFERBASEPROC) \
+    X(glBindBufferRange, PFNGLBINDBUFFERRANGEPROC) \
+    X(glBindFramebuffer, PFNGLBINDFRAMEBUFFERPROC) \
+    X(glBindRenderbuffer, PFNGLBINDRENDERBUFFERPROC) \
+    X(glBindSampler, PFNGLBINDSAMPLERPROC) \
+    X(glBindTexture, PFNGLBINDTEXTUREPROC) \
+    X(glBindTransformFeedback, PFNGLBINDTRANSFORMFEEDBACKPROC) \
+    X(glBindVertexArray, PFNGLBINDVERTEXARRAYPROC) \
+    X(glBlendColor, PFNGLBLENDCOLORPROC) \
+    X(glBlendEquation, PFNGLBLENDEQUATIONPROC) \
+    X(glBlendEquationSeparate, PFNGLBLENDEQUATIONSEPARATEPROC) \
+    X(glBlendFunc, PFNGLBLENDFUNCPROC) \
+    X(glBlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC) \
+    X(glBlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC) \
+    X(glBufferData, PFNGLBUFFERDATAPROC) \
+    X(glBufferSubData, PFNGLBUFFERSUBDATAPROC) \
+    X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC) \
+    X(glClear, PFNGLCLEARPROC) \
+    X(glClearBufferfi, PFNGLCLEARBUFFERFIPROC) \
+    X(glClearBufferfv, PFNGLCLEARBUFFERFVPROC) \
+    X(glClearBufferiv, PFNGLCLEARBUFFERIVPROC) \
+    X(glClearBufferuiv, PFNGLCLEARBUFFERUIVPROC) \
+    X(glClearColor, PFNGLCLEARCOLORPROC) \
+    X(glClearDepthf, PFNGLCLEARDEPTHFPROC) \
+    X(glClearStencil, PFNGLCLEARSTENCILPROC) \
+    X(glClientWaitSync, PFNGLCLIENTWAITSYNCPROC) \
+    X(glColorMask, PFNGLCOLORMASKPROC) \
+    X(glCompileShader, PFNGLCOMPILESHADERPROC) \
+    X(glCompressedTexImage2D, PFNGLCOMPRESSEDTEXIMAGE2DPROC) \
+    X(glCompressedTexImage3D, PFNGLCOMPRESSEDTEXIMAGE3DPROC) \
+    X(glCompressedTexSubImage2D, PFNGLCOMPRESSEDTEXSUBIMAGE2DPROC) \
+    X(glCompressedTexSubImage3D, PFNGLCOMPRESSEDTEXSUBIMAGE3DPROC) \
+    X(glCopyBufferSubData, PFNGLCOPYBUFFERSUBDATAPROC) \
+    X(glCopyTexImage2D, PFNGLCOPYTEXIMAGE2DPROC) \
+    X(glCopyTexSubImage2D, PFNGLCOPYTEXSUBIMAGE2DPROC) \
+    X(glCopyTexSubImage3D, PFNGLCOPYTEXSUBIMAGE3DPROC) \
+    X(glCreateProgram, PFNGLCREATEPROGRAMPROC) \
+    X(glCreateShader, PFNGLCREATESHADERPROC) \
+    X(glCullFace, PFNGLCULLFACEPROC) \
+    X(glDeleteBuffers, PFNGLDELETEBUFFERSPROC) \
+    X(glDeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC) \
+    X(glDeleteProgram, PFNGLDELETEPROGRAMPROC) \
+    X(glDeleteQueries, PFNGLDELETEQUERIESPROC) \
+    X(glDeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC) \
+    X(glDeleteSamplers, PFNGLDELETESAMPLERSPROC) \
+    X(glDeleteShader, PFNGLDELETESHADERPROC) \
+    X(glDeleteSync, PFNGLDELETESYNCPROC) \
+    X(glDeleteTextures, PFNGLDELETETEXTURESPROC) \
+    X(glDeleteTransformFeedbacks, PFNGLDELETETRANSFORMFEEDBACKSPROC) \
+    X(glDeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC) \
+    X(glDepthFunc, PFNGLDEPTHFUNCPROC) \
+    X(glDepthMask, PFNGLDEPTHMASKPROC) \
+    X(glDepthRangef, PFNGLDEPTHRANGEFPROC) \
+    X(glDetachShader, PFNGLDETACHSHADERPROC) \
+    X(glDisable, PFNGLDISABLEPROC) \
+    X(glDisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC) \
+    X(glDrawArrays, PFNGLDRAWARRAYSPROC) \
+    X(glDrawArraysInstanced, PFNGLDRAWARRAYSINSTANCEDPROC) \
+    X(glDrawBuffers, PFNGLDRAWBUFFERSPROC) \
+    X(glDrawElements, PFNGLDRAWELEMENTSPROC) \
+    X(glDrawElementsInstanced, PFNGLDRAWELEMENTSINSTANCEDPROC) \
+    X(glDrawRangeElements, PFNGLDRAWRANGEELEMENTSPROC) \
+    X(glEnable, PFNGLENABLEPROC) \
+    X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC) \
+    X(glEndQuery, PFNGLENDQUERYPROC) \
+    X(glEndTransformFeedback, PFNGLENDTRANSFORMFEEDBACKPROC) \
+    X(glFenceSync, PFNGLFENCESYNCPROC) \
+    X(glFinish, PFNGLFINISHPROC) \
+    X(glFlush, PFNGLFLUSHPROC) \
+    X(glFlushMappedBufferRange, PFNGLFLUSHMAPPEDBUFFERRANGEPROC) \
+    X(glFramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC) \
+    X(glFramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC) \
+    X(glFramebufferTextureLayer, PFNGLFRAMEBUFFERTEXTURELAYERPROC) \
+    X(glFrontFace, PFNGLFRONTFACEPROC) \
+    X(glGenBuffers, PFNGLGENBUFFERSPROC) \
+    X(glGenFramebuffers, PFNGLGENFRAMEBUFFERSPROC) \
+    X(glGenQueries, PFNGLGENQUERIESPROC) \
+    X(glGenRenderbuffers, PFNGLGENRENDERBUFFERSPROC) \
+    X(glGenSamplers, PFNGLGENSAMPLERSPROC) \
+    X(glGenTextures, PFNGLGENTEXTURESPROC) \
+    X(glGenTransformFeedbacks, PFNGLGENTRANSFORMFEEDBACKSPROC) \
+    X(glGenVertexArrays, PFNGLGENVERTEXARRAYSPROC) \
+    X(glGenerateMipmap, PFNGLGENERATEMIPMAPPROC) \
+    X(glGetActiveAttrib, PFNGLGETACTIVEATTRIBPROC) \
+    X(glGetActiveUniform, PFNGLGETACTIVEUNIFORMPROC) \
+    X(glGetActiveUniformBlockName, PFNGLGETACTIVEUNIFORMBLOCKNAMEPROC) \
+    X(glGetActiveUniformBlockiv, PFNGLGETACTIVEUNIFORMBLOCKIVPROC) \
+    X(glGetActiveUniformsiv, PFNGLGETACTIVEUNIFORMSIVPROC) \
+    X(glGetAttachedShaders, PFNGLGETATTACHEDSHADERSPROC) \
+    X(glGetAttribLocation, PFNGLGETATTRIBLOCATIONPROC) \
+    X(glGetBooleanv, PFNGLGETBOOLEANVPROC) \
+    X(glGetBufferParameteri64v, PFNGLGETBUFFERPARAMETERI64VPROC) \
+    X(glGetBufferParameteriv, PFNGLGETBUFFERPARAMETERIVPROC) \
+    X(glGetBufferPointerv, PFNGLGETBUFFERPOINTERVPROC) \
+    X(glGetError, PFNGLGETERRORPROC) \
+    X(glGetFloatv, PFNGLGETFLOATVPROC) \
+    X(glGetFragDataLocation, PFNGLGETFRAGDATALOCATIONPROC) \
+    X(glGetFramebufferAttachmentParameteriv, PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC) \
+    X(glGetInteger64i_v, PFNGLGETINTEGER64I_VPROC) \
+    X(glGetInteger64v, PFNGLGETINTEGER64VPROC) \
+    X(glGetIntegeri_v, PFNGLGETINTEGERI_VPROC) \
+    X(glGetIntegerv, PFNGLGETINTEGERVPROC) \
+    X(glGetInternalformativ, PFNGLGETINTERNALFORMATIVPROC) \
+    X(glGetProgramBinary, PFNGLGETPROGRAMBINARYPROC) \
+    X(glGetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC) \
+    X(glGetProgramiv, PFNGLGETPROGRAMIVPROC) \
+    X(glGetQueryObjectuiv, PFNGLGETQUERYOBJECTUIVPROC) \
+    X(glGetQueryiv, PFNGLGETQUERYIVPROC) \
+    X(glGetRenderbufferParameteriv, PFNGLGETRENDERBUFFERPARAMETERIVPROC) \
+    X(glGetSamplerParameterfv, PFNGLGETSAMPLERPARAMETERFVPROC) \
+    X(glGetSamplerParameteriv, PFNGLGETSAMPLERPARAMETERIVPROC) \
+    X(glGetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC) \
+    X(glGetShaderPrecisionFormat, PFNGLGETSHADERPRECISIONFORMATPROC) \
+    X(glGetShaderSource, PFNGLGETSHADERSOURCEPROC) \
+    X(glGetShaderiv, PFNGLGETSHADERIVPROC) \
+    X(glGetString, PFNGLGETSTRINGPROC) \
+    X(glGetStringi, PFNGLGETSTRINGIPROC) \
+    X(glGetSynciv, PFNGLGETSYNCIVPROC) \
+    X(glGetTexParameterfv, PFNGLGETTEXPARAMETERFVPROC) \
+    X(glGetTexParameteriv, PFNGLGETTEXPARAMETERIVPROC) \
+    X(glGetTransformFeedbackVarying, PFNGLGETTRANSFORMFEEDBACKVARYINGPROC) \
+    X(glGetUniformBlockIndex, PFNGLGETUNIFORMBLOCKINDEXPROC) \
+    X(glGetUniformIndices, PFNGLGETUNIFORMINDICESPROC) \
+    X(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC) \
+    X(glGetUniformfv, PFNGLGETUNIFORMFVPROC) \
+    X(glGetUniformiv, PFNGLGETUNIFORMIVPROC) \
+    X(glGetUniformuiv, PFNGLGETUNIFORMUIVPROC) \
+    X(glGetVertexAttribIiv, PFNGLGETVERTEXATTRIBIIVPROC) \
+    X(glGetVertexAttribIuiv, PFNGLGETVERTEXATTRIBIUIVPROC) \
+    X(glGetVertexAttribPointerv, PFNGLGETVERTEXATTRIBPOINTERVPROC) \
+    X(glGetVertexAttribfv, PFNGLGETVERTEXATTRIBFVPROC) \
+    X(glGetVertexAttribiv, PFNGLGETVERTEXATTRIBIVPROC) \
+    X(glHint, PFNGLHINTPROC) \
+    X(glInvalidateFramebuffer, PFNGLINVALIDATEFRAMEBUFFERPROC) \
+    X(glInvalidateSubFramebuffer, PFNGLINVALIDATESUBFRAMEBUFFERPROC) \
+    X(glIsBuffer, PFNGLISBUFFERPROC) \
+    X(glIsEnabled, PFNGLISENABLEDPROC) \
+    X(glIsFramebuffer, PFNGLISFRAMEBUFFERPROC) \
+    X(glIsProgram, PFNGLISPROGRAMPROC) \
+    X(glIsQuery, PFNGLISQUERYPROC) \
+    X(glIsRenderbuffer, PFNGLISRENDERBUFFERPROC) \
+    X(glIsSampler, PFNGLISSAMPLERPROC) \
+    X(glIsShader, PFNGLISSHADERPROC) \
+    X(glIsSync, PFNGLISSYNCPROC) \
+    X(glIsTexture, PFNGLISTEXTUREPROC) \
+    X(glIsTransformFeedback, PFNGLISTRANSFORMFEEDBACKPROC) \
+    X(glIsVertexArray, PFNGLISVERTEXARRAYPROC) \
+    X(glLineWidth, PFNGLLINEWIDTHPROC) \
+    X(glLinkProgram, PFNGLLINKPROGRAMPROC) \
+    X(glMapBufferRange, PFNGLMAPBUFFERRANGEPROC) \
+    X(glPauseTransformFeedback, PFNGLPAUSETRANSFORMFEEDBACKPROC) \
+    X(glPixelStorei, PFNGLPIXELSTOREIPROC) \
+    X(glPolygonOffset, PFNGLPOLYGONOFFSETPROC) \
+    X(glProgramBinary, PFNGLPROGRAMBINARYPROC) \
+    X(glProgramParameteri, PFNGLPROGRAMPARAMETERIPROC) \
+    X(glReadBuffer, PFNGLREADBUFFERPROC) \
+    X(glReadPixels, PFNGLREADPIXELSPROC) \
+    X(glReleaseShaderCompiler, PFNGLRELEASESHADERCOMPILERPROC) \
+    X(glRenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC) \
+    X(glRenderbufferStorageMultisample, PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC) \
+    X(glResumeTransformFeedback, PFNGLRESUMETRANSFORMFEEDBACKPROC) \
+    X(glSampleCoverage, PFNGLSAMPLECOVERAGEPROC) \
+    X(glSamplerParameterf, PFNGLSAMPLERPARAMETERFPROC) \
+    X(glSamplerParameterfv, PFNGLSAMPLERPARAMETERFVPROC) \
+    X(glSamplerParameteri, PFNGLSAMPLERPARAMETERIPROC) \
+    X(glSamplerParameteriv, PFNGLSAMPLERPARAMETERIVPROC) \
+    X(glScissor, PFNGLSCISSORPROC) \
+    X(glShaderBinary, PFNGLSHADERBINARYPROC) \
+    X(glShaderSource, PFNGLSHADERSOURCEPROC) \
+    X(glStencilFunc, PFNGLSTENCILFUNCPROC) \
+    X(glStencilFuncSeparate, PFNGLSTENCILFUNCSEPARATEPROC) \
+    X(glStencilMask, PFNGLSTENCILMASKPROC) \
+    X(glStencilMaskSeparate, PFNGLSTENCILMASKSEPARATEPROC) \
+    X(glStencilOp, PFNGLSTENCILOPPROC) \
+    X(glStencilOpSeparate, PFNGLSTENCILOPSEPARATEPROC) \
+    X(glTexImage2D, PFNGLTEXIMAGE2DPROC) \
+    X(glTexImage3D, PFNGLTEXIMAGE3DPROC) \
+    X(glTexParameterf, PFNGLTEXPARAMETERFPROC) \
+    X(glTexParameterfv, PFNGLTEXPARAMETERFVPROC) \
+    X(glTexParameteri, PFNGLTEXPARAMETERIPROC) \
+    X(glTexParameteriv, PFNGLTEXPARAMETERIVPROC) \
+    X(glTexStorage2D, PFNGLTEXSTORAGE2DPROC) \
+    X(glTexStorage3D, PFNGLTEXSTORAGE3DPROC) \
+    X(glTexSubImage2D, PFNGLTEXSUBIMAGE2DPROC) \
+    X(glTexSubImage3D, PFNGLTEXSUBIMAGE3DPROC) \
+    X(glTransformFeedbackVaryings, PFNGLTRANSFORMFEEDBACKVARYINGSPROC) \
+    X(glUniform1f, PFNGLUNIFORM1FPROC) \
+    X(glUniform1fv, PFNGLUNIFORM1FVPROC) \
+    X(glUniform1i, PFNGLUNIFORM1IPROC) \
+    X(glUniform1iv, PFNGLUNIFORM1IVPROC) \
+    X(glUniform1ui, PFNGLUNIFORM1UIPROC) \
+    X(glUniform1uiv, PFNGLUNIFORM1UIVPROC) \
+    X(glUniform2f, PFNGLUNIFORM2FPROC) \
+    X(glUniform2fv, PFNGLUNIFORM2FVPROC) \
+    X(glUniform2i, PFNGLUNIFORM2IPROC) \
+    X(glUniform2iv, PFNGLUNIFORM2IVPROC) \
+    X(glUniform2ui, PFNGLUNIFORM2UIPROC) \
+    X(glUniform2uiv, PFNGLUNIFORM2UIVPROC) \
+    X(glUniform3f, PFNGLUNIFORM3FPROC) \
+    X(glUniform3fv, PFNGLUNIFORM3FVPROC) \
+    X(glUniform3i, PFNGLUNIFORM3IPROC) \
+    X(glUniform3iv, PFNGLUNIFORM3IVPROC) \
+    X(glUniform3ui, PFNGLUNIFORM3UIPROC) \
+    X(glUniform3uiv, PFNGLUNIFORM3UIVPROC) \
+    X(glUniform4f, PFNGLUNIFORM4FPROC) \
+    X(glUniform4fv, PFNGLUNIFORM4FVPROC) \
+    X(glUniform4i, PFNGLUNIFORM4IPROC) \
+    X(glUniform4iv, PFNGLUNIFORM4IVPROC) \
+    X(glUniform4ui, PFNGLUNIFORM4UIPROC) \
+    X(glUniform4uiv, PFNGLUNIFORM4UIVPROC) \
+    X(glUniformBlockBinding, PFNGLUNIFORMBLOCKBINDINGPROC) \
+    X(glUniformMatrix2fv, PFNGLUNIFORMMATRIX2FVPROC) \
+    X(glUniformMatrix2x3fv, PFNGLUNIFORMMATRIX2X3FVPROC) \
+    X(glUniformMatrix2x4fv, PFNGLUNIFORMMATRIX2X4FVPROC) \
+    X(glUniformMatrix3fv, PFNGLUNIFORMMATRIX3FVPROC) \
+    X(glUniformMatrix3x2fv, PFNGLUNIFORMMATRIX3X2FVPROC) \
+    X(glUniformMatrix3x4fv, PFNGLUNIFORMMATRIX3X4FVPROC) \
+    X(glUniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC) \
+    X(glUniformMatrix4x2fv, PFNGLUNIFORMMATRIX4X2FVPROC) \
+    X(glUniformMatrix4x3fv, PFNGLUNIFORMMATRIX4X3FVPROC) \
+    X(glUnmapBuffer, PFNGLUNMAPBUFFERPROC) \
+    X(glUseProgram, PFNGLUSEPROGRAMPROC) \
+    X(glValidateProgram, PFNGLVALIDATEPROGRAMPROC) \
+    X(glVertexAttrib1f, PFNGLVERTEXATTRIB1FPROC) \
+    X(glVertexAttrib1fv, PFNGLVERTEXATTRIB1FVPROC) \
+    X(glVertexAttrib2f, PFNGLVERTEXATTRIB2FPROC) \
+    X(glVertexAttrib2fv, PFNGLVERTEXATTRIB2FVPROC) \
+    X(glVertexAttrib3f, PFNGLVERTEXATTRIB3FPROC) \
+    X(glVertexAttrib3fv, PFNGLVERTEXATTRIB3FVPROC) \
+    X(glVertexAttrib4f, PFNGLVERTEXATTRIB4FPROC) \
+    X(glVertexAttrib4fv, PFNGLVERTEXATTRIB4FVPROC) \
+    X(glVertexAttribDivisor, PFNGLVERTEXATTRIBDIVISORPROC) \
+    X(glVertexAttribI4i, PFNGLVERTEXATTRIBI4IPROC) \
+    X(glVertexAttribI4iv, PFNGLVERTEXATTRIBI4IVPROC) \
+    X(glVertexAttribI4ui, PFNGLVERTEXATTRIBI4UIPROC) \
+    X(glVertexAttribI4uiv, PFNGLVERTEXATTRIBI4UIVPROC) \
+    X(glVertexAttribIPointer, PFNGLVERTEXATTRIBIPOINTERPROC) \
+    X(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC) \
+    X(glViewport, PFNGLVIEWPORTPROC) \
+    X(glWaitSync, PFNGLWAITSYNCPROC)
+
+namespace pt::gl {
+
+#define PT_GL_DECLARE(name, type) extern type name;
+PT_GL_FUNCTIONS(PT_GL_DECLARE)
+#undef PT_GL_DECLARE
+
+// Fills every pointer through find (the driver's lookup for the current context); false, with
+// the names it had nothing for, when the driver lacks any.
+bool Load(void* (*find)(const char*), std::string& missing);
+
+} // namespace pt::gl
+
+#define glActiveTexture ::pt::gl::glActiveTexture
+#define glAttachShader ::pt::gl::glAttachShader
+#define glBeginQuery ::pt::gl::glBeginQuery
+#define glBeginTransformFeedback ::pt::gl::glBeginTransformFeedback
+#define glBindAttribLocation ::pt::gl::glBindAttribLocation
+#define glBindBuffer ::pt::gl::glBindBuffer
+#define glBindBufferBase ::pt::gl::glBindBufferBase
+#define glBindBufferRange ::pt::gl::glBindBufferRange
+#define glBindFramebuffer ::pt::gl::glBindFramebuffer
+#define glBindRenderbuffer ::pt::gl::glBindRenderbuffer
+#define glBindSampler ::pt::gl::glBindSampler
+#define glBindTexture ::pt::gl::glBindTexture
+#define glBindTransformFeedback ::pt::gl::glBindTransformFeedback
+#define glBindVertexArray ::pt::gl::glBindVertexArray
+#define glBlendColor ::pt::gl::glBlendColor
+#define glBlendEquation ::pt::gl::glBlendEquation
+#define glBlendEquationSeparate ::pt::gl::glBlendEquationSeparate
+#define glBlendFunc ::pt::gl::glBlendFunc
+#define glBlendFuncSeparate ::pt::gl::glBlendFuncSeparate
+#define glBlitFramebuffer ::pt::gl::glBlitFramebuffer
+#define glBufferData ::pt::gl::glBufferData
+#define glBufferSubData ::pt::gl::glBufferSubData
+#define glCheckFramebufferStatus ::pt::gl::glCheckFramebufferStatus
+#define glClear ::pt::gl::glClear
+#define glClearBufferfi ::pt::gl::glClearBufferfi
+#define glClearBufferfv ::pt::gl::glClearBufferfv
+#define glClearBufferiv ::pt::gl::glClearBufferiv
+#define glClearBufferuiv ::pt::gl::glClearBufferuiv
+#define glClearColor ::pt::gl::glClearColor
+#define glClearDepthf ::pt::gl::glClearDepthf
+#define glClearStencil ::pt::gl::glClearStencil
+#define glClientWaitSync ::pt::gl::glClientWaitSync
+#define glColorMask ::pt::gl::glColorMask
+#define glCompileShader ::pt::gl::glCompileShader
+#define glCompressedTexImage2D ::pt::gl::glCompressedTexImage2D
+#define glCompressedTexImage3D ::pt::gl::glCompressedTexImage3D
+#define glCompressedTexSubImage2D ::pt::gl::glCompressedTexSubImage2D
+#define glCompressedTexSubImage3D ::pt::gl::glCompressedTexSubImage3D
+#define glCopyBufferSubData ::pt::gl::glCopyBufferSubData
+#define glCopyTexImage2D ::pt::gl::glCopyTexImage2D
+#define glCopyTexSubImage2D ::pt::gl::glCopyTexSubImage2D
+#define glCopyTexSubImage3D ::pt::gl::glCopyTexSubImage3D
+#define glCreateProgram ::pt::gl::glCreateProgram
+#define glCreateShader ::pt::gl::glCreateShader
+#define glCullFace ::pt::gl::glCullFace
+#define glDeleteBuffers ::pt::gl::glDeleteBuffers
+#define glDeleteFramebuffers ::pt::gl::glDeleteFramebuffers
+#define glDeleteProgram ::pt::gl::glDeleteProgram
+#define glDeleteQueries ::pt::gl::glDeleteQueries
+#define glDeleteRenderbuffers ::pt::gl::glDeleteRenderbuffers
+#define glDeleteSamplers ::pt::gl::glDeleteSamplers
+#define glDeleteShader ::pt::gl::glDeleteShader
+#define glDeleteSync ::pt::gl::glDeleteSync
+#define glDeleteTextures ::pt::gl::glDeleteTextures
+#define glDeleteTransformFeedbacks ::pt::gl::glDeleteTransformFeedbacks
+#define glDeleteVertexArrays ::pt::gl::glDeleteVertexArrays
+#define glDepthFunc ::pt::gl::glDepthFunc
+#define glDepthMask ::pt::gl::glDepthMask
+#define glDepthRangef ::pt::gl::glDepthRangef
+#define glDetachShader ::pt::gl::glDetachShader
+#define glDisable ::pt::gl::glDisable
+#define glDisableVertexAttribArray ::pt::gl::glDisableVertexAttribArray
+#define glDrawArrays ::pt::gl::glDrawArrays
+#define glDrawArraysInstanced ::pt::gl::glDrawArraysInstanced
+#define glDrawBuffers ::pt::gl::glDrawBuffers
+#define glDrawElements ::pt::gl::glDrawElements
+#define glDrawElementsInstanced ::pt::gl::glDrawElementsInstanced
+#define glDrawRangeElements ::pt::gl::glDrawRangeElements
+#define glEnable ::pt::gl::glEnable
+#define glEnableVertexAttribArray ::pt::gl::glEnableVertexAttribArray
+#define glEndQuery ::pt::gl::glEndQuery
+#define glEndTransformFeedback ::pt::gl::glEndTransformFeedback
+#define glFenceSync ::pt::gl::glFenceSync
+#define glFinish ::pt::gl::glFinish
+#define glFlush ::pt::gl::glFlush
+#define glFlushMappedBufferRange ::pt::gl::glFlushMappedBufferRange
+#define glFramebufferRenderbuffer ::pt::gl::glFramebufferRenderbuffer
+#define glFramebufferTexture2D ::pt::gl::glFramebufferTexture2D
+#define glFramebufferTextureLayer ::pt::gl::glFramebufferTextureLayer
+#define glFrontFace ::pt::gl::glFrontFace
+#define glGenBuffers ::pt::gl::glGenBuffers
+#define glGenFramebuffers ::pt::gl::glGenFramebuffers
+#define glGenQueries ::pt::gl::glGenQueries
+#define glGenRenderbuffers ::pt::gl::glGenRenderbuffers
+#define glGenSamplers ::pt::gl::glGenSamplers
+#define glGenTextures ::pt::gl::glGenTextures
+#define glGenTransformFeedbacks ::pt::gl::glGenTransformFeedbacks
+#define glGenVertexArrays ::pt::gl::glGenVertexArrays
+#define glGenerateMipmap ::pt::gl::glGenerateMipmap
+#define glGetActiveAttrib ::pt::gl::glGetActiveAttrib
+#define glGetActiveUniform ::pt::gl::glGetActiveUniform
+#define glGetActiveUniformBlockName ::pt::gl::glGetActiveUniformBlockName
+#define glGetActiveUniformBlockiv ::pt::gl::glGetActiveUniformBlockiv
+#define glGetActiveUniformsiv ::pt::gl::glGetActiveUniformsiv
+#define glGetAttachedShaders ::pt::gl::glGetAttachedShaders
+#define glGetAttribLocation ::pt::gl::glGetAttribLocation
+#define glGetBooleanv ::pt::gl::glGetBooleanv
+#define glGetBufferParameteri64v ::pt::gl::glGetBufferParameteri64v
+#define glGetBufferParameteriv ::pt::gl::glGetBufferParameteriv
+#define glGetBufferPointerv ::pt::gl::glGetBufferPointerv
+#define glGetError ::pt::gl::glGetError
+#define glGetFloatv ::pt::gl::glGetFloatv
+#define glGetFragDataLocation ::pt::gl::glGetFragDataLocation
+#define glGetFramebufferAttachmentParameteriv ::pt::gl::glGetFramebufferAttachmentParameteriv
+#define glGetInteger64i_v ::pt::gl::glGetInteger64i_v
+#define glGetInteger64v ::pt::gl::glGetInteger64v
+#define glGetIntegeri_v ::pt::gl::glGetIntegeri_v
+#define glGetIntegerv ::pt::gl::glGetIntegerv
+#define glGetInternalformativ ::pt::gl::glGetInternalformativ
+#define glGetProgramBinary ::pt::gl::glGetProgramBinary
+#define glGetProgramInfoLog ::pt::gl::glGetProgramInfoLog
+#define glGetProgramiv ::pt::gl::glGetProgramiv
+#define glGetQueryObjectuiv ::pt::gl::glGetQueryObjectuiv
+#define glGetQueryiv ::pt::gl::glGetQueryiv
+#define glGetRenderbufferParameteriv ::pt::gl::glGetRenderbufferParameteriv
+#define glGetSamplerParameterfv ::pt::gl::glGetSamplerParameterfv
+#define glGetSamplerParameteriv ::pt::gl::glGetSamplerParameteriv
+#define glGetShaderInfoLog ::pt::gl::glGetShaderInfoLog
+#define glGetShaderPrecisionFormat ::pt::gl::glGetShaderPrecisionFormat
+#define glGetShaderSource ::pt::gl::glGetShaderSource
+#define glGetShaderiv ::pt::gl::glGetShaderiv
+#define glGetString ::pt::gl::glGetString
+#define glGetStringi ::pt::gl::glGetStringi
+#define glGetSynciv ::pt::gl::glGetSynciv
+#define glGetTexParameterfv ::pt::gl::glGetTexParameterfv
+#define glGetTexParameteriv ::pt::gl::glGetTexParameteriv
+#define glGetTransformFeedbackVarying ::pt::gl::glGetTransformFeedbackVarying
+#define glGetUniformBlockIndex ::pt::gl::glGetUniformBlockIndex
+#define glGetUniformIndices ::pt::gl::glGetUniformIndices
+#define glGetUniformLocation ::pt::gl::glGetUniformLocation
+#define glGetUniformfv ::pt::gl::glGetUniformfv
+#define glGetUniformiv ::pt::gl::glGetUniformiv
+#define glGetUniformuiv ::pt::gl::glGetUniformuiv
+#define glGetVertexAttribIiv ::pt::gl::glGetVertexAttribIiv
+#define glGetVertexAttribIuiv ::pt::gl::glGetVertexAttribIuiv
+#define glGetVertexAttribPointerv ::pt::gl::glGetVertexAttribPointerv
+#define glGetVertexAttribfv ::pt::gl::glGetVertexAttribfv
+#define glGetVertexAttribiv ::pt::gl::glGetVertexAttribiv
+#define glHint ::pt::gl::glHint
+#define glInvalidateFramebuffer ::pt::gl::glInvalidateFramebuffer
+#define glInvalidateSubFramebuffer ::pt::gl::glInvalidateSubFramebuffer
+#define glIsBuffer ::pt::gl::glIsBuffer
+#define glIsEnabled ::pt::gl::glIsEnabled
+#define glIsFramebuffer ::pt::gl::glIsFramebuffer
+#define glIsProgram ::pt::gl::glIsProgram
+#define glIsQuery ::pt::gl::glIsQuery
+#define glIsRenderbuffer ::pt::gl::glIsRenderbuffer
+#define glIsSampler ::pt::gl::glIsSampler
+#define glIsShader ::pt::gl::glIsShader
+#define glIsSync ::pt::gl::glIsSync
+#define glIsTexture ::pt::gl::glIsTexture
+#define glIsTransformFeedback ::pt::gl::glIsTransformFeedback
+#define glIsVertexArray ::pt::gl::glIsVertexArray
+#define glLineWidth ::pt::gl::glLineWidth
+#define glLinkProgram ::pt::gl::glLinkProgram
+#define glMapBufferRange ::pt::gl::glMapBufferRange
+#define glPauseTransformFeedback ::pt::gl::glPauseTransformFeedback
+#define glPixelStorei ::pt::gl::glPixelStorei
+#define glPolygonOffset ::pt::gl::glPolygonOffset
+#define glProgramBinary ::pt::gl::glProgramBinary
+#define glProgramParameteri ::pt::gl::glProgramParameteri
+#define glReadBuffer ::pt::gl::glReadBuffer
+#define glReadPixels ::pt::gl::glReadPixels
+#define glReleaseShaderCompiler ::pt::gl::glReleaseShaderCompiler
+#define glRenderbufferStorage ::pt::gl::glRenderbufferStorage
+#define glRenderbufferStorageMultisample ::pt::gl::glRenderbufferStorageMultisample
+#define glResumeTransformFeedback ::pt::gl::glResumeTransformFeedback
+#define glSampleCoverage ::pt::gl::glSampleCoverage
+#define glSamplerParameterf ::pt::gl::glSamplerParameterf
+#define glSamplerParameterfv ::pt::gl::glSamplerParameterfv
+#define glSamplerParameteri ::pt::gl::glSamplerParameteri
+#define glSamplerParameteriv ::pt::gl::glSamplerParameteriv
+#define glScissor ::pt::gl::glScissor
+#define glShaderBinary ::pt::gl::glShaderBinary
+#define glShaderSource ::pt::gl::glShaderSource
+#define glStencilFunc ::pt::gl::glStencilFunc
+#define glStencilFuncSeparate ::pt::gl::glStencilFuncSeparate
+#define glStencilMask ::pt::gl::glStencilMask
+#define glStencilMaskSeparate ::pt::gl::glStencilMaskSeparate
+#define glStencilOp ::pt::gl::glStencilOp
+#define glStencilOpSeparate ::pt::gl::glStencilOpSeparate
+#define glTexImage2D ::pt::gl::glTexImage2D
+#define glTexImage3D ::pt::gl::glTexImage3D
+#define glTexParameterf ::pt::gl::glTexParameterf
+#define glTexParameterfv ::pt::gl::glTexParameterfv
+#define glTexParameteri ::pt::gl::glTexParameteri
+#define glTexParameteriv ::pt::gl::glTexParameteriv
+#define glTexStorage2D ::pt::gl::glTexStorage2D
+#define glTexStorage3D ::pt::gl::glTexStorage3D
+#define glTexSubImage2D ::pt::gl::glTexSubImage2D
+#define glTexSubImage3D ::pt::gl::glTexSubImage3D
+#define glTransformFeedbackVaryings ::pt::gl::glTransformFeedbackVaryings
+#define glUniform1f ::pt::gl::glUniform1f
+#define glUniform1fv ::pt::gl::glUniform1fv
+#define glUniform1i ::pt::gl::glUniform1i
+#define glUniform1iv ::pt::gl::glUniform1iv
+#define glUniform1ui ::pt::gl::glUniform1ui
+#define glUniform1uiv ::pt::gl::glUniform1uiv
+#define glUniform2f ::pt::gl::glUniform2f
+#define glUniform2fv ::pt::gl::glUniform2fv
+#define glUniform2i ::pt::gl::glUniform2i
+#define glUniform2iv ::pt::gl::glUniform2iv
+#define glUniform2ui ::pt::gl::glUniform2ui
+#define glUniform2uiv ::pt::gl::glUniform2uiv
+#define glUniform3f ::pt::gl::glUniform3f
+#define glUniform3fv ::pt::gl::glUniform3fv
+#define glUniform3i ::pt::gl::glUniform3i
+#define glUniform3iv ::pt::gl::glUniform3iv
+#define glUniform3ui ::pt::gl::glUniform3ui
+#define glUniform3uiv ::pt::gl::glUniform3uiv
+#define glUniform4f ::pt::gl::glUniform4f
+#define glUniform4fv ::pt::gl::glUniform4fv
+#define glUniform4i ::pt::gl::glUniform4i
+#define glUniform4iv ::pt::gl::glUniform4iv
+#define glUniform4ui ::pt::gl::glUniform4ui
+#define glUniform4uiv ::pt::gl::glUniform4uiv
+#define glUniformBlockBinding ::pt::gl::glUniformBlockBinding
+#define glUniformMatrix2fv ::pt::gl::glUniformMatrix2fv
+#define glUniformMatrix2x3fv ::pt::gl::glUniformMatrix2x3fv
+#define glUniformMatrix2x4fv ::pt::gl::glUniformMatrix2x4fv
+#define glUniformMatrix3fv ::pt::gl::glUniformMatrix3fv
+#define glUniformMatrix3x2fv ::pt::gl::glUniformMatrix3x2fv
+#define glUniformMatrix3x4fv ::pt::gl::glUniformMatrix3x4fv
+#define glUniformMatrix4fv ::pt::gl::glUniformMatrix4fv
+#define glUniformMatrix4x2fv ::pt::gl::glUniformMatrix4x2fv
+#define glUniformMatrix4x3fv ::pt::gl::glUniformMatrix4x3fv
+#define glUnmapBuffer ::pt::gl::glUnmapBuffer
+#define glUseProgram ::pt::gl::glUseProgram
+#define glValidateProgram ::pt::gl::glValidateProgram
+#define glVertexAttrib1f ::pt::gl::glVertexAttrib1f
+#define glVertexAttrib1fv ::pt::gl::glVertexAttrib1fv
+#define glVertexAttrib2f ::pt::gl::glVertexAttrib2f
+#define glVertexAttrib2fv ::pt::gl::glVertexAttrib2fv
+#define glVertexAttrib3f ::pt::gl::glVertexAttrib3f
+#define glVertexAttrib3fv ::pt::gl::glVertexAttrib3fv
+#define glVertexAttrib4f ::pt::gl::glVertexAttrib4f
+#define glVertexAttrib4fv ::pt::gl::glVertexAttrib4fv
+#define glVertexAttribDivisor ::pt::gl::glVertexAttribDivisor
+#define glVertexAttribI4i ::pt::gl::glVertexAttribI4i
+#define glVertexAttribI4iv ::pt::gl::glVertexAttribI4iv
+#define glVertexAttribI4ui ::pt::gl::glVertexAttribI4ui
+#define glVertexAttribI4uiv ::pt::gl::glVertexAttribI4uiv
+#define glVertexAttribIPointer ::pt::gl::glVertexAttribIPointer
+#define glVertexAttribPointer ::pt::gl::glVertexAttribPointer
+#define glViewport ::pt::gl::glViewport
+#define glWaitSync ::pt::gl::glWaitSync
+#endif
