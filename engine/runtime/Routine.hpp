@@ -28,8 +28,8 @@ public:
     struct promise_type {
         Wait wait = Wait::Nothing;
         bool stopped = false;    // a stop that came while it ran: it ends once it suspends
+        uint32_t slot = 0;       // its place in the scheduler's table
         double seconds = 0;
-        RoutineId id = 0;
         std::exception_ptr error;
 
         struct AtEnd {
@@ -37,6 +37,11 @@ public:
             void await_suspend(std::coroutine_handle<promise_type> h) const noexcept { h.promise().wait = Wait::Done; }
             void await_resume() const noexcept {}
         };
+        // After a resume: it waits the next frame and no stop came while it ran. Two byte
+        // compares: the byte the awaiter has just written cannot be read back as part of a wider
+        // load without a stall.
+        bool WaitsAFrame() const noexcept { return wait == Wait::Frame && !stopped; }
+
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         AtEnd final_suspend() noexcept { return {}; }
