@@ -7,10 +7,14 @@
 //                          one timed after each frame (the yardstick_ms counter is their median),
 //                          so the figure compares across machines and loads
 //   allocs_per_frame       heap allocations of the game's code per drawn frame; goal 0 (with
-//                          PT_ALLOC_TRACE=N, the call stacks of N frames' go to stderr)
+//                          PT_ALLOC_TRACE=N, the call stacks of the first N timed frames'
+//                          go to stderr)
 //   allocating_frames      of the timed frames, those that allocated at all: a steady frame
 //                          allocates nothing, one where a dialog first opens lays its texts out
 //   draw calls and triangles come from the renderer's stats.
+// With PT_FRAME_LOG set, each timed frame goes to stderr as one line: its time, the yardstick
+// pass timed after it, draws, triangles, allocations and GPU uploads, to find what a slow frame
+// did (a yardstick as slow as the frame says the machine was busy, not the frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,13 +64,25 @@ void BM_LevelDraw_1280x720(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (int i = 0; i < kSettleFrames; ++i) w.scene->Step(kFrame);
-    if (const char* trace = std::getenv("PT_ALLOC_TRACE")) {
-        std::fprintf(stderr, "== level %d: allocations of %d drawn frames\n", level, std::max(1, std::atoi(trace)));
-        gTracing = true;
-        for (int i = 0; i < std::max(1, std::atoi(trace)); ++i) w.scene->Step(kFrame);
-        gTracing = false;
+    // The level's first seconds (its opening) are not timed in the figures, but their slowest
+    // frame is given: what a level makes at first sight costs a frame there.
+    const bool frameLog = std::getenv("PT_FRAME_LOG") != nullptr;
+    double openingWorst = 0;
+    int openingUploads = 0;
+    for (int i = 0; i < kSettleFrames; ++i) {
+        auto t0 = Clock::now();
+        w.scene->Step(kFrame);
+        r.WaitForGpu();
+        const double ms = Seconds(t0, Clock::now()) * 1e3;
+        openingWorst = std::max(openingWorst, ms);
+        openingUploads += r.stats().uploads;
+        if (frameLog)
+            std::fprintf(stderr, "level %d opening %d ms %.2f draws %d triangles %d uploads %d\n", level, i, ms, r.stats().drawCalls,
+                         r.stats().triangles, r.stats().uploads);
     }
+    // Traced: the first N timed frames, each headed by its number.
+    const char* trace = std::getenv("PT_ALLOC_TRACE");
+    const size_t traced = trace ? static_cast<size_t>(std::max(1, std::atoi(trace))) : 0;
     r.WaitForGpu();
     std::vector<double> frames, passes;
     frames.reserve(kTimedFrames);
@@ -74,17 +90,26 @@ void BM_LevelDraw_1280x720(benchmark::State& state) {
     long allocations = 0, allocating = 0;
     for (auto _ : state) {
         gAllocations = 0;
+        if (frames.size() < traced) std::fprintf(stderr, "== level %d frame %zu\n", level, frames.size());
+        gTracing = frames.size() < traced;
         gCounting = true;
         auto t0 = Clock::now();
         w.scene->Step(kFrame);
         r.WaitForGpu();
         const auto t1 = Clock::now();
         gCounting = false;
+        gTracing = false;
         allocations += gAllocations;
         allocating += gAllocations > 0;
         frames.push_back(Seconds(t0, t1));
         state.PauseTiming();
         passes.push_back(Yardstick(r));
+        if (frameLog) {
+            const RenderStats& st = r.stats();
+            std::fprintf(stderr, "level %d frame %zu ms %.2f yardstick %.2f draws %d triangles %d allocs %ld uploads %d\n", level,
+                         frames.size() - 1, frames.back() * 1e3, passes.back() * 1e3, st.drawCalls, st.triangles, gAllocations,
+                         st.uploads);
+        }
         state.ResumeTiming();
     }
     Spread s(frames);
@@ -99,6 +124,8 @@ void BM_LevelDraw_1280x720(benchmark::State& state) {
     state.counters["draw_calls"] = r.stats().drawCalls;
     state.counters["meshes"] = r.stats().meshesDrawn;
     state.counters["triangles"] = r.stats().triangles;
+    state.counters["opening_worst_ms"] = openingWorst;
+    state.counters["opening_uploads"] = openingUploads;
     if (std::string e = FirstError(w.scene->log()); !e.empty()) state.SkipWithError(("the level logged an error: " + e).c_str());
     w.scene.reset();
 }

@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,7 +29,10 @@
 #include "engine/render/SceneLook.hpp"
 #include "engine/fx/ParticleEffect.hpp"
 #include "engine/runtime/Scene.hpp"
+#include "engine/runtime/Object.hpp"
 #include "engine/ui/Font.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/Ui.hpp"
 #include "engine/ui/UiDrawList.hpp"
 
@@ -444,6 +449,15 @@ struct StillLook {
 // changing, say) a renderer is drawn part by part.
 constexpr size_t kMaxStillLooks = 8;
 
+// A skinned model's skinned parts drawn whole: per texture one mesh of them, each part's paint
+// in its vertices, all moved by the one joint palette. A part in the renderer's coat is left out
+// of it (it is drawn in the coat's material).
+struct SkinnedLook {
+    std::vector<Color> paint;         // per part
+    std::string coatRegion;           // the region left out; empty: none
+    std::vector<GpuModelPart> meshes; // per texture of the skinned parts (GpuModel::skinTextures)
+};
+
 struct GpuModel {
     std::vector<GpuModelPart> parts;
     Vec3 centre{};
@@ -453,6 +467,9 @@ struct GpuModel {
     std::vector<GpuMaterial> pieces;     // still: a plain white material per texture used
     std::vector<int> pieceOf;            // still: per part, its piece
     std::deque<StillLook> looks;         // a deque: batches keep pointers to its meshes
+    std::vector<GLuint> skinTextures;    // the textures of the skinned parts, each once
+    std::vector<int> skinPieceOf;        // per part: its place in skinTextures; -1 unskinned
+    std::deque<SkinnedLook> skinnedLooks;
 };
 
 
@@ -505,6 +522,12 @@ public:
                     glDeleteVertexArrays(1, &m.vao);
                     glDeleteBuffers(1, &m.vbo);
                     glDeleteBuffers(1, &m.ibo);
+                }
+            for (auto& look : model.skinnedLooks)
+                for (auto& p : look.meshes) {
+                    glDeleteVertexArrays(1, &p.vao);
+                    GLuint b[] = {p.vbo, p.skinVbo, p.ibo};
+                    glDeleteBuffers(3, b);
                 }
         }
         for (GLuint t : modelTextures_)
@@ -622,41 +645,129 @@ public:
     }
 
     // The software driver makes its code for a state the first time a draw uses it, which takes
-    // a frame or more. Some states come only with a dialog: its opaque panels' depth mask, the
-    // panels drawn without blending, and sparks under its veil (the lesser of two colours). They
-    // are made before the first frame, by draws that cover no pixel.
-    void WarmUpDialogStates(Scene& scene, int width, int height) {
+    // a frame or more. Many states come only later in a level: a dialog's opaque panels' depth
+    // mask, panels drawn without blending, see-through ones, text, the first blob shadow, sparks
+    // of either kind and sparks under a veil (the lesser of two colours). They are made before
+    // the first frame, by draws that cover no pixel.
+    void WarmUpStates(Scene& scene, int width, int height) {
         UiDrawList speck;
         UiQuad q;
         q.rect = {0, 0, 1e-3f, 1e-3f};
         q.color = Color::White();
-        speck.quads.push_back(q);
+        speck.quads.push_back(q);  // plain and opaque
+        q.color.a = 0.5f;
+        speck.quads.push_back(q);  // plain and see-through
+        q.texture = UiTexture::Font;
+        speck.quads.push_back(q);  // a glyph
         HideUnderOpaqueUi(speck, width, height);
         RenderStats none;
         DrawUi(scene, speck, Veil{}, width, height, none);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         const float nothing[8] = {};
+        // As DrawShadows has it.
+        glUseProgram(shadow_);
+        glBindVertexArray(shadowVao_);
+        shadowBuffer_.Fill(nothing, sizeof nothing);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -2);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        // As DrawParticles has it: blended, added, and added under a veil.
         glUseProgram(particle_);
         glBindVertexArray(particleVao_);
         particleBuffer_.Fill(nothing, sizeof nothing);
-        // The state as DrawParticles has it then.
-        glEnable(GL_BLEND);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
         glBlendEquation(GL_MIN);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
         glBlendEquation(GL_FUNC_ADD);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
         glBindVertexArray(0);
     }
 
+    void Prepare(Scene& scene, std::span<const Object* const> leaveOut, size_t uiQuads) override {
+        prepared_.clear();
+        room_ = {};
+        for (const Object* root : scene.Roots()) PrepareTree(scene, *root, leaveOut);
+        // Room for everything at once in view, so a frame never grows a list.
+        for (Batch& b : batches_) {
+            b.instances.reserve(b.prepared);
+            b.distances.reserve(b.prepared);
+            b.prepared = 0;
+        }
+        order_.reserve(batches_.size());
+        instanceData_.reserve(room_.instances);
+        sortKeys_.reserve(room_.instances);
+        modelOrder_.reserve(room_.models);
+        nodeMats_.reserve(room_.nodes);
+        jointMats_.reserve(room_.nodes);
+        paint_.reserve(room_.parts);
+        shadowData_.reserve(5 * room_.shadows);
+        particleData_.reserve(8 * room_.particles);
+        // The overlay and the focus ring come on top of the scene's own quads.
+        const size_t quads = uiQuads + 256;
+        uiList_.quads.reserve(quads);
+        uiVerts_.reserve(6 * quads);
+        maskVerts_.reserve(6 * quads);
+        uiRuns_.reserve(quads);
+
+        // One draw for each way found, with a view that puts every vertex at the eye (outside
+        // the clip volume): the driver makes its code for the state, and no pixel is touched.
+        const float zero[16] = {};
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glActiveTexture(GL_TEXTURE0);
+        Instance none{};
+        instances_.Fill(&none, sizeof none);
+        for (const PreparedWay& way : prepared_) {
+            if (way.transparent) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+            LitProgram& lit = lit_[way.features];
+            glUseProgram(lit.id);
+            lit.frame = 0;  // the frame's values are given again at its first real draw
+            glUniformMatrix4fv(lit.u.viewProj, 1, GL_FALSE, zero);
+            glBindTexture(GL_TEXTURE_2D, way.texture ? way.texture : white_);
+            glBindVertexArray(way.vao);
+            if (way.instanced) {
+                glBindBuffer(GL_ARRAY_BUFFER, instances_.id);
+                for (GLuint c = 0; c < 4; ++c) glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(c * 16));
+                glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(64));
+                glDrawElementsInstanced(GL_TRIANGLES, std::min<GLsizei>(way.indexCount, 3), GL_UNSIGNED_INT, nullptr, 1);
+            } else {
+                for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(4 + c, 0, 0, 0, 0);
+                glVertexAttrib4f(8, 1, 1, 1, 1);
+                glDrawElements(GL_TRIANGLES, std::min<GLsizei>(way.indexCount, 3), GL_UNSIGNED_INT, nullptr);
+            }
+        }
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        litInUse_ = nullptr;
+    }
+
     void Draw(Scene& scene, const Renderer& renderer, int width, int height, RenderStats& stats) override {
-        if (!warmedUp_) WarmUpDialogStates(scene, width, height);
+        if (!warmedUp_) WarmUpStates(scene, width, height);
         warmedUp_ = true;
         stats = {};
+        uploads_ = 0;
         SceneLook defaults;
         const SceneLook* look = renderer.ActiveLook();
         if (!look) look = &defaults;
@@ -678,10 +789,12 @@ public:
             HideUnderOpaqueUi(uiList_, width, height);
             DrawWorld(scene, renderer, *cam, *look, width, height, stats);
         }
-        if (!renderer.drawUi()) return;
-        if (renderer.overlay()) AddOverlay(scene, renderer, stats, uiList_);
-        stats.uiElements += veil_.drawn;
-        DrawUi(scene, uiList_, veil_, width, height, stats);
+        if (renderer.drawUi()) {
+            if (renderer.overlay()) AddOverlay(scene, renderer, stats, uiList_);
+            stats.uiElements += veil_.drawn;
+            DrawUi(scene, uiList_, veil_, width, height, stats);
+        }
+        stats.uploads = uploads_;
     }
 
     void Finish() override { glFinish(); }
@@ -749,6 +862,94 @@ public:
     }
 
 private:
+    // A way a shape is drawn, for Prepare: the variant, the blending, the texture's sampling and
+    // the vertex layout (instanced mesh or model part).
+    struct PreparedWay {
+        unsigned features = 0;
+        bool transparent = false, instanced = false;
+        GLuint texture = 0, vao = 0;
+        GLsizei indexCount = 0;
+        bool operator==(const PreparedWay& o) const {
+            return features == o.features && transparent == o.transparent && instanced == o.instanced && texture == o.texture &&
+                   (instanced || vao == o.vao);
+        }
+    };
+    // Both with and without the fog: which one a shape takes depends on its distance.
+    void AddWays(PreparedWay way) {
+        for (unsigned fog : {0u, unsigned{kFog}}) {
+            PreparedWay w = way;
+            w.features |= fog;
+            if (std::find(prepared_.begin(), prepared_.end(), w) == prepared_.end()) prepared_.push_back(w);
+        }
+    }
+    static unsigned SurfaceFeatures(GLuint texture, float gloss, bool skinned) {
+        return (texture ? kTextured : 0u) | (gloss > 0 ? kGloss : 0u) | (skinned ? kSkinned : 0u);
+    }
+
+    void PrepareMesh(Scene& scene, const MeshRenderer& mr) {
+        GpuMesh* mesh = Mesh(scene, mr.mesh.name);
+        const GpuMaterial* mat = MaterialFor(scene, mr.material().name);
+        if (!mesh) return;
+        const GpuMaterial& as = *mat->batchAs;
+        ++room_.instances;
+        for (const GpuMesh* m : {static_cast<const GpuMesh*>(mesh), static_cast<const GpuMesh*>(mesh->coarse)})
+            if (m) {
+                ++BatchOf(m, &as).prepared;
+                AddWays({SurfaceFeatures(as.texture, as.material->gloss, false), as.material->transparent(), true, as.texture, m->vao, m->indexCount});
+            }
+    }
+
+    void PrepareModel(Scene& scene, const ModelRenderer& mr) {
+        const ModelAsset* asset = mr.asset();
+        if (!asset || asset->data.joints.size() > kMaxJoints) return;
+        GpuModel& g = GpuModelFor(*asset);
+        const GpuMaterial* coat = mr.coat ? MaterialFor(scene, mr.coat.name) : nullptr;
+        ++room_.models;
+        room_.nodes = std::max(room_.nodes, std::max(asset->data.nodes.size(), asset->data.joints.size()));
+        room_.parts = std::max(room_.parts, asset->data.parts.size());
+        if (g.still && !coat) {
+            if (const StillLook* look = StillLookFor(g, *asset, mr))
+                for (size_t piece = 0; piece < g.pieces.size(); ++piece) {
+                    ++room_.instances;
+                    ++BatchOf(&look->meshes[piece], &g.pieces[piece]).prepared;
+                    AddWays({SurfaceFeatures(g.pieces[piece].texture, 0, false), false, true, g.pieces[piece].texture, look->meshes[piece].vao,
+                             look->meshes[piece].indexCount});
+                }
+        }
+        if (const SkinnedLook* whole = SkinnedLookFor(g, *asset, mr))
+            for (const GpuModelPart& gp : whole->meshes) AddWays({SurfaceFeatures(gp.texture, 0, true), false, false, gp.texture, gp.vao, gp.indexCount});
+        for (size_t i = 0; i < asset->data.parts.size(); ++i) {
+            const ModelPart& part = asset->data.parts[i];
+            const GpuModelPart& gp = g.parts[i];
+            GLuint texture = gp.texture;
+            float gloss = 0;
+            if (coat && part.material == mr.coatRegion) {
+                texture = coat->texture;
+                gloss = coat->material->gloss;
+            }
+            AddWays({SurfaceFeatures(texture, gloss, part.skinned), false, false, texture, gp.vao, gp.indexCount});
+        }
+    }
+
+    void PrepareTree(Scene& scene, const Object& o, std::span<const Object* const> leaveOut) {
+        if (o.removed() || std::find(leaveOut.begin(), leaveOut.end(), &o) != leaveOut.end()) return;
+        for (const auto& c : o.components()) {
+            if (auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) PrepareMesh(scene, *mr);
+            else if (auto* model = dynamic_cast<const ModelRenderer*>(c.get())) PrepareModel(scene, *model);
+            else if (auto* image = dynamic_cast<const Image*>(c.get()); image && image->sprite) {
+                if (!atlas_) MakeAtlas();
+                Sprite(scene, image->sprite.name);
+            } else if (dynamic_cast<const Text*>(c.get()) && !atlas_) {
+                MakeAtlas();
+            } else if (dynamic_cast<const BlobShadow*>(c.get())) {
+                ++room_.shadows;
+            } else if (auto* effect = dynamic_cast<const ParticleEffect*>(c.get())) {
+                room_.particles += static_cast<size_t>(std::max(effect->maxParticles, 0));
+            }
+        }
+        for (const Object* child : o.children()) PrepareTree(scene, *child, leaveOut);
+    }
+
     // Every drawn mesh renderer of one mesh and material is one instanced draw. Batches stay
     // from frame to frame (their lists keep their room), so a steady frame allocates nothing.
     struct Batch {
@@ -759,6 +960,7 @@ private:
         float nearest = 0, farthest = 0;
         float reach = 0;    // the farthest any of its shapes reaches from the camera
         size_t offset = 0;  // bytes into the frame's instance buffer
+        size_t prepared = 0;  // Prepare's count of the shapes that may join it
         void Add(const Instance& inst, float distance, float radius) {
             if (instances.empty()) nearest = farthest = reach = distance;
             nearest = std::min(nearest, distance);
@@ -769,14 +971,19 @@ private:
         }
     };
 
-    Batch& BatchFor(const GpuMesh* mesh, const GpuMaterial* material) {
+    // The batch of a mesh and material, made the first time.
+    Batch& BatchOf(const GpuMesh* mesh, const GpuMaterial* material) {
         auto [it, made] = batchIndex_.try_emplace({mesh, material}, batches_.size());
         if (made) {
             batches_.emplace_back();
             batches_.back().mesh = mesh;
             batches_.back().material = material;
         }
-        Batch& b = batches_[it->second];
+        return batches_[it->second];
+    }
+    // The batch, in this frame's order from its first instance on.
+    Batch& BatchFor(const GpuMesh* mesh, const GpuMaterial* material) {
+        Batch& b = BatchOf(mesh, material);
         if (b.instances.empty()) order_.push_back(&b);
         return b;
     }
@@ -962,23 +1169,52 @@ private:
         return &look;
     }
 
-    // The models CollectModels left to draw, one draw per primitive: a skinned one with its
-    // joints in uJoints, an unskinned one at its node's matrix (given as the instance
-    // attributes' constant value), each unskinned part out of the view left out. They go nearest
-    // first, so the depth test spares the pixels of what they hide.
+    // The models CollectModels left to draw: the skinned parts whole, a draw per texture with
+    // the joints in uJoints (part by part when the model has all the looks it keeps), then each
+    // other part at its node's matrix (given as the instance attributes' constant value), those
+    // out of the view left out. They go nearest first, so the depth test spares the pixels of
+    // what they hide.
     void DrawModels(Scene& scene, const Frustum& frustum, RenderStats& stats) {
         std::sort(modelOrder_.begin(), modelOrder_.end(), [](const ModelDraw& a, const ModelDraw& b) { return a.distance < b.distance; });
         for (const ModelDraw& draw : modelOrder_) {
             ModelRenderer* mr = draw.model;
             const ModelAsset& asset = *mr->asset();
             const ModelData& d = asset.data;
-            const GpuModel& model = GpuModelFor(asset);
+            GpuModel& model = GpuModelFor(asset);
             mr->NodeMatrices(nodeMats_);
             bool jointsMade = false;
             unsigned jointsGiven = 0;  // the skinned variants that have this model's joints
+            auto giveJoints = [&](const LitProgram& lit, unsigned features) {
+                if (jointsGiven & (1u << features)) return;
+                if (!jointsMade) mr->JointMatrices(jointMats_);
+                jointsMade = true;
+                if (!jointMats_.empty()) glUniformMatrix4fv(lit.u.joints, static_cast<GLsizei>(jointMats_.size()), GL_FALSE, jointMats_[0].m);
+                jointsGiven |= 1u << features;
+            };
+            // The skinned parts whole, a draw per texture, the renderer's colour over the paint
+            // in their vertices.
+            const SkinnedLook* whole = SkinnedLookFor(model, asset, *mr);
+            if (whole) {
+                for (const GpuModelPart& g : whole->meshes) {
+                    if (g.indexCount == 0) continue;
+                    const unsigned features = Features(g.texture, 0, true, draw.reach);
+                    const LitProgram& lit = UseLit(features);
+                    glUniform4f(lit.u.matColor, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
+                    glUniform2f(lit.u.surface, 0, 0);
+                    glBindTexture(GL_TEXTURE_2D, g.texture ? g.texture : white_);
+                    for (GLuint col = 0; col < 4; ++col) glVertexAttrib4f(4 + col, col == 0, col == 1, col == 2, col == 3);
+                    glVertexAttrib4f(8, 1, 1, 1, 1);
+                    giveJoints(lit, features);
+                    glBindVertexArray(g.vao);
+                    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+                    ++stats.drawCalls;
+                    stats.triangles += g.indexCount / 3;
+                }
+            }
             for (size_t i = 0; i < d.parts.size(); ++i) {
                 const ModelPart& part = d.parts[i];
                 const GpuModelPart& g = model.parts[i];
+                if (whole && part.skinned && (whole->coatRegion.empty() || part.material != whole->coatRegion)) continue;
                 const Mat4& m = part.skinned || part.node < 0 ? Mat4::Identity() : nodeMats_[static_cast<size_t>(part.node)];
                 if (!part.skinned && !frustum.Sees(m.TransformPoint(g.centre), g.radius * MaxScale(m))) continue;
                 Color c = mr->RegionColorOf(part.material, part.baseColor);
@@ -1000,12 +1236,7 @@ private:
                 for (GLuint col = 0; col < 4; ++col)
                     glVertexAttrib4f(4 + col, m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2], m.m[col * 4 + 3]);
                 glVertexAttrib4f(8, 1, 1, 1, 1);
-                if (part.skinned && !(jointsGiven & (1u << features))) {
-                    if (!jointsMade) mr->JointMatrices(jointMats_);
-                    jointsMade = true;
-                    if (!jointMats_.empty()) glUniformMatrix4fv(lit.u.joints, static_cast<GLsizei>(jointMats_.size()), GL_FALSE, jointMats_[0].m);
-                    jointsGiven |= 1u << features;
-                }
+                if (part.skinned) giveJoints(lit, features);
                 glBindVertexArray(g.vao);
                 glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
                 ++stats.drawCalls;
@@ -1060,27 +1291,7 @@ private:
         for (const ModelPart& p : asset.data.parts) {
             GpuModelPart g;
             const MeshData& d = p.mesh;
-            UploadVertices(d, g.vao, g.vbo);
-            if (p.skinned) {
-                std::vector<SkinVertex> skin(d.vertices.size());
-                for (size_t v = 0; v < skin.size(); ++v)
-                    for (size_t k = 0; k < 4; ++k) {
-                        skin[v].joints[k] = p.joints[v][k];
-                        skin[v].weights[k] = p.weights[v][k];
-                    }
-                glGenBuffers(1, &g.skinVbo);
-                glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinVertex)), skin.data(), GL_STATIC_DRAW);
-                glEnableVertexAttribArray(9);
-                glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex), Offset(offsetof(SkinVertex, joints)));
-                glEnableVertexAttribArray(10);
-                glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), Offset(offsetof(SkinVertex, weights)));
-            }
-            glGenBuffers(1, &g.ibo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
-            glBindVertexArray(0);
-            g.indexCount = static_cast<GLsizei>(d.indices.size());
+            UploadPart(d, p.skinned ? &p.joints : nullptr, &p.weights, g);
             if (p.texture >= 0) g.texture = textures[static_cast<size_t>(p.texture)];
             if (!d.vertices.empty()) {
                 Vec3 mn, mx;
@@ -1113,8 +1324,76 @@ private:
                 model.pieceOf.push_back(static_cast<int>(it - model.pieces.begin()));
             }
         }
+        for (size_t i = 0; i < model.parts.size(); ++i) {
+            int piece = -1;
+            if (asset.data.parts[i].skinned) {
+                const GLuint t = model.parts[i].texture;
+                auto it = std::find(model.skinTextures.begin(), model.skinTextures.end(), t);
+                if (it == model.skinTextures.end()) it = model.skinTextures.insert(model.skinTextures.end(), t);
+                piece = static_cast<int>(it - model.skinTextures.begin());
+            }
+            model.skinPieceOf.push_back(piece);
+        }
         modelTextures_.insert(modelTextures_.end(), textures.begin(), textures.end());
         return gpuModels_[&asset] = std::move(model);
+    }
+
+    // A model part's vertices, with the joints and weights of a skinned one, and its indices.
+    void UploadPart(const MeshData& d, const std::vector<std::array<uint8_t, 4>>* joints, const std::vector<std::array<float, 4>>* weights,
+                    GpuModelPart& g) {
+        UploadVertices(d, g.vao, g.vbo);
+        if (joints) {
+            std::vector<SkinVertex> skin(d.vertices.size());
+            for (size_t v = 0; v < skin.size(); ++v)
+                for (size_t k = 0; k < 4; ++k) {
+                    skin[v].joints[k] = (*joints)[v][k];
+                    skin[v].weights[k] = (*weights)[v][k];
+                }
+            glGenBuffers(1, &g.skinVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinVertex)), skin.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(9);
+            glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex), Offset(offsetof(SkinVertex, joints)));
+            glEnableVertexAttribArray(10);
+            glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), Offset(offsetof(SkinVertex, weights)));
+        }
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        g.indexCount = static_cast<GLsizei>(d.indices.size());
+    }
+
+    // The whole of a skinned model's skinned parts as this renderer paints them (and leaves its
+    // coat's region out): made the first time it is asked for, nullptr once the model has all the
+    // looks it keeps.
+    const SkinnedLook* SkinnedLookFor(GpuModel& g, const ModelAsset& asset, const ModelRenderer& mr) {
+        if (g.skinTextures.empty()) return nullptr;
+        const auto& parts = asset.data.parts;
+        paint_.clear();
+        for (const ModelPart& p : parts) paint_.push_back(mr.colors.empty() ? p.baseColor : mr.RegionPaint(p.material, p.baseColor));
+        const std::string_view coat = mr.coat ? std::string_view(mr.coatRegion) : std::string_view();
+        for (const SkinnedLook& look : g.skinnedLooks)
+            if (look.paint == paint_ && look.coatRegion == coat) return &look;
+        if (g.skinnedLooks.size() >= kMaxStillLooks) return nullptr;
+        SkinnedLook& look = g.skinnedLooks.emplace_back();
+        look.paint = paint_;
+        look.coatRegion = coat;
+        look.meshes.resize(g.skinTextures.size());
+        for (size_t piece = 0; piece < g.skinTextures.size(); ++piece) {
+            MeshData whole;
+            std::vector<std::array<uint8_t, 4>> joints;
+            std::vector<std::array<float, 4>> weights;
+            for (size_t i = 0; i < parts.size(); ++i) {
+                if (g.skinPieceOf[i] != static_cast<int>(piece) || (!coat.empty() && parts[i].material == coat)) continue;
+                whole.Append(parts[i].mesh, Mat4::Identity(), paint_[i]);
+                joints.insert(joints.end(), parts[i].joints.begin(), parts[i].joints.end());
+                weights.insert(weights.end(), parts[i].weights.begin(), parts[i].weights.end());
+            }
+            UploadPart(whole, &joints, &weights, look.meshes[piece]);
+            look.meshes[piece].texture = g.skinTextures[piece];
+        }
+        return &look;
     }
 
     // Additive sparks and blended ones, each kind in one instanced draw, over the opaque world
@@ -1220,6 +1499,7 @@ private:
         whiteX_ = std::min(fontW_ + 4, kAtlasSize - 8);
         for (int y = 0; y < 8; ++y)
             for (int x = whiteX_; x < whiteX_ + 8; ++x) std::fill_n(&top[(static_cast<size_t>(y) * kAtlasSize + x) * 4], 4, 255);
+        ++uploads_;
         glGenTextures(1, &atlas_);
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -1272,6 +1552,7 @@ private:
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, w, h, GL_RGBA, GL_UNSIGNED_BYTE, padded.rgba.data());
+        ++uploads_;
         r = {static_cast<float>(shelfX_ + 1), static_cast<float>(shelfY_ + 1), static_cast<float>(b.width), static_cast<float>(b.height), true};
         shelfX_ += w;
         shelfH_ = std::max(shelfH_, h);
@@ -1503,7 +1784,8 @@ private:
         return &made;
     }
 
-    static GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeat) {
+    GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool repeat) {
+        ++uploads_;
         GLuint t = 0;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
@@ -1524,7 +1806,8 @@ private:
 
     // A vertex array over a new buffer of the mesh's vertices, its four per-vertex attributes set
     // and left bound, for the caller to add what its kind of draw needs.
-    static void UploadVertices(const MeshData& d, GLuint& vao, GLuint& vbo) {
+    void UploadVertices(const MeshData& d, GLuint& vao, GLuint& vbo) {
+        ++uploads_;
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
         glGenBuffers(1, &vbo);
@@ -1605,6 +1888,11 @@ private:
     GLuint shadow_ = 0, particle_ = 0;
     UiProgram ui_[2];  // plain, textured
     bool warmedUp_ = false;
+    std::vector<PreparedWay> prepared_;  // Prepare's, kept for its room
+    struct Room {
+        size_t instances = 0, models = 0, nodes = 0, parts = 0, shadows = 0, particles = 0;
+    } room_;  // what Prepare found
+    int uploads_ = 0;  // GPU objects made in this frame's Draw
     GLuint particleVao_ = 0;
     StreamBuffer instances_, shadowBuffer_, particleBuffer_, uiBuffer_, maskBuffer_;
     ShadowUniforms shadowU_;

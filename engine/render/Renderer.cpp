@@ -9,6 +9,7 @@
 #include "engine/render/ModelRenderer.hpp"
 #include "engine/render/GlRenderer.hpp"
 #include "engine/render/SceneLook.hpp"
+#include "engine/runtime/Object.hpp"
 #include "engine/ui/Ui.hpp"
 
 namespace pt {
@@ -69,6 +70,12 @@ void Renderer::OnRenderPhase() {
 
 void Renderer::DrawFrame() {
     if (gl_) gl_->Draw(scene(), *this, width_, height_, stats_);
+}
+
+void Renderer::Prepare(std::span<const Object* const> leaveOut) {
+    if (!gl_) return;
+    const size_t uiQuads = scene().ui().LayOutAll(leaveOut);
+    gl_->Prepare(scene(), leaveOut, uiQuads);
 }
 
 void Renderer::WaitForGpu() {

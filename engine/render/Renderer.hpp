@@ -5,6 +5,7 @@
 // shadows, particle effects, the UI, and the debug overlay. Headless runs never start drawing: the renderer then
 // draws nothing but still answers which camera would render.
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/render/Bitmap.hpp"
@@ -28,6 +29,7 @@ struct RenderStats {
     int particlesDrawn = 0;
     int uiElements = 0;     // UI quads drawn (images, glyphs)
     int triangles = 0;
+    int uploads = 0;        // meshes, textures, models and sprites first sent to the GPU in the frame
 };
 
 class Renderer : public Service {
@@ -65,6 +67,11 @@ public:
     // the offscreen one). False, and a message, when the context cannot run our shaders.
     bool StartDrawing(std::string& error);
     bool drawing() const { return gl_ != nullptr; }
+    // Everything the scene can draw, shown or hidden, but the subtrees in leaveOut, made ready
+    // now: meshes, materials, models and sprites sent to the GPU, and the driver's code for each
+    // way they are drawn made, so no later frame stops to do it when they first come into view.
+    // A level calls it while it loads, leaving out the other levels; nothing when not drawing.
+    void Prepare(std::span<const Object* const> leaveOut = {});
     // The drawable's size in pixels; the window calls it on every resize. The UI is laid out
     // for the same size.
     void SetScreenSize(int width, int height);

@@ -54,23 +54,24 @@ bool NamedColor(std::string_view v, Color& out) {
     return false;
 }
 
-}  // namespace
+// The rich-text reader: calls piece(text, style) for each stretch of one style, in order, with
+// the tags taken out. `open` is the reader's stack of open tags, kept by the caller for its room.
+struct OpenTag {
+    enum Kind { Bold, ColorTag, Size } kind;
+    TextStyle before;
+};
 
-std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base, bool rich) {
-    std::vector<TextRun> runs;
-    auto add = [&](std::string_view piece, const TextStyle& st) {
-        if (piece.empty()) return;
-        if (!runs.empty() && runs.back().style == st) runs.back().text += piece;
-        else runs.push_back({std::string(piece), st});
+template <class F>
+void ReadRichText(std::string_view text, const TextStyle& base, bool rich, std::vector<OpenTag>& open, F&& piece) {
+    auto add = [&](std::string_view p, const TextStyle& st) {
+        if (!p.empty()) piece(p, st);
     };
     if (!rich) {
         add(text, base);
-        return runs;
+        return;
     }
     // Each open tag pushes the style it replaces, so nesting unwinds in order.
-    enum Kind { Bold, ColorTag, Size };
-    struct Open { Kind kind; TextStyle before; };
-    std::vector<Open> open;
+    open.clear();
     TextStyle st = base;
     size_t i = 0;
     while (i < text.size()) {
@@ -81,32 +82,43 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base,
         if (gt == std::string_view::npos) { add(text.substr(lt), st); break; }
         std::string_view tag = text.substr(lt + 1, gt - lt - 1);
         bool known = true;
-        auto close = [&](Kind k) {
+        auto close = [&](OpenTag::Kind k) {
             if (open.empty() || open.back().kind != k) return false;
             st = open.back().before;
             open.pop_back();
             return true;
         };
-        if (tag == "b") { open.push_back({Bold, st}); st.bold = true; }
-        else if (tag == "/b") known = close(Bold);
-        else if (tag == "/color") known = close(ColorTag);
-        else if (tag == "/size") known = close(Size);
+        if (tag == "b") { open.push_back({OpenTag::Bold, st}); st.bold = true; }
+        else if (tag == "/b") known = close(OpenTag::Bold);
+        else if (tag == "/color") known = close(OpenTag::ColorTag);
+        else if (tag == "/size") known = close(OpenTag::Size);
         else if (tag.starts_with("color=")) {
             std::string_view v = tag.substr(6);
             if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
             Color c;
-            if (ParseHexColor(v, c) || NamedColor(v, c)) { open.push_back({ColorTag, st}); st.color = c; }
+            if (ParseHexColor(v, c) || NamedColor(v, c)) { open.push_back({OpenTag::ColorTag, st}); st.color = c; }
             else known = false;
         } else if (tag.starts_with("size=")) {
             std::string_view v = tag.substr(5);
             int n = 0;
             auto r = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (r.ec == std::errc() && r.ptr == v.data() + v.size() && n > 0) { open.push_back({Size, st}); st.size = static_cast<float>(n); }
+            if (r.ec == std::errc() && r.ptr == v.data() + v.size() && n > 0) { open.push_back({OpenTag::Size, st}); st.size = static_cast<float>(n); }
             else known = false;
         } else known = false;
         if (!known) add(text.substr(lt, gt - lt + 1), st);
         i = gt + 1;
     }
+}
+
+}  // namespace
+
+std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base, bool rich) {
+    std::vector<TextRun> runs;
+    std::vector<OpenTag> open;
+    ReadRichText(text, base, rich, open, [&](std::string_view piece, const TextStyle& st) {
+        if (!runs.empty() && runs.back().style == st) runs.back().text += piece;
+        else runs.push_back({std::string(piece), st});
+    });
     return runs;
 }
 
@@ -120,25 +132,36 @@ namespace {
 
 const Color kTextsOwnColour{std::numeric_limits<float>::quiet_NaN(), 0, 0, 1};
 
+// What a layout works in, kept from one to the next for its room: a text laid out again (a
+// countdown's every second) allocates nothing.
+struct LayoutScratch {
+    struct Char { char32_t cp; TextStyle style; float advance; float px; };
+    struct Line { size_t begin, end; float width, height, ascent; };
+    std::vector<OpenTag> open;
+    std::vector<Char> chars;
+    std::vector<Line> lines;
+};
+
 void LayOut(std::vector<UiQuad>& out, const Font& font, const Text& text, Color colour, const UiRect& screen, float scale, float alpha) {
     TextStyle base{colour, text.bold, static_cast<float>(text.fontSize)};
-    std::vector<TextRun> runs = ParseRichText(text.text, base, text.richText);
-
-    struct Char { char32_t cp; const TextStyle* style; float advance; float px; };
-    std::vector<Char> chars;
-    for (const TextRun& r : runs) {
-        float px = r.style.size * scale;
+    thread_local LayoutScratch scratch;
+    using Char = LayoutScratch::Char;
+    using Line = LayoutScratch::Line;
+    std::vector<Char>& chars = scratch.chars;
+    chars.clear();
+    ReadRichText(text.text, base, text.richText, scratch.open, [&](std::string_view piece, const TextStyle& style) {
+        float px = style.size * scale;
         float k = px / font.bakedSize();
-        for (size_t i = 0; i < r.text.size();) {
-            char32_t cp = NextCodePoint(r.text, i);
-            chars.push_back({cp, &r.style, cp == U'\n' ? 0 : font.Find(cp, r.style.bold).advance * k, px});
+        for (size_t i = 0; i < piece.size();) {
+            char32_t cp = NextCodePoint(piece, i);
+            chars.push_back({cp, style, cp == U'\n' ? 0 : font.Find(cp, style.bold).advance * k, px});
         }
-    }
+    });
 
     // Greedy wrap: break at the last space that keeps the line inside the rectangle; a word
     // longer than the line stays whole on its own line.
-    struct Line { size_t begin, end; float width, height, ascent; };
-    std::vector<Line> lines;
+    std::vector<Line>& lines = scratch.lines;
+    lines.clear();
     size_t begin = 0;
     while (begin <= chars.size()) {
         float x = 0;
@@ -175,14 +198,14 @@ void LayOut(std::vector<UiQuad>& out, const Font& font, const Text& text, Color 
         float baseline = y + l.ascent;
         for (size_t i = l.begin; i < l.end; ++i) {
             const Char& c = chars[i];
-            const Glyph& g = font.Find(c.cp, c.style->bold);
+            const Glyph& g = font.Find(c.cp, c.style.bold);
             float k = c.px / font.bakedSize();
             if (g.x1 > g.x0 && c.cp != U' ') {
                 UiQuad q;
                 q.rect = {x + g.x0 * k, baseline + g.y0 * k, (g.x1 - g.x0) * k, (g.y1 - g.y0) * k};
                 q.uv0 = {g.u0, g.v0};
                 q.uv1 = {g.u1, g.v1};
-                q.color = c.style->color;
+                q.color = c.style.color;
                 q.color.a *= alpha;
                 q.texture = UiTexture::Font;
                 out.push_back(std::move(q));

@@ -109,10 +109,11 @@ void Classify(const Object& o, UiParts& p, bool wantDrawables) {
     }
 }
 
+// With hiddenToo, hidden objects are walked as if shown (laying out what may be shown later).
 template <class F>
 void WalkElement(Object* o, const UiRect& parent, const UiRect& unscaledParent, float alpha, float scale, Vec2 screen, bool isRoot,
-                 bool drawables, UiParts& parts, F& visit) {
-    if (!o->activeInHierarchy() || o->removed()) return;
+                 bool drawables, UiParts& parts, F& visit, bool hiddenToo = false) {
+    if ((!hiddenToo && !o->activeInHierarchy()) || o->removed()) return;
     Classify(*o, parts, drawables);
     UiRect rect = parent, unscaled = unscaledParent;
     if (!isRoot && parts.rect) {
@@ -121,7 +122,7 @@ void WalkElement(Object* o, const UiRect& parent, const UiRect& unscaledParent, 
     }
     if (parts.group) alpha *= std::clamp(parts.group->alpha, 0.0f, 1.0f);
     visit(UiElement{o, &parts, rect, ToScreen(rect, scale, screen), alpha, scale, {unscaled.width * scale, unscaled.height * scale}});
-    for (Object* ch : o->children()) WalkElement(ch, rect, unscaled, alpha, scale, screen, false, drawables, parts, visit);
+    for (Object* ch : o->children()) WalkElement(ch, rect, unscaled, alpha, scale, screen, false, drawables, parts, visit, hiddenToo);
 }
 
 // Calls visit for every shown element of every canvas, back to front. The parts are only valid
@@ -493,6 +494,42 @@ const std::vector<Canvas*>& Ui::RootCanvases() const {
         return a->object().ComesBefore(b->object());
     });
     return roots_;
+}
+
+namespace {
+// The canvases under o that are not inside another canvas, o's own included, shown or not.
+void OuterCanvases(Object& o, std::span<const Object* const> leaveOut, std::vector<Canvas*>& out) {
+    if (o.removed() || std::find(leaveOut.begin(), leaveOut.end(), &o) != leaveOut.end()) return;
+    if (Canvas* c = CanvasOn(o)) {
+        out.push_back(c);
+        return;
+    }
+    for (Object* ch : o.children()) OuterCanvases(*ch, leaveOut, out);
+}
+} // namespace
+
+size_t Ui::LayOutAll(std::span<const Object* const> leaveOut) {
+    std::vector<Canvas*> canvases;
+    for (Object* root : scene().Roots()) OuterCanvases(*root, leaveOut, canvases);
+    const Font& font = Font::Shared();
+    UiDrawList scratch;
+    size_t quads = 0;
+    thread_local UiParts parts;
+    for (Canvas* c : canvases) {
+        const float k = c->ScaleFor(screen_);
+        const UiRect root = c->RootRect(screen_);
+        auto visit = [&](const UiElement& e) {
+            if (std::find(leaveOut.begin(), leaveOut.end(), e.object) != leaveOut.end()) return;
+            quads += e.parts->images.size();
+            for (const Text* tx : e.parts->texts) {
+                scratch.quads.clear();
+                AppendText(scratch, font, *tx, e.screen, e.scale, 1, e.unscaled);
+                quads += scratch.quads.size();
+            }
+        };
+        WalkElement(&c->object(), root, root, 1.0f, k, screen_, true, true, parts, visit, true);
+    }
+    return quads;
 }
 
 UiDrawList Ui::BuildDrawList() const {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/runtime/Handle.hpp"
@@ -115,6 +116,10 @@ public:
     // This frame's quads into list, whose room is kept from frame to frame.
     void BuildDrawList(UiDrawList& list) const;
     UiDrawList BuildDrawList() const;
+    // Lays out every text of every canvas, shown or hidden, but those in the subtrees of
+    // leaveOut, as it stands now, so a dialog that opens later draws the layout it has (a level
+    // does it while it loads). Gives the number of quads all of them together would draw.
+    size_t LayOutAll(std::span<const Object* const> leaveOut = {});
     // Canvases join while enabled on a shown object, so drawing and hit-testing never walk
     // the scene to find them.
     void Join(Canvas& canvas);

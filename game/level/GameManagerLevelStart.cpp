@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/render/Renderer.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Type.hpp"
 #include "engine/runtime/Scene.hpp"
@@ -106,6 +107,12 @@ void GameManager::OnStart() {
     LoadLevel();
     PlayerPosiTion();
     HideCanvas();
+    // While the level loads, all it can show (its objects, the kitten, the UI and its dialogs; not
+    // the other levels) is made ready to draw, so no frame of play stops to upload or compile.
+    std::vector<const Object*> otherLevels;
+    for (size_t slot = 0; slot < Levels.size(); ++slot)
+        if (static_cast<int>(slot) != SlotOf(ID)) otherLevels.push_back(Levels[slot].Get());
+    scene().renderer().Prepare(otherLevels);
     Start(f_LongStartScene());
 }
 

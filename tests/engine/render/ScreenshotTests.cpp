@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/Ui.hpp"
 #include "engine/ui/UiBuilder.hpp"
 #include "support/OffscreenPicture.hpp"
@@ -489,6 +490,84 @@ TEST(ScreenshotFlag, WritesAPngOfTheAskedSize) {
     EXPECT_EQ((h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23], 200);
 
     EXPECT_EQ(test::RunGame("--screenshot " + png + " --scene TestShapes --size 320by200").code, 2) << "a bad size is refused";
+}
+
+// A skinned model's parts are drawn whole, one draw per model (its joints shared); a coat's
+// region is drawn apart in the coat's material, and a model painted in more ways than it keeps
+// drawn whole is drawn part by part.
+TEST_F(Screenshot, SkinnedModelsAreOneDrawEachBesideTheirCoat) {
+    world().Load("TestModels");
+    const char* names[] = {"Cat", "Rat", "Dog", "Man", "Hen"};
+    for (const char* n : names) world()->Find(n)->Hide();
+    Shoot("TestModels_none");
+    const int bare = renderer().stats().drawCalls;
+    for (const char* n : names) world()->Find(n)->Show();
+    Shoot("TestModels_whole");
+    EXPECT_EQ(renderer().stats().drawCalls, bare + 5) << "a draw for each model";
+    EXPECT_EQ(renderer().stats().meshesDrawn, 6);
+
+    auto* cat = world()->Find("Cat")->Get<ModelRenderer>();
+    cat->coatRegion = cat->asset()->data.parts[0].material;
+    cat->SetCoat("Tabby");
+    Shoot("TestModels_coat");
+    EXPECT_EQ(renderer().stats().drawCalls, bare + 6) << "the cat's coat is a draw of its own";
+
+    auto* dog = world()->Find("Dog")->Get<ModelRenderer>();
+    const std::string region = dog->asset()->data.parts[0].material;
+    const size_t parts = dog->asset()->data.parts.size();
+    ASSERT_GT(parts, 1u);
+    for (int look = 1; look <= 8; ++look) {
+        dog->SetRegionColor(region, {0.1f * static_cast<float>(look), 0.2f, 0.9f, 1});
+        Shoot("");
+    }
+    EXPECT_EQ(renderer().stats().drawCalls, bare + 5 + static_cast<int>(parts)) << "the ninth painting is drawn part by part";
+    EXPECT_TRUE(Errors(world().log()).empty()) << Errors(world().log());
+}
+
+// What a scene can show is made ready while it loads (Prepare): hidden shapes, a hidden model, a
+// hidden sprite and text are sent to the GPU and laid out then, so the frame that shows them
+// uploads nothing and lays out nothing; what is left out is made when it is first seen. The
+// draws that have the driver make its code touch no pixel.
+TEST_F(Screenshot, APreparedSceneShowsItsHiddenPartsWithoutUploading) {
+    world().Load("TestShapes");
+    Object* later = world()->CreateObject("Later");
+    Object* ball = world()->CreateObject("Ball", later);
+    ball->transform.SetPosition({0.6f, 0.5f, -4});
+    auto* ballLook = ball->Add<MeshRenderer>();
+    ballLook->mesh = "sphere";
+    ballLook->SetMaterial("Brick");
+    ASSERT_TRUE(world()->Spawn("Crate", {-0.8f, 0, -5}, Quat{}, later));
+    Object* canvas = test::MakeCanvas(world().scene());
+    Object* badge = test::MakeRect(world().scene(), canvas, "Badge", {0, 100}, {160, 60});
+    badge->Add<Image>()->sprite = "icon-coins";
+    Text* label = test::MakeRect(world().scene(), badge, "Label", {0, 0}, {160, 60})->Add<Text>();
+    label->text = "Coins at last";
+    Object* leftOut = world()->CreateObject("LeftOut");
+    Object* cone = world()->CreateObject("Cone", leftOut);
+    cone->transform.SetPosition({-0.6f, 0.5f, -4});
+    auto* coneLook = cone->Add<MeshRenderer>();
+    coneLook->mesh = "cone";
+    coneLook->SetMaterial("Planks");
+    for (Object* o : {later, badge, leftOut}) o->Hide();
+    world().scene().SetTimeScale(0);
+    const Bitmap before = Shoot("TestShapes_unprepared");
+
+    const Object* leave[] = {leftOut};
+    renderer().Prepare(leave);
+    EXPECT_EQ(label->layouts(), 1) << "the hidden text is laid out";
+    EXPECT_EQ(Changed(before, Shoot("TestShapes_prepared")), 0) << "preparing draws nothing that shows";
+    const int meshes = renderer().stats().meshesDrawn;
+
+    later->Show();
+    badge->Show();
+    world().Frames(1);
+    EXPECT_EQ(renderer().stats().uploads, 0) << "all of it was sent to the GPU before";
+    EXPECT_EQ(renderer().stats().meshesDrawn, meshes + 2) << "the ball and the crate are drawn";
+    EXPECT_EQ(label->layouts(), 1) << "and the text keeps its layout";
+    leftOut->Show();
+    world().Frames(1);
+    EXPECT_GT(renderer().stats().uploads, 0) << "the part left out is made when it is first seen";
+    EXPECT_TRUE(Errors(world().log()).empty()) << Errors(world().log());
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // What the UI hands the renderer: quads in draw order, fills applied, hidden things left out.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/TextLayout.hpp"
 #include "engine/ui/Ui.hpp"
 #include "engine/ui/UiBuilder.hpp"
 #include "support/World.hpp"
@@ -209,6 +212,42 @@ TEST(DrawList, AMovedOrScaledTextKeepsItsLayout) {
     const UiDrawList wide = world->ui().BuildDrawList();
     EXPECT_EQ(text->layouts(), 3) << "a wider box";
     EXPECT_NEAR(wide.quads.back().rect.y, wide.quads.front().rect.y, 10) << "in the wider box the string fits one line";
+}
+
+// Laying out all of a UI ahead (a level does it while it loads) lays out hidden texts too, at
+// the boxes they will be shown in, but none in a part left out; the count covers every quad that
+// may be drawn. Shown later, a text drawn the same as one laid out when shown.
+TEST(DrawList, LayingOutAheadCoversHiddenTextsButNotThoseLeftOut) {
+    test::World world;
+    Object* canvas = test::MakeCanvas(world.scene());
+    Object* dialog = test::MakeRect(world.scene(), canvas, "Dialog", {0, 0}, {300, 200});
+    dialog->Add<Image>();
+    auto* title = test::MakeRect(world.scene(), dialog, "Title", {0, 40}, {280, 60})->Add<Text>();
+    title->text = "Level complete!";
+    Object* other = test::MakeRect(world.scene(), canvas, "Other", {0, -150}, {300, 60});
+    auto* otherText = other->Add<Text>();
+    otherText->text = "Not here";
+    dialog->Hide();
+    other->Hide();
+
+    const Object* leave[] = {other};
+    const size_t quads = world->ui().LayOutAll(leave);
+    EXPECT_EQ(title->layouts(), 1);
+    EXPECT_EQ(otherText->layouts(), 0) << "the part left out";
+    EXPECT_EQ(quads, 1 + std::string("Levelcomplete!").size()) << "the dialog's image and its glyphs";
+
+    dialog->Show();
+    const UiDrawList shown = world->ui().BuildDrawList();
+    EXPECT_EQ(title->layouts(), 1) << "shown, it keeps the layout made ahead";
+    Text fresh;
+    fresh.text = title->text;
+    UiDrawList again;
+    AppendText(again, world->ui().font(), fresh, world->ui().ScreenRect(*title->object().Get<RectTransform>()), 1, 1);
+    ASSERT_EQ(shown.quads.size(), 1 + again.quads.size());
+    for (size_t i = 0; i < again.quads.size(); ++i) {
+        EXPECT_NEAR(shown.quads[i + 1].rect.x, again.quads[i].rect.x, 0.01f);
+        EXPECT_NEAR(shown.quads[i + 1].rect.y, again.quads[i].rect.y, 0.01f);
+    }
 }
 
 } // namespace
