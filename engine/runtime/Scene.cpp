@@ -324,7 +324,7 @@ Scene::RoutineState* Scene::FindRoutine(RoutineId id) {
 void Scene::FreeRoutine(RoutineState& r) {
     Routine::Handle h = r.handle;
     auto& promise = h.promise();
-    if (promise.wait == Routine::Wait::Frame) {
+    if (promise.wait & Routine::Frame) {
         // Still filed for a frame: its places are emptied. Every copy goes, as the pass leaves
         // copies behind its cursor of waits it has already kept further down; those are never
         // read again. Searched rather than remembered: keeping its place costs every resume
@@ -345,14 +345,15 @@ void Scene::FreeRoutine(RoutineState& r) {
 
 void Scene::Stop(RoutineState& r) {
     auto& promise = r.handle.promise();
-    promise.stopped = true;
-    if (promise.wait != Routine::Wait::Running) FreeRoutine(r);  // a running one ends once it suspends
+    const bool running = promise.IsRunning();
+    promise.wait |= Routine::Stopped;
+    if (!running) FreeRoutine(r);  // a running one ends once it suspends
 }
 
 // A routine resumed by its start or by time; the frame-wait pass has its own copy of this.
 void Scene::Resume(Routine::Handle h) {
     auto& promise = h.promise();
-    promise.wait = Routine::Wait::Running;
+    promise.wait = Routine::Running;
     h.resume();
     if (promise.WaitsAFrame()) {
         FileFrameWait(h);
@@ -369,7 +370,7 @@ void Scene::FileFrameWait(Routine::Handle h) {
 void Scene::AfterResume(Routine::Handle h) {
     auto& promise = h.promise();
     RoutineState& r = routines_[promise.slot];
-    if (promise.wait == Routine::Wait::Seconds && !promise.stopped) {
+    if (promise.wait == (Routine::Running | Routine::Seconds)) {
         const RoutineId id = static_cast<uint64_t>(r.generation) << 32 | promise.slot;
         timeline_.push({time_.time + std::max(0.0, promise.seconds), nextSeq_++, true, id});
         return;
@@ -384,7 +385,7 @@ void Scene::AfterResume(Routine::Handle h) {
         }
         promise.error = nullptr;
     }
-    promise.wait = Routine::Wait::Nothing;  // filed nowhere
+    promise.wait = Routine::Nothing;  // filed nowhere
     FreeRoutine(r);
 }
 
@@ -441,7 +442,7 @@ void Scene::RunFrameWaits() {
         if (!h) continue;  // stopped while it waited
         auto& promise = h.promise();
         passKeep_ = keep;
-        promise.wait = Routine::Wait::Running;
+        promise.wait = Routine::Running;
         h.resume();
         if (promise.WaitsAFrame()) [[likely]] {
             *keep++ = h;
