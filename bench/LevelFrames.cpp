@@ -9,6 +9,8 @@
 // (The start to the first frame is timed on the built game by StartUp.)
 // With PT_ALLOC_TRACE=N, the call stack of each allocation in N steady frames of each level is
 // written to stderr (addresses; `addr2line -f -C -e LevelFrames` names them).
+// With PT_PROFILE_FRAMES=N, N more untimed steady frames run first, so a profiler
+// (`perf record -g`) sees mostly the frame rather than the load.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 
 #include "AllocationCounter.hpp"
 #include "LevelWorld.hpp"
+#include "engine/physics/Physics.hpp"
 
 namespace pt::bench {
 namespace {
@@ -47,6 +50,8 @@ void BM_LevelFrames(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < kSettleFrames; ++i) w.scene->Step(kFrame);
+    if (const char* profile = std::getenv("PT_PROFILE_FRAMES"))
+        for (int i = 0, n = std::atoi(profile); i < n; ++i) w.scene->Step(kFrame);
     if (const char* trace = std::getenv("PT_ALLOC_TRACE")) {
         const int n = std::max(1, std::atoi(trace));
         std::fprintf(stderr, "== level %d: allocations of %d frames\n", level, n);
@@ -81,6 +86,11 @@ void BM_LevelFrames(benchmark::State& state) {
     state.counters["realtime_x"] = kFrame / s.median;
     state.counters["cpu_realtime_x"] = kFrame / c.median;
     state.counters["objects"] = static_cast<double>(w.scene->ObjectCount());
+    // What the frame walks: components updated and late-updated, colliders and awake bodies.
+    state.counters["updating"] = static_cast<double>(w.scene->Updating());
+    state.counters["late_updating"] = static_cast<double>(w.scene->LateUpdating());
+    state.counters["colliders"] = static_cast<double>(w.scene->physics().CollidersInWorld());
+    state.counters["awake_bodies"] = static_cast<double>(w.scene->physics().BodiesAwake());
     if (std::string e = FirstError(w.scene->log()); !e.empty()) state.SkipWithError(("the level logged an error: " + e).c_str());
 }
 BENCHMARK(BM_LevelFrames)->DenseRange(0, kLevels - 1)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);

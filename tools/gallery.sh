@@ -2,8 +2,9 @@
 # Renders every screen and every level offscreen at 1280x720 (headless --screenshot runs) into
 # OUT_DIR (default build/gallery), then lays them out on one contact sheet, gallery.png, with
 # ImageMagick's montage. The screens are taken where a player sees them: the main menu once its
-# overlay has gone, the settings panel and its credits opened by taps, the shop, the selector
-# with levels open and locked, the loading screen half way, and each level after its opening.
+# overlay has gone and its buttons have slid in, the settings panel and its credits opened by
+# taps, the shop, the selector with levels open and locked, the loading screen half way, and each
+# level after its opening.
 # usage: tools/gallery.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -30,9 +31,9 @@ taps() {  # frame:x:y ...: a replay file that taps there
   echo "$file"
 }
 
-shot 01-MainMenu --scene MainMenu --seconds 13 --set TotalMoney=1200
+shot 01-MainMenu --scene MainMenu --seconds 16 --set TotalMoney=1200
 shot 02-Settings --scene MainMenu --seconds 14 --replay "$(taps 780:1150:55)"
-shot 03-Credits --scene MainMenu --seconds 14 --replay "$(taps 780:1150:55 800:790:431)"
+shot 03-Credits --scene MainMenu --seconds 14 --replay "$(taps 780:1150:55 800:790:462)"
 shot 04-Shop --scene Inapp --seconds 2 --set TotalMoney=1200 --set "SelectedObject[1]=2" --set "SelectedObject[2]=1"
 shot 05-LevelSelector --scene LevelSelector --seconds 1 --set SavedLevel=6
 shot 06-Loading --scene Loading --seconds 2.4

@@ -28,6 +28,11 @@ rm -rf "$work/desktop-data"
 "$desktop" --headless --scene MainScene --set Level=4 --autoplay --seconds 40 --follow Levels/Level04/Watcher \
   --data-dir "$work/desktop-data" > "$work/out/watcher-desktop.txt" 2> "$work/out/watcher-desktop.log" \
   || { echo "web-test: the desktop run of level 4 failed; see $work/out/watcher-desktop.log" >&2; exit 1; }
+# And what the page's autopilot is held to over every level: the store the desktop's ends with.
+rm -rf "$work/desktop-data"
+"$desktop" --headless --autoplay --seconds 3000 --dump-store --data-dir "$work/desktop-data" \
+  > "$work/out/autoplay-desktop.txt" 2> "$work/out/autoplay-desktop.log" \
+  || { echo "web-test: the desktop's autopilot run failed; see $work/out/autoplay-desktop.log" >&2; exit 1; }
 start=$(date +%s)
-node "$work/play-in-chromium.mjs" "$app" "$work/out" "$work/out/watcher-desktop.txt"
+node "$work/play-in-chromium.mjs" "$app" "$work/out" "$work/out/watcher-desktop.txt" "$work/out/autoplay-desktop.txt"
 echo "web-test: passed in $(( $(date +%s) - start )) s; screenshots in $work/out"

@@ -56,6 +56,7 @@ ClipInstance& PoseMixer::Instance(std::string_view name, const Clip* clip, Log& 
                 continue;
             }
             in.channelOfTrack[i] = ChannelFor(*part, tr.property);
+            for (size_t k = 0; k < i; ++k) in.sharedChannels |= in.channelOfTrack[k] == in.channelOfTrack[i];
         }
     }
     instances_.push_back(std::move(in));
@@ -143,6 +144,16 @@ void PoseMixer::Advance(float dt, float speed, const EventSink& events) {
 }
 
 void PoseMixer::Apply() {
+    // One clip alone at full weight (a character standing, or well into a gait) covers only the
+    // channels it animates: its samples are written straight, as the blend below would write them.
+    const ClipInstance* alone = nullptr;
+    int live = 0;
+    for (const ClipInstance& c : instances_)
+        if (c.playing && c.weight > 0 && c.clip && ++live == 1) alone = &c;
+    if (live == 1 && alone->weight == 1 && !alone->sharedChannels) {
+        ApplyAlone(*alone);
+        return;
+    }
     for (Channel& ch : channels_) {
         ch.below = ch.restVec;
         ch.belowRot = ch.restRot;
@@ -211,6 +222,32 @@ void PoseMixer::Apply() {
             case TrackProperty::Rotation: part->transform.localRotation = ch.belowRot; break;
             case TrackProperty::Scale: part->transform.localScale = ch.below; break;
         }
+    }
+}
+
+void PoseMixer::ApplyAlone(const ClipInstance& c) {
+    const bool rel = c.clip->relative;
+    for (size_t t = 0; t < c.clip->tracks.size(); ++t) {
+        const int idx = c.channelOfTrack[t];
+        if (idx < 0) continue;
+        const Channel& ch = channels_[static_cast<size_t>(idx)];
+        Object* part = ch.part.Get();
+        if (!part) continue;
+        const ClipTrack& tr = c.clip->tracks[t];
+        // The blend's arithmetic with the one weight, so the pose is the same to the last bit.
+        const float w = c.weight;
+        if (tr.property == TrackProperty::Rotation) {
+            const Quat q = rel ? ch.restRot * tr.SampleRot(c.time) : tr.SampleRot(c.time);
+            part->transform.localRotation = Quat(0 + q.w * w, 0 + q.x * w, 0 + q.y * w, 0 + q.z * w).Normalized();
+            continue;
+        }
+        Vec3 v = tr.SampleVec(c.time);
+        if (rel)
+            v = tr.property == TrackProperty::Position ? ch.restVec + v : Vec3{ch.restVec.x * v.x, ch.restVec.y * v.y, ch.restVec.z * v.z};
+        Vec3 sum = Vec3::Zero();
+        sum += v * w;
+        if (tr.property == TrackProperty::Position) part->transform.localPosition = sum / w;
+        else part->transform.localScale = sum / w;
     }
 }
 

@@ -34,6 +34,7 @@ struct ClipInstance {
     bool holdAtEnd = false;      // a one-shot stays on its last pose instead of stopping
     bool freshStart = false;     // events at time 0 fire on the first advance after a (re)start
     std::vector<int> channelOfTrack;  // per track of clip: index into the mixer's channels, -1 unbound
+    bool sharedChannels = false;      // two tracks move the same part's same property
 
     float length() const { return clip ? clip->length : 0; }
     bool loops() const { return clip ? clip->loop : true; }
@@ -80,6 +81,7 @@ private:
         bool touched;
     };
     int ChannelFor(Object& part, TrackProperty p);
+    void ApplyAlone(const ClipInstance& c);
 
     ObjectHandle model_;
     std::string owner_;

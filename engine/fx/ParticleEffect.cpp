@@ -47,6 +47,11 @@ void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& t) {
 void ParticleEffect::OnEnable() { scene().renderer().Join(*this); }
 void ParticleEffect::OnDisable() { scene().renderer().Leave(*this); }
 
+void ParticleEffect::OnCreate() {
+    // Room for every particle the effect may hold, made with the scene: births never ask for memory.
+    particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 4096)));
+}
+
 void ParticleEffect::OnStart() {
     if (!told_) emitting_ = playOnStart;
 }

@@ -75,6 +75,7 @@ public:
     static void PlayOn(Object& object, bool withChildren);
     static void StopOn(Object& object, bool withChildren);
 
+    void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
     // In the renderer's draw list while enabled on a shown object.

@@ -267,7 +267,9 @@ void Physics::MarkObjectCollidersDirty(Object& o) {
 void Physics::Flush() {
     if (dirtyEntries_.empty() && dirtyBodies_.empty()) return;
     // Bodies first: whether a body is there, and of which kind, decides what its colliders become.
-    std::vector<int> bodies;
+    // Swapped with a list kept for the purpose, so neither gives up its room.
+    std::vector<int>& bodies = flushBodies_;
+    bodies.clear();
     bodies.swap(dirtyBodies_);
     for (int b : bodies) {
         Body& body = bodies_[static_cast<size_t>(b)];
@@ -367,7 +369,9 @@ void Physics::BuildBody(int b) {
     body.builtKinematic = rb.isKinematic;
     if (rb.isKinematic) return;  // its colliders follow the transform on their own
     Object& o = rb.object();
-    std::vector<BulletWorld::Part> parts;
+    // Kept from body to body: a level shown mid-play builds its bodies without asking for memory.
+    thread_local std::vector<BulletWorld::Part> parts;
+    parts.clear();
     int first = -1;
     for (auto& comp : o.components()) {
         auto* c = dynamic_cast<Collider*>(comp.get());
@@ -460,8 +464,8 @@ void Physics::PoseOf(const Entry& e, Vec3& position, Quat& rotation) const {
         rotation = {};
         return;
     }
-    rotation = t.rotation();
-    position = t.position();
+    Vec3 scale;
+    t.WorldPose(position, rotation, scale);
     if (e.scaledCenter != Vec3{}) position += rotation * e.scaledCenter;
 }
 

@@ -142,6 +142,7 @@ private:
     std::vector<Contact> scratch_;
     std::vector<uint64_t> order_;
     std::vector<PairEvent> events_;
+    std::vector<int> flushBodies_;  // Flush's list of the bodies it rebuilds
 };
 
 void RegisterPhysicsComponents(ComponentRegistry& registry);

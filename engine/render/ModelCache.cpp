@@ -392,6 +392,11 @@ bool ModelCache::Write(const fs::path& source, const Stamp& stamp, const ModelDa
 }
 
 fs::path DefaultCacheFolder() {
+#ifdef __EMSCRIPTEN__
+    // A page's files live in its memory and go with it: a copy kept there would never be read by
+    // a later start, and would only cost the writing and the memory (about 5 MB for level 0).
+    return {};
+#endif
     auto env = [](const char* name) -> std::string {
         const char* value = std::getenv(name);
         return value ? value : "";

@@ -41,7 +41,7 @@ private:
 };
 
 // The cache folder: PAWTRAIL_CACHE_DIR when set, else $XDG_CACHE_HOME/pawtrail, else
-// ~/.cache/pawtrail. Empty when there is no home folder either.
+// ~/.cache/pawtrail. Empty when there is no home folder either, and in the browser (no cache).
 std::filesystem::path DefaultCacheFolder();
 
 } // namespace pt

@@ -35,10 +35,12 @@ struct PoseMath {
 
 } // namespace
 
-void ModelRenderer::NodePoses(std::vector<Pose>& out) const {
+void ModelRenderer::NodePoses(std::vector<Pose>& out, const std::vector<int>* only) const {
     const auto& nodes = asset_->data.nodes;
     out.resize(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) {
+    const size_t count = only ? only->size() : nodes.size();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = only ? static_cast<size_t>((*only)[k]) : k;
         const Object* o = nodes_[i].Get();
         Vec3 lp = o ? o->transform.localPosition : nodes[i].position;
         Quat lq = o ? o->transform.localRotation : nodes[i].rotation;
@@ -68,8 +70,12 @@ void ModelRenderer::OnEnable() { scene().renderer().Join(*this); }
 void ModelRenderer::OnDisable() { scene().renderer().Leave(*this); }
 
 void ModelRenderer::OnLateUpdate() {
-    if (!asset_ || followers_.empty()) return;
-    NodePoses(poses_);
+    if (!asset_ || followers_.empty()) {
+        Component::OnLateUpdate();  // nothing follows a joint: no late update from now on
+        return;
+    }
+    // Only the joints followed and the nodes above them: a hat needs the head's chain, not the tail's.
+    NodePoses(poses_, &followedChain_);
     for (const Follower& f : followers_) {
         Object* o = f.object.Get();
         if (!o) continue;
@@ -135,6 +141,13 @@ void ModelRenderer::OnCreate() {
         f.parentRest = o->parent() && o->parent() != &object() ? PoseInModel(*o->parent()) : Pose{};
         followers_.push_back(f);
     }
+    std::vector<bool> followed(nodes.size(), false);
+    for (const Follower& f : followers_)
+        for (int n = f.joint; n >= 0 && !followed[static_cast<size_t>(n)]; n = nodes[static_cast<size_t>(n)].parent)
+            followed[static_cast<size_t>(n)] = true;
+    followedChain_.clear();
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (followed[i]) followedChain_.push_back(static_cast<int>(i));
 }
 
 Object* ModelRenderer::node(size_t i) const { return i < nodes_.size() ? nodes_[i].Get() : nullptr; }

@@ -93,12 +93,14 @@ private:
         Pose jointRest;  // the joint's placement in the model's space at rest
         Pose parentRest; // the object's parent in the model's space at rest
     };
-    // Node placements in the model object's own space (uniform scales, as the models ship).
-    void NodePoses(std::vector<Pose>& out) const;
+    // Node placements in the model object's own space (uniform scales, as the models ship); with
+    // `only`, just those nodes (ascending, each with its parent listed), the others left as they were.
+    void NodePoses(std::vector<Pose>& out, const std::vector<int>* only = nullptr) const;
     Pose PoseInModel(const Object& o) const;
 
     const ModelAsset* asset_ = nullptr;
     std::vector<Follower> followers_;
+    std::vector<int> followedChain_;  // the followed joints and every node above them, ascending
     mutable std::vector<Pose> poses_;
     std::vector<ObjectHandle> nodes_;
     mutable std::vector<Mat4> world_;  // scratch for JointMatrices

@@ -1,5 +1,5 @@
 // The browser's picture: a WebGL 2 context (OpenGL ES 3.0 to the renderer) on the page's canvas.
-// The page sizes the canvas (letterboxed to the game's aspect, in device pixels); the surface only
+// The page sizes the canvas (the window, barred outside 4:3 to 21:9, in device pixels); the surface only
 // reads its size. The browser presents each frame itself when the frame's callback returns.
 #include "engine/render/RenderSurface.hpp"
 
@@ -21,7 +21,7 @@ public:
     void Present() override {}
     bool vsync() const override { return true; }  // the animation frame is the display's refresh
     int refreshRate() const override { return 60; }
-    // The whole page goes fullscreen (the page letterboxes the canvas in it); a browser asks for a
+    // The whole page goes fullscreen (the page fits the canvas in it); a browser asks for a
     // tap first, so a request outside one is carried out at the next.
     bool SetFullscreen(bool on, std::string& error) override {
         EMSCRIPTEN_RESULT r = on ? emscripten_request_fullscreen("body", EM_TRUE) : emscripten_exit_fullscreen();

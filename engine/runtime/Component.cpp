@@ -31,10 +31,8 @@ DelayedCallId Component::Invoke(float seconds, std::function<void()> fn) {
 }
 
 DelayedCallId Component::InvokeOnSelf(float seconds, std::function<void(Component&)> fn) {
-    Ref<Component> self(this);
-    return scene().Schedule(*object_, seconds, [self, fn = std::move(fn)] {
-        if (Component* c = self.Get()) fn(*c);
-    });
+    // Dropped with the object, and a component never goes without its object.
+    return scene().Schedule(*this, seconds, std::move(fn));
 }
 
 DelayedCallId Component::ReportWrongDelayedCall() {

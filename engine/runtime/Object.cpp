@@ -10,8 +10,37 @@ namespace pt {
 // ---- Transform
 
 Vec3 Transform::PositionUnder(const Object& parent) const {
-    const Transform& pt = parent.transform;
-    return pt.position() + pt.rotation() * Scale(pt.lossyScale(), localPosition);
+    // The parent's whole pose in one walk: asking its position, rotation and scale one by one
+    // would walk the chain again at every level above.
+    Vec3 p, s;
+    Quat q;
+    parent.transform.WorldPose(p, q, s);
+    return p + q * Scale(s, localPosition);
+}
+
+void Transform::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+    // The chain up to the root, then composed from the root down, each step as position(),
+    // rotation() and lossyScale() compose it, so the figures are the same to the last bit.
+    constexpr int kChunk = 32;
+    const Object* chain[kChunk];
+    int n = 0;
+    const Object* above = owner_;
+    for (; above && n < kChunk; above = above->parent_) chain[n++] = above;
+    int i = n - 1;
+    if (above) {
+        above->transform.WorldPose(position, rotation, scale);  // a deeper tree: the part above first
+    } else {
+        const Transform& root = chain[i--]->transform;
+        position = root.localPosition;
+        rotation = root.localRotation;
+        scale = root.localScale;
+    }
+    for (; i >= 0; --i) {
+        const Transform& t = chain[i]->transform;
+        position = position + rotation * Scale(scale, t.localPosition);
+        rotation = (rotation * t.localRotation).Normalized();
+        scale = Scale(scale, t.localScale);
+    }
 }
 
 void Transform::SetPosition(Vec3 world) {

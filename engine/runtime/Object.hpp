@@ -37,6 +37,8 @@ public:
     Vec3 localEulerAngles() const { return localRotation.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 degrees) { localRotation = Quat::Euler(degrees); }
     Vec3 lossyScale() const;
+    // The world position, rotation and scale together, in one walk down from the root.
+    void WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
 
     Vec3 forward() const { return rotation() * Vec3::Forward(); }
     Vec3 right() const { return rotation() * Vec3::Right(); }

@@ -42,6 +42,12 @@ public:
         }
         c->*slot_ = kOut;
     }
+    // Room for n listed and n waiting, so adding never asks for memory until more are made.
+    void Reserve(size_t n) {
+        entries_.reserve(n);
+        incoming_.reserve(n);
+        merged_.reserve(n);
+    }
     // The number listed (holes left out).
     size_t size() const {
         size_t n = entries_.size() - holes_;

@@ -14,6 +14,12 @@ constexpr double kDueMargin = 1e-7;
 Scene::Scene(SceneOptions options) : options_(std::move(options)), registry_(&ComponentRegistry::Default()) {
     log_.SetEcho(options_.echoLog);
     slots_.emplace_back();  // slot 0 is never used, so a zero handle is always empty
+    // Room for the calls and routines a level keeps going, and for their free lists to hold them
+    // all: filing and ending one asks for no memory until more run at once than ever before.
+    calls_.reserve(64);
+    freeCalls_.reserve(64);
+    routines_.reserve(64);
+    freeRoutines_.reserve(64);
 }
 
 Scene::~Scene() {
@@ -183,9 +189,8 @@ void Scene::DropScheduledWorkOf(Object* o) {
     if (!o->scheduled_) return;
     // The object's slot still holds its generation here, so a handle made now equals the owners'.
     const ObjectHandle self(o);
-    for (auto it = calls_.begin(); it != calls_.end();) {
-        if (it->second.owner == self) it = calls_.erase(it); else ++it;
-    }
+    for (DelayedCall& c : calls_)
+        if (c.owner == self) FreeCall(c);
     // Its routines ended when it was marked for removal.
 }
 
@@ -223,6 +228,11 @@ bool Scene::BuildFrom(PreparedScene& prepared, std::string_view name) {
     RemoveAllButKept();
     name_ = std::string(name);
     prepared.Build(*this);
+    // Room in the frame's lists for every component the scene has, so showing a level mid-play
+    // (every one of its components waiting for its start at once) asks for no memory.
+    size_t components = 0;
+    for (TypeList* t : typeLists_) components += t->list.size();
+    for (RunList* phase : {&starts_, &updates_, &lates_}) phase->Reserve(components);
     return true;
 }
 
@@ -304,15 +314,59 @@ void Scene::RunUpdates(bool late) {
 
 // ---- scheduling
 
-DelayedCallId Scene::Schedule(Object& owner, double seconds, std::function<void()> fn) {
-    uint64_t id = nextId_++;
-    calls_[id] = DelayedCall{ObjectHandle(owner), std::move(fn)};
+DelayedCallId Scene::FileCall(Object& owner, double seconds) {
+    uint32_t index;
+    if (!freeCalls_.empty()) {
+        index = freeCalls_.back();
+        freeCalls_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(calls_.size());
+        calls_.emplace_back();
+        freeCalls_.reserve(calls_.capacity());
+    }
+    DelayedCall& c = calls_[index];
+    c.owner = ObjectHandle(owner);
+    ++pendingCalls_;
     owner.scheduled_ = true;
+    const DelayedCallId id = static_cast<uint64_t>(c.generation) << 32 | index;
     timeline_.push({time_.time + std::max(0.0, seconds), nextSeq_++, false, id});
     return id;
 }
 
-void Scene::Cancel(DelayedCallId id) { calls_.erase(id); }
+DelayedCallId Scene::Schedule(Object& owner, double seconds, std::function<void()> fn) {
+    const DelayedCallId id = FileCall(owner, seconds);
+    calls_[id & 0xffffffffu].fn = std::move(fn);
+    return id;
+}
+
+DelayedCallId Scene::Schedule(Component& owner, double seconds, std::function<void(Component&)> fn) {
+    const DelayedCallId id = FileCall(owner.object(), seconds);
+    DelayedCall& c = calls_[id & 0xffffffffu];
+    c.self = &owner;
+    c.onSelf = std::move(fn);
+    return id;
+}
+
+Scene::DelayedCall* Scene::FindCall(DelayedCallId id) {
+    const uint64_t index = id & 0xffffffffu;
+    if (index == 0 || index >= calls_.size()) return nullptr;
+    DelayedCall& c = calls_[index];
+    return !c.owner.IsSet() || c.generation != static_cast<uint32_t>(id >> 32) ? nullptr : &c;
+}
+
+void Scene::FreeCall(DelayedCall& c) {
+    c.owner = {};
+    c.fn = nullptr;
+    c.self = nullptr;
+    c.onSelf = nullptr;
+    ++c.generation;
+    freeCalls_.push_back(static_cast<uint32_t>(&c - calls_.data()));
+    --pendingCalls_;
+}
+
+void Scene::Cancel(DelayedCallId id) {
+    if (DelayedCall* c = FindCall(id)) FreeCall(*c);
+}
 
 Scene::RoutineState* Scene::FindRoutine(RoutineId id) {
     const uint64_t index = id & 0xffffffffu;
@@ -399,6 +453,7 @@ RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
     } else {
         index = static_cast<uint32_t>(routines_.size());
         routines_.emplace_back();
+        freeRoutines_.reserve(routines_.capacity());
     }
     RoutineState& r = routines_[index];
     r.handle = h;
@@ -492,11 +547,17 @@ void Scene::RunDue() {
             ResumeRoutine(e.id);
             continue;
         }
-        auto it = calls_.find(e.id);
-        if (it == calls_.end()) continue;  // cancelled or its object went first
-        DelayedCall call = std::move(it->second);
-        calls_.erase(it);
-        if (call.owner) call.fn();
+        DelayedCall* found = FindCall(e.id);
+        if (!found) continue;  // cancelled or its object went first
+        // Taken out before it runs: the call may schedule others, and the table may move.
+        const bool live = static_cast<bool>(found->owner);
+        std::function<void()> fn = std::move(found->fn);
+        std::function<void(Component&)> onSelf = std::move(found->onSelf);
+        Component* self = found->self;
+        FreeCall(*found);
+        if (!live) continue;
+        if (onSelf) onSelf(*self);
+        else if (fn) fn();
     }
     for (auto& e : later_) timeline_.push(e);
     later_.clear();

@@ -154,11 +154,14 @@ public:
 
     // ---- scheduling (components use their own Start and Invoke)
     DelayedCallId Schedule(Object& owner, double seconds, std::function<void()> fn);
+    // A call of one of owner's own functions (Component::Invoke of a member function): the
+    // component is kept beside the call, so a call that fits in place needs no memory.
+    DelayedCallId Schedule(Component& owner, double seconds, std::function<void(Component&)> fn);
     void Cancel(DelayedCallId id);
     RoutineId StartRoutine(Component& owner, Routine routine);
     void StopRoutine(RoutineId id);
     void StopRoutinesOf(Component& owner);
-    size_t PendingDelayedCalls() const { return calls_.size(); }
+    size_t PendingDelayedCalls() const { return pendingCalls_; }
     size_t RunningRoutines() const { return runningRoutines_; }
 
     // ---- services
@@ -204,10 +207,18 @@ private:
         uint64_t id;
         bool operator>(const TimedEntry& o) const { return due != o.due ? due > o.due : seq > o.seq; }
     };
+    // A delayed call's id is its slot and the slot's generation, as a routine's is: filing and
+    // finding one is an index, and a slot emptied keeps its room for the next.
     struct DelayedCall {
-        ObjectHandle owner;
+        ObjectHandle owner;  // empty: a free slot
         std::function<void()> fn;
+        Component* self = nullptr;  // with onSelf: the component whose function it calls
+        std::function<void(Component&)> onSelf;
+        uint32_t generation = 1;
     };
+    DelayedCallId FileCall(Object& owner, double seconds);
+    DelayedCall* FindCall(DelayedCallId id);
+    void FreeCall(DelayedCall& c);
     // A routine's id is its slot and the slot's generation, so finding it is an index, not a
     // lookup, and an id kept after the routine ended finds nothing. What a resume needs is in
     // the routine's promise; this is for stopping it by id or by owner.
@@ -298,8 +309,9 @@ private:
     Routine::Handle* passKeep_ = nullptr;  // while the pass runs: where its next kept wait goes
     std::vector<TimedEntry> later_;
     uint64_t nextSeq_ = 1;
-    uint64_t nextId_ = 1;
-    std::unordered_map<uint64_t, DelayedCall> calls_;
+    std::vector<DelayedCall> calls_{1};  // slot 0 unused, so id 0 is never a call
+    std::vector<uint32_t> freeCalls_;
+    size_t pendingCalls_ = 0;
     std::vector<RoutineState> routines_{1};  // slot 0 unused, so id 0 is never a routine
     std::vector<uint32_t> freeRoutines_;
     size_t runningRoutines_ = 0;

@@ -34,7 +34,7 @@ EM_JS(void, MountIndexedDb, (const char* folder), {
 EM_JS(int, StoreStateCode, (), { return Module.ptStoreState | 0; });
 
 EM_JS(char*, StoreProblemText, (), {
-    var text = String(Module.ptStoreProblem || '');
+    var text = String(Module.ptStoreProblem || "");
     var size = lengthBytesUTF8(text) + 1;
     var p = _malloc(size);
     stringToUTF8(text, p, size);

@@ -65,6 +65,8 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
     t.Field("TimerText", &GameManager::TimerText).Required();
     t.Field("PointsGetter", &GameManager::PointsGetter);
     t.Field("RunText", &GameManager::RunText).Required();
+    t.Field("FailedText", &GameManager::FailedText);
+    t.Field("TimeUpText", &GameManager::TimeUpText);
     t.Field("TimerImage", &GameManager::TimerImage);
     t.Field("RacePanel", &GameManager::RacePanel);
     t.Field("KidsBornImage", &GameManager::KidsBornImage);
@@ -170,8 +172,10 @@ void GameManager::OnUpdate() {
             Player->tag = "Untagged";
             // A level already won or lost keeps its outcome; the clock only stops.
             if (!Over()) {
-                if (timeOutFails_)
+                if (timeOutFails_) {
+                    if (FailedText && !TimeUpText.empty()) FailedText->text = TimeUpText;
                     ShowFailedBox();
+                }
                 else
                     object().Get<TriggerScript>()->StayinParking();
             }

@@ -97,6 +97,10 @@ public:
     Ref<Text> TimerText;  // its object's audio source plays the countdown beeps
     Ref<Text> PointsGetter;
     Ref<Text> RunText;    // the banner over a countdown
+    // Optional: the failure dialog's message, said instead as TimeUpText when a countdown that
+    // the points must beat runs out ("The kitten did not make it." would not be true then).
+    Ref<Text> FailedText;
+    std::string TimeUpText;
     Ref<Image> TimerImage;
     Ref<Image> RacePanel;
     Ref<Image> KidsBornImage;

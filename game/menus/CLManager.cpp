@@ -25,6 +25,8 @@ void CLManager::Describe(TypeBuilder<CLManager>& t) {
     t.Field("levelButton", &CLManager::levelButton);
     t.Field("columns", &CLManager::columns);
     t.Field("spacing", &CLManager::spacing);
+    t.Field("lockedHint", &CLManager::lockedHint);
+    t.Field("hintSeconds", &CLManager::hintSeconds);
     // Only the id and the picture: the rest of each level's record is the level scene's.
     t.Gather("level", &CLManager::TakeLevels, RecordFields::Own);
     t.Op("LevelSelect", &CLManager::LevelSelect);
@@ -60,6 +62,7 @@ void CLManager::OnCreate() {
         return;
     }
     MakeButtons();
+    if (lockedHint) lockedHint->object().Hide();
     for (size_t i = 0; i < levelCanvas->childCount(); ++i) {
         Object* button = levelCanvas->child(i);
         if (!button->Get<Image>()) log().Error(where + "level button '" + button->Path() + "' has no Image");
@@ -121,10 +124,26 @@ void CLManager::LevelSelect(int selectedLevel) {
     ProgressStore store(scene().store());
     if (store.ReadInt(StoreKeys::SavedLevel) < selectedLevel) {
         log().Info("Level is Locked");
+        ShowLockedHint(selectedLevel);
         return;
     }
     store.WriteInt(levelKey, selectedLevel);
     scene().Load("Loading");
+}
+
+void CLManager::ShowLockedHint(int selectedLevel) {
+    if (!lockedHint) return;
+    // Buttons are numbered from 1, ids from 0: id n is "Level n+1", opened by winning id n-1.
+    lockedHint->text = "Level " + std::to_string(selectedLevel + 1) + " opens after level " + std::to_string(selectedLevel) + " is won.";
+    lockedHint->object().Show();
+    // A second tap shows its own hint for the whole time again.
+    StopRoutine(hintRoutine_);
+    hintRoutine_ = Start(HideHintLater());
+}
+
+Routine CLManager::HideHintLater() {
+    co_await Seconds(hintSeconds);
+    if (lockedHint) lockedHint->object().Hide();
 }
 
 void CLManager::reset() {

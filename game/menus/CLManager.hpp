@@ -2,8 +2,8 @@
 // The level selector: one button per level, made from the level files' records (their pictures
 // and ids, read without the levels' objects), painted open or locked from the highest unlocked
 // level; it starts an open level through the loading screen and leaves for the main menu on the
-// back key. Locked buttons stay clickable; the lock is kept by LevelSelect, which only logs the
-// refusal.
+// back key. Locked buttons stay clickable; the lock is kept by LevelSelect, which logs the refusal
+// and tells the player, in `lockedHint`, which level opens the one tapped.
 #include <string>
 #include <vector>
 
@@ -14,6 +14,8 @@
 #include "engine/runtime/TypeBuilder.hpp"
 
 namespace pt {
+
+class Text;
 
 // What the selector reads of a level file's "level" record: which level it is and its picture.
 // The rest of the record is the level scene's.
@@ -42,6 +44,10 @@ public:
     // neighbours' centres `spacing` apart.
     int columns = 7;
     Vec2 spacing{160, 170};
+    // Shown for hintSeconds when a locked level is tapped: "Level 9 opens after level 8 is won."
+    // Optional: without it the refusal is only logged.
+    Ref<Text> lockedHint;
+    float hintSeconds = 2.5f;
 
     static void Describe(TypeBuilder<CLManager>& t);
 
@@ -60,6 +66,9 @@ private:
     // The level files' records: the pictures by id, refusing an id out of range or taken twice.
     void TakeLevels(std::vector<SelectorLevel>& levels, LoadContext& ctx);
     void MakeButtons();
+    void ShowLockedHint(int selectedLevel);
+    Routine HideHintLater();
+    RoutineId hintRoutine_ = 0;
 
     // The level key the level scene reads; fixed, not content.
     std::string levelKey = "Level";

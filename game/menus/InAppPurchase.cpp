@@ -48,6 +48,9 @@ void InAppPurchase::Describe(TypeBuilder<InAppPurchase>& t) {
     t.Field("WatchVideoPopup", &InAppPurchase::WatchVideoPopup);
     t.Field("Tabs", &InAppPurchase::Tabs);
     t.Field("PriceCaption", &InAppPurchase::PriceCaption);
+    t.Field("BackArrow", &InAppPurchase::BackArrow);
+    t.Field("NextArrow", &InAppPurchase::NextArrow);
+    t.Field("ItemCounter", &InAppPurchase::ItemCounter);
     t.Op("NextButton", &InAppPurchase::NextButton);
     t.Op("BackButton", &InAppPurchase::BackButton);
     t.Op("f_UnlockButton", &InAppPurchase::f_UnlockButton);
@@ -172,6 +175,15 @@ void InAppPurchase::SockPlayer() { Refresh(ObjectType::Sock); }
 void InAppPurchase::Refresh(ObjectType type) {
     ShowButtons(type);
     ShowPriceLine(type);
+    ShowPlace(type);
+}
+
+void InAppPurchase::ShowPlace(ObjectType type) {
+    const int n = ItemCount(type);
+    // An arrow that would do nothing says so by fading, rather than swallowing a tap.
+    if (BackArrow) BackArrow->interactable = CurrentObject > 0;
+    if (NextArrow) NextArrow->interactable = CurrentObject < n - 1;
+    if (ItemCounter) ItemCounter->text = std::to_string(CurrentObject + 1) + " of " + std::to_string(n);
 }
 
 void InAppPurchase::ShowButtons(ObjectType type) {

@@ -71,6 +71,11 @@ public:
     Ref<Image> WatchVideoPopup;              // offers a rewarded video for coins
     std::vector<Ref<ChoseObjType>> Tabs;     // the category tabs; the active one is marked
     ObjectHandle PriceCaption;               // shown beside a price, hidden with "Owned"/"Selected"
+    // Optional: the browse arrows, faded and not taking taps at the ends of the list (browsing
+    // does not wrap), and where the browsed item stands in its list ("2 of 9").
+    Ref<Button> BackArrow;
+    Ref<Button> NextArrow;
+    Ref<Text> ItemCounter;
 
     // What the price line says for an item: "Selected" for the one worn, "Owned" for another
     // owned one, otherwise its price.
@@ -125,6 +130,7 @@ private:
     void ShowButtons(ObjectType type);
     // The price line of the browsed item and the mark on the active category's tab.
     void ShowPriceLine(ObjectType type);
+    void ShowPlace(ObjectType type);
     void Browse(ObjectType type, int step);
     void ShowBalance();
     std::string Where() const;

@@ -230,7 +230,7 @@ void SettingsPanel::ReadCredits() {
         }
         text += (text.empty() ? "" : "\n") + parts[0] + ": " + parts[1] + " by " + parts[2] + ", " + parts[3];
     }
-    CreditsText->text = text + "\n\nSounds, props and textures are made by the game itself.";
+    CreditsText->text = text + "\n\nSounds, props, textures and the back and music icons are made by the game itself.";
 }
 
 AudioSource* SettingsPanel::Music() const {

@@ -66,6 +66,8 @@ bool PlayerMove::falling() const {
 // box it knocks about, a creature) is no place to come back to either.
 void PlayerMove::NoteSafeSpot() {
     const Vec3 at = transform().position();
+    // Standing still on the spot already noted: whatever the ground says, the spot stays this one.
+    if (hasSafeSpot_ && at == safeSpot_) return;
     QueryOptions own;
     own.ignore = ObjectHandle(object());
     auto ground = scene().physics().Raycast(at + Vec3{0, 0.2f, 0}, -Vec3::Up(), 0.2f + controller->skinWidth + 0.05f, own);

@@ -114,31 +114,68 @@ TEST_F(CreatureYard, ThePounceFliesForwardIntoTheChicken) {
     EXPECT_FALSE(Shown("ControlsCanvas/SpecialRecharge"));
 }
 
-// The dog gallops at the kitten at its 3 m/s with its run paced to its stride: its planted feet
-// keep with the ground better than at the gallop's own rate (0.9 m/s on average against 1.6).
-TEST_F(CreatureYard, TheDogsGallopKeepsItsFeetWithTheGround) {
-    for (const char* c : {"Rat", "PenRat", "Chicken", "Man"}) w->Remove(w->Find(c));
-    Object* dog = w->Find("Dog");
-    // 7 m ahead of the kitten, within its 10 m detection distance, facing it from the start.
-    dog->transform.SetPosition(kitten->transform.position() + kitten->transform.forward() * 7);
+// A paced gait: the creature goes at its speed with its run played at that speed over its clip
+// set's stride speed, so its planted feet keep with the ground. Paced wrongly they slide at 1.8 m/s
+// on average: the dog at the stride speed of its smaller self, the hen on the walk of its file.
+struct PacedGait {
+    const char* creature;
+    const char* state;     // the animator state it moves in
+    float speed;           // m/s, its MoveSpeed
+    const char* legs;      // below the creature, the joint all its feet hang from
+    std::vector<const char*> feet;
+};
+
+class CreatureGait : public CreatureYard, public ::testing::WithParamInterface<PacedGait> {};
+
+TEST_P(CreatureGait, ItsPlantedFeetKeepWithTheGround) {
+    const PacedGait& g = GetParam();
+    for (const char* c : {"Rat", "PenRat", "Chicken", "Dog", "Man"})
+        if (std::string(c) != g.creature) w->Remove(w->Find(c));
+    Object* c = w->Find(g.creature);
+    // 4 m ahead of the kitten, within the detection distance: the dog runs at it, the hen away.
+    c->transform.SetPosition(kitten->transform.position() + kitten->transform.forward() * 4);
     w.Seconds(0.5, kDt);
-    ASSERT_EQ(dog->Find("Model")->Get<Animator>()->currentState(), "DogRun");
-    const std::string leg = "Model/RootNode/AnimalArmature/Body/Back/";
+    ASSERT_EQ(c->Find("Model")->Get<Animator>()->currentState(), g.state);
     std::vector<Object*> feet;
-    for (const char* f : {"Torso/Torso2/FrontShoulder.L/FrontUpperLeg.L/FrontLowerLeg.L/FrontLowerLeg.L_end",
-                          "Torso/Torso2/FrontShoulder.R/FrontUpperLeg.R/FrontLowerLeg.R/FrontLowerLeg.R_end",
-                          "BackShoulder.L/BackLeg.L/BackUpperLeg.L/BackLowerLeg.L/BackLowerLeg.L_end",
-                          "BackShoulder.R/BackLeg.R/BackUpperLeg.R/BackLowerLeg.R/BackLowerLeg.R_end"}) {
-        feet.push_back(dog->Find(leg + f));
+    for (const char* f : g.feet) {
+        feet.push_back(c->Find(std::string(g.legs) + f));
         ASSERT_NE(feet.back(), nullptr) << f;
     }
-    const Vec3 from = dog->transform.position();
-    // A second: more than a whole stride at the paced rate, and still short of the kitten.
-    const PlantedSlide slide = MeasurePlantedSlide(feet, 240, 1.0f / 240, [&](float s) { w.Frames(1, s); });
-    const Vec3 d = dog->transform.position() - from;
-    EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), 3, 0.1f) << "the dog was held up";
+    const Vec3 from = c->transform.position();
+    // Half a second: a whole stride of either at its paced rate, and short of the kitten.
+    const PlantedSlide slide = MeasurePlantedSlide(feet, 120, 1.0f / 240, [&](float s) { w.Frames(1, s); });
+    const Vec3 d = c->transform.position() - from;
+    EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), g.speed / 2, 0.05f) << "it was held up";
     for (size_t j = 0; j < feet.size(); ++j) EXPECT_GT(slide.planted[j], 0) << j;
-    EXPECT_LT(slide.mean, 0.35f * 3) << "planted feet slide at " << slide.mean << " m/s on average";
+    EXPECT_LT(slide.mean, 0.35f * g.speed) << "planted feet slide at " << slide.mean << " m/s on average";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PacedByGroundSpeed, CreatureGait,
+    ::testing::Values(
+        PacedGait{"Dog", "DogRun", 3, "Model/RootNode/AnimalArmature/Body/Back/",
+                  {"Torso/Torso2/FrontShoulder.L/FrontUpperLeg.L/FrontLowerLeg.L/FrontLowerLeg.L_end",
+                   "Torso/Torso2/FrontShoulder.R/FrontUpperLeg.R/FrontLowerLeg.R/FrontLowerLeg.R_end",
+                   "BackShoulder.L/BackLeg.L/BackUpperLeg.L/BackLowerLeg.L/BackLowerLeg.L_end",
+                   "BackShoulder.R/BackLeg.R/BackUpperLeg.R/BackLowerLeg.R/BackLowerLeg.R_end"}},
+        PacedGait{"Chicken", "HenRun", 2, "Model/RootNode/Armature/Bone/",
+                  {"Bone.003/Bone.004/Bone.005/Bone.005_end", "Bone.006/Bone.007/Bone.008/Bone.008_end"}}),
+    [](const ::testing::TestParamInfo<PacedGait>& info) { return std::string(info.param.creature); });
+
+// The hen flees the kitten head first: its body faces where it goes, away from the kitten.
+TEST_F(CreatureYard, TheHenRunsAwayHeadFirst) {
+    for (const char* c : {"Rat", "PenRat", "Dog", "Man"}) w->Remove(w->Find(c));
+    Object* hen = w->Find("Chicken");
+    hen->transform.SetPosition(kitten->transform.position() + kitten->transform.forward() * 3);
+    w.Seconds(0.5, kDt);
+    const Vec3 from = hen->transform.position();
+    w.Seconds(0.5, kDt);
+    Vec3 went = hen->transform.position() - from;
+    went.y = 0;
+    ASSERT_GT(went.Length(), 0.5f) << "it runs";
+    Vec3 facing = hen->Find("Model")->transform.forward();
+    facing.y = 0;
+    EXPECT_GT(Dot(went.Normalized(), facing.Normalized()), 0.9f) << "its head leads the way";
 }
 
 TEST_F(CreatureYard, TheRatOnThePenWalksOffItsEdgeAndDrops) {

@@ -56,8 +56,8 @@ TEST(GamepadMenus, TheDpadAndSouthWorkTheMainMenuAndTheSettingsPanel) {
     EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Panel/Box/Close") << "the focus moved into the panel";
 
     pad.Press(PadButton::DpadUp);
-    EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Panel/Box/Erase");
-    pad.Press(PadButton::DpadUp);
+    EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Panel/Box/Credits");
+    pad.Press(PadButton::DpadLeft);
     EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Panel/Box/Controls");
     pad.Press(PadButton::South);
     EXPECT_TRUE(w->Find("SettingsCanvas/Controls")->activeInHierarchy());
@@ -66,8 +66,10 @@ TEST(GamepadMenus, TheDpadAndSouthWorkTheMainMenuAndTheSettingsPanel) {
     EXPECT_FALSE(w->Find("SettingsCanvas/Controls")->activeInHierarchy());
     EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Panel/Box/Close") << "back where the panel starts";
 
-    // Up the column to the music row and one step quieter.
-    for (const char* next : {"Erase", "Controls", "Music", "SoundQuieter", "MusicQuieter"}) {
+    // Across to Erase, up its column to the music row and one step quieter.
+    pad.Press(PadButton::DpadLeft);
+    EXPECT_EQ(PathOf(pad.Focus()), "SettingsCanvas/Panel/Box/Erase");
+    for (const char* next : {"Controls", "Music", "SoundQuieter", "MusicQuieter"}) {
         pad.Press(PadButton::DpadUp);
         EXPECT_EQ(PathOf(pad.Focus()), std::string("SettingsCanvas/Panel/Box/") + next);
     }

@@ -4,6 +4,8 @@
 // video offer when coins run short.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -368,6 +370,36 @@ TEST_F(InappScene, BrowsingStopsAtBothEndsWithoutWrapping) {
     EXPECT_EQ(Price(), "2000");
 }
 
+// Where the browsed look stands in its list is on screen, and an arrow that would do nothing at
+// an end of the list is faded and takes no taps, in every category.
+TEST_F(InappScene, TheCounterAndTheArrowsShowWhereTheBrowsingStands) {
+    Open();
+    auto* back = At("ShopCanvas/Back")->Get<Button>();
+    auto* next = At("ShopCanvas/Next")->Get<Button>();
+    struct Step {
+        std::function<void()> act;
+        const char* counter;
+        bool backLive, nextLive;
+    } steps[] = {
+        {[] {}, "1 of 9", false, true},  // a fresh store starts on coat 0
+        {[&] { Next(); }, "2 of 9", true, true},
+        {[&] { for (int i = 0; i < 10; ++i) Next(); }, "9 of 9", true, false},
+        {[&] { Tab("Hat"); }, "2 of 7", true, true},  // nothing chosen: hat 1
+        {[&] { Back(); }, "1 of 7", false, true},
+        {[&] { Tab("Sock"); }, "2 of 5", true, true},
+        {[&] { for (int i = 0; i < 5; ++i) Next(); }, "5 of 5", true, false},
+        {[&] { Tab("Texture"); }, "1 of 9", false, true},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        steps[i].act();
+        EXPECT_EQ(TextOf("ShopCanvas/Counter"), steps[i].counter);
+        EXPECT_EQ(back->interactable, steps[i].backLive);
+        EXPECT_EQ(next->interactable, steps[i].nextLive);
+    }
+    w.ExpectNoErrors();
+}
+
 TEST_F(InappScene, BrowsingOntoOwnedAndUnownedItemsSwapsBuyForPlayAndSelect) {
     store().WriteInt("Texture2", 1);
     store().WriteInt("Hat1", 1);
@@ -602,7 +634,8 @@ TEST_F(InappScene, TheRoadFromTheMenuThroughTheShopToTheSelector) {
 TEST_F(InappScene, TheMenuButtonLeadsBackToTheMainMenu) {
     Open();
     ASSERT_TRUE(Shown("ShopCanvas/Menu"));
-    EXPECT_EQ(TextOf("ShopCanvas/Menu/Label"), "< Menu");
+    EXPECT_EQ(TextOf("ShopCanvas/Menu/Label"), "Menu");
+    EXPECT_TRUE(Shown("ShopCanvas/Menu/Icon")) << "the back arrow, as on the level selector";
     Tap("ShopCanvas/Menu");
     w.Frames(1);
     EXPECT_EQ(w->name(), "MainMenu");

@@ -164,6 +164,12 @@ private:
     }
     bool Strayed() {
         Object* k = kitten();
+        if (!k) {
+            // Bitten to death: its body is left, not the kitten.
+            if (!strayed_) ADD_FAILURE() << "the kitten is gone: it died";
+            strayed_ = true;
+            return true;
+        }
         auto* mover = k->Get<CharacterMover>();
         Vec3 at = k->transform.position();
         // The mover rests up to a skin width above the ground (y = 0).

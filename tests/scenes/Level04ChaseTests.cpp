@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLayout.hpp"
 #include "engine/ui/Ui.hpp"
+#include "tests/scenes/PlantedPaws.hpp"
 #include "tests/scenes/PlayLevelFixture.hpp"
 
 namespace pt::test {
@@ -132,10 +133,44 @@ TEST_F(Level4Chase, StandingStillTheKittenIsCaughtAndTheLevelFails) {
     EXPECT_GT(left, 30);
     RunUntil(caught + 3 + 2 * kDt);
     EXPECT_TRUE(shown(gm->FailedBox)) << "the failure dialog";
+    EXPECT_EQ(find("GameCanvas/FailedBox/Message").Get<Text>()->text, "The kitten did not make it.") << "caught, not out of time";
     w.Seconds(50);
     EXPECT_EQ(gm->TimeCount, left);
     EXPECT_EQ(Plays(gm->SuccessSound.name), 0);
     EXPECT_EQ(store().ReadInt("Level"), 4);
+    ExpectQuietLog();
+}
+
+// Once the chase is on the watcher strides after the kitten, not in his idle pose: his walk plays
+// while he moves, at the rate that keeps his planted feet with the ground at his agent's 3 m/s
+// (in his idle pose they glide along at the whole 3 m/s; at the walk's own rate, at 1.4).
+TEST_F(Level4Chase, TheWatcherStridesAfterTheKittenOnHisFeet) {
+    const double ate = EatTheBiscuit();
+    EXPECT_EQ(watcher->Get<Animator>()->currentState(), "WatcherIdle") << "he waits on his feet";
+    // Behind the shed from him, so his way to the kitten is long enough to watch him go.
+    const Vec3 behind = gm->Levels[4]->transform.position() + Vec3{-1, 0, -4};
+    kitten().transform.SetPosition({behind.x, at().y, behind.z});
+    RunUntil(ate + 5.5);
+    ASSERT_TRUE(gm->TimeBool) << "the chase is on";
+    EXPECT_EQ(watcher->Get<Animator>()->currentState(), "WatcherWalk");
+    const std::string legs = "RootNode/HumanArmature/Bone/Body/";
+    std::vector<Object*> feet;
+    for (const char* f : {"UpperLeg.L/LowerLeg.L/LowerLeg.L_end", "UpperLeg.R/LowerLeg.R/LowerLeg.R_end"}) {
+        feet.push_back(watcher->Find(legs + f));
+        ASSERT_NE(feet.back(), nullptr) << f;
+    }
+    const Vec3 from = watcher->transform.position();
+    const PlantedSlide slide = MeasurePlantedSlide(feet, 360, 1.0f / 240, [&](float s) { w.Frames(1, s); });
+    Vec3 d = watcher->transform.position() - from;
+    d.y = 0;
+    EXPECT_GT(d.Length(), 1.5f * 2.5f) << "he went at nearly his full 3 m/s";
+    EXPECT_EQ(Plays(gm->FailSound.name), 0) << "and had not reached the kitten yet";
+    EXPECT_EQ(watcher->Get<Animator>()->currentState(), "WatcherWalk");
+    for (size_t j = 0; j < feet.size(); ++j) {
+        EXPECT_GT(slide.planted[j], 0) << j;
+        EXPECT_GT(slide.lift[j], 0.1f) << "foot " << j << " is lifted off the ground in his stride";
+    }
+    EXPECT_LT(slide.mean, 0.35f * 3) << "planted feet slide at " << slide.mean << " m/s on average";
     ExpectQuietLog();
 }
 

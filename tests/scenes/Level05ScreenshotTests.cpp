@@ -92,12 +92,13 @@ TEST_F(Level05Picture, ThePounceRechargesAsTheSameRoundButtonFillingUp) {
     ASSERT_TRUE(shown("ControlsCanvas/SpecialWait"));
     EXPECT_EQ(w->ui().ScreenRect(*find("ControlsCanvas/SpecialWait").Get<RectTransform>()), place);
     Bitmap half = Picture("MainScene_level5_pounce_recharging");
-    // Below the middle the button is filled (brighter) than above it, beside the label.
+    // Below the middle the button is filled: the ready button's dark disc, darker than the faint
+    // part above it, beside the label.
     auto luma = [&](int y) {
         Color c = half.At(static_cast<int>(place.x + place.width * 0.25f), y);
         return c.r + c.g + c.b;
     };
-    EXPECT_GT(luma(static_cast<int>(place.y + place.height * 0.75f)), luma(static_cast<int>(place.y + place.height * 0.25f)) + 0.1f)
+    EXPECT_LT(luma(static_cast<int>(place.y + place.height * 0.75f)) + 0.1f, luma(static_cast<int>(place.y + place.height * 0.25f)))
         << "filled from the bottom";
 }
 

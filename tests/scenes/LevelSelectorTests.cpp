@@ -1,5 +1,5 @@
 // The real "LevelSelector" scene: buttons painted open or locked from "SavedLevel", the lock kept
-// by LevelSelect, a pick going through "Loading", the back key, the reset button, and a won level
+// by LevelSelect and said on screen, a pick going through "Loading", the back key, the reset button, and a won level
 // opening the next button.
 #include <gtest/gtest.h>
 
@@ -98,6 +98,38 @@ TEST_F(LevelSelectorScene, ALockedPickIsRefusedAndLogged) {
     w.Frames(2);
     EXPECT_EQ(w->name(), "LevelSelector");
     EXPECT_EQ(Picture(2), "lock") << "the screen is unchanged";
+}
+
+// A tap on a locked level does something a player can see: the line under the grid names the
+// level tapped and the one whose win opens it, as the buttons number them (from 1).
+TEST_F(LevelSelectorScene, ALockedTapSaysWhichWinOpensTheLevelForAMoment) {
+    Open(1);
+    Object* hint = w->Find("Canvas/LockedHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->activeInHierarchy()) << "nothing to say before a tap";
+    struct Case {
+        int button;
+        const char* says;
+    } cases[] = {
+        {2, "Level 3 opens after level 2 is won."},  // the next one to open
+        {13, "Level 14 opens after level 13 is won."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Tap(Button(c.button));
+        EXPECT_TRUE(hint->activeInHierarchy());
+        EXPECT_EQ(hint->Get<Text>()->text, c.says);
+    }
+    // Each tap shows the line for the whole time again, then it goes.
+    const float shown = w->FindFirst<CLManager>()->hintSeconds;
+    w.Seconds(shown - 0.3);
+    Tap(Button(5));
+    w.Seconds(shown - 0.3);
+    EXPECT_TRUE(hint->activeInHierarchy()) << "the later tap's time is not cut short by the earlier one";
+    EXPECT_EQ(hint->Get<Text>()->text, "Level 6 opens after level 5 is won.");
+    w.Seconds(0.5);
+    EXPECT_FALSE(hint->activeInHierarchy());
+    EXPECT_EQ(w->name(), "LevelSelector");
 }
 
 TEST_F(LevelSelectorScene, AnOpenPickWritesTheLevelAndGoesThroughLoading) {

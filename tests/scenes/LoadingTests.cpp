@@ -1,9 +1,13 @@
-// The real "Loading" scene: it opens the level scene 4.8 s after it starts, and not before.
+// The real "Loading" scene: it opens the level scene 4.8 s after it starts, and not before, and
+// names the level it opens with that level's picture.
 #include <gtest/gtest.h>
 
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/core/ProgressStore.hpp"
+#include "game/core/StoreKeys.hpp"
 #include "support/World.hpp"
 
 namespace pt {
@@ -16,7 +20,6 @@ protected:
     void SetUp() override {
         content.CopyFromGame("scenes/Loading.json");
         content.Write("scenes/MainScene.json", R"({"objects": [{"name": "LevelStandIn"}]})");
-        content.CopyFromGame("materials/loading.json");
         w.Load("Loading");
         w.Frames(1);
     }
@@ -48,10 +51,35 @@ TEST_F(LoadingBesideAStandIn, TheBarFillsEvenlyOverTheWait) {
     EXPECT_EQ(w->name(), "Loading");
 }
 
-TEST(LoadingScene, TheRealSceneReads) {
-    test::World w;
-    w.Load("Loading");
-    w.Frames(1);
+// The level about to open, numbered as on the selector's buttons, with its own picture; a level
+// no file has (the level scene then opens the selector) shows neither.
+TEST(LoadingScene, TheRealSceneShowsTheLevelItOpens) {
+    struct Case {
+        int level;
+        const char* title;    // empty: title and picture hidden
+        const char* picture;
+    } cases[] = {{0, "Level 1", "level_0"}, {5, "Level 6", "level_5"}, {13, "Level 14", "level_13"}, {14, "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        test::World w;
+        ProgressStore(w->store()).WriteInt(StoreKeys::Level, c.level);
+        w.Load("Loading");
+        w.Frames(1);
+        EXPECT_TRUE(w.log().Entries().empty()) << w.log().Entries()[0].text;
+        Object* title = w->Find("Canvas/Title");
+        Object* picture = w->Find("Canvas/Picture");
+        ASSERT_TRUE(title && picture);
+        EXPECT_EQ(title->activeInHierarchy(), *c.title != 0);
+        EXPECT_EQ(picture->activeInHierarchy(), *c.title != 0);
+        if (*c.title == 0) continue;
+        EXPECT_EQ(title->Get<Text>()->text, c.title);
+        EXPECT_EQ(picture->Get<Image>()->sprite.name, c.picture);
+    }
+}
+
+TEST_F(LoadingBesideAStandIn, ALevelSceneWithoutRecordsLeavesTheTitleAndPictureOut) {
+    EXPECT_FALSE(w->Find("Canvas/Title")->activeInHierarchy());
+    EXPECT_FALSE(w->Find("Canvas/Picture")->activeInHierarchy());
     EXPECT_TRUE(w.log().Entries().empty()) << w.log().Entries()[0].text;
 }
 

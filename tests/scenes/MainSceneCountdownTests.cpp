@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/nav/NavAgent.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/objectives/DetectPlayer.hpp"
 #include "game/player/Patrol.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
@@ -40,6 +41,8 @@ TEST_F(MainSceneTest, TheTimeChallengeAnnouncesThenCountsNinetySecondsWithABeepE
     w.Seconds(5);
     EXPECT_TRUE(shown(gm->FailedBox));
     EXPECT_FALSE(shown(gm->SuccessBox));
+    // The dialog says what happened: the clock beat the points, nobody hurt the kitten.
+    EXPECT_EQ(find("GameCanvas/FailedBox/Message").Get<Text>()->text, "Time is up: not enough points.");
     EXPECT_EQ(store().ReadInt("Level"), 8);
 }
 

@@ -6,12 +6,14 @@
 // the bars that float over creatures go with them), the first object that draws something (an
 // image that is not clear, a text with words). Pieces stretched over the whole screen (backdrops,
 // the hurt flash) and clear press areas (the touch pad) are left out: they lie under everything.
+// Under a modal backdrop nothing is read: the dialog over it is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Button.hpp"
@@ -22,7 +24,10 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/TextLayout.hpp"
 #include "engine/ui/Ui.hpp"
+#include "game/menus/InAppPurchase.hpp"
+#include "game/menus/MainMenu.hpp"
 #include "game/menus/MenuManager.hpp"
+#include "game/menus/SettingsPanel.hpp"
 #include "tests/scenes/MainSceneFixture.hpp"
 
 namespace pt::test {
@@ -57,6 +62,9 @@ void Collect(Object& o, Vec2 screen, std::vector<Piece>& out) {
         bool wholeScreen = r.width >= screen.x - 1 && r.height >= screen.y - 1;
         if (!wholeScreen) out.push_back({o.Path(), r});
         if (!wholeScreen) return;
+        // A modal backdrop dims what lies under it and takes its presses: only what is drawn over
+        // it is read.
+        if (auto* im = o.Get<Image>(); im && im->enabled() && im->raycastTarget) out.clear();
     }
     for (Object* child : o.children()) Collect(*child, screen, out);
 }
@@ -64,9 +72,12 @@ void Collect(Object& o, Vec2 screen, std::vector<Piece>& out) {
 std::vector<Piece> Pieces(Scene& scene) {
     std::vector<Piece> out;
     Vec2 screen = scene.ui().screenSize();
+    std::vector<Canvas*> roots;
     for (Canvas* canvas : scene.FindAll<Canvas>())
-        if (canvas->object().activeInHierarchy() && !canvas->object().parent())
-            Collect(canvas->object(), screen, out);
+        if (canvas->object().activeInHierarchy() && !canvas->object().parent()) roots.push_back(canvas);
+    // In draw order, so a backdrop clears what an earlier canvas put under it.
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* canvas : roots) Collect(canvas->object(), screen, out);
     return out;
 }
 
@@ -98,8 +109,23 @@ void ExpectTextsFit(Scene& scene, const std::string& where) {
     }
 }
 
+// A finger needs about 9 mm (48 dp) to hit a button without hitting its neighbour. On a landscape
+// phone 411 dp tall the 720-unit layout height makes 48 dp about 84 units; a 4:3 tablet lays out
+// wider than 720, so the units there are larger still.
+constexpr float kSmallestTouch = 84;
+
+// Every button a press can reach now is big enough to touch on both sides.
+void ExpectTouchable(Scene& scene, const std::string& where) {
+    for (Button* button : scene.ui().FocusCandidates()) {
+        UiRect r = button->object().Get<RectTransform>()->canvasRect();
+        EXPECT_GE(std::min(r.width, r.height), kSmallestTouch - 0.5f)
+            << where << ": " << button->object().Path() << " is " << r.width << "x" << r.height << " units, too small to touch";
+    }
+}
+
 // Checks the layout of what the scene shows now, at the size the UI is set to.
 void ExpectReadable(Scene& scene, const std::string& where) {
+    ExpectTouchable(scene, where);
     Vec2 screen = scene.ui().screenSize();
     std::vector<Piece> pieces = Pieces(scene);
     EXPECT_FALSE(pieces.empty()) << where;
@@ -167,15 +193,41 @@ TEST_P(ScreenLayout, TheMenusReadWithNothingOverlappingOrCutOff) {
     w.Load("MainMenu");
     w.Seconds(MenuManager::kWaitSeconds + 3.5);
     ExpectReadable(w.scene(), "main menu");
-    w.scene().Find("SettingsCanvas/Credits")->Show();
-    ExpectTextsFit(w.scene(), "credits");
-    w.scene().Find("SettingsCanvas/Credits")->Hide();
-    w.Load("Inapp");
+    w.scene().Find("MenuController")->Get<MainMenu>()->ShowExitCanvas();
     w.Frames(1);
-    ExpectReadable(w.scene(), "shop");
-    w.Load("LevelSelector");
-    w.Frames(1);
-    ExpectReadable(w.scene(), "level selector");
+    ExpectReadable(w.scene(), "exit dialog");
+    w.scene().Find("MenuController")->Get<MainMenu>()->NOExit();
+    auto& settings = *w.scene().Find("SettingsCanvas")->Get<SettingsPanel>();
+    // The settings panel and each screen behind its buttons.
+    const std::pair<const char*, std::function<void()>> panels[] = {
+        {"settings", [&] { settings.Open(); }},
+        {"controls chart", [&] { settings.ShowControls(); }},
+        {"credits", [&] { settings.ShowCredits(); }},
+        {"erase question", [&] { settings.AskReset(); }},
+    };
+    for (const auto& [name, open] : panels) {
+        open();
+        w.Frames(1);
+        ExpectReadable(w.scene(), name);
+        settings.Close();
+        w.Frames(1);
+    }
+    // The shop with nothing to spend and with coins, on an owned and on an unowned look.
+    for (int coins : {0, 5000}) {
+        store().WriteInt("TotalMoney", coins);
+        w.Load("Inapp");
+        w.Frames(1);
+        ExpectReadable(w.scene(), "shop with " + std::to_string(coins) + " coins");
+        InAppPurchase::instance->NextButton();
+        w.Frames(1);
+        ExpectReadable(w.scene(), "shop on an unowned coat with " + std::to_string(coins) + " coins");
+    }
+    for (int saved : {0, 5, 13}) {
+        store().WriteInt("SavedLevel", saved);
+        w.Load("LevelSelector");
+        w.Frames(1);
+        ExpectReadable(w.scene(), "level selector at SavedLevel " + std::to_string(saved));
+    }
     w.Load("Loading");
     w.Frames(1);
     ExpectReadable(w.scene(), "loading screen");
@@ -190,9 +242,11 @@ TEST_P(ScreenLayout, TheLevelHudReadsWithNothingOverlappingOrCutOff) {
     w.Seconds(1);
     ASSERT_TRUE(shown(gm->RunText));
     ExpectReadable(w.scene(), "level 8 with its banner, countdown and points");
-    PlayToControls(5);
-    find("GameCanvas/HealthBack").Show();  // as after the kitten's first bite
-    ExpectReadable(w.scene(), "level 5 with the health bar and the kill count");
+    for (int level : {5, 9, 13}) {
+        PlayToControls(level);
+        find("GameCanvas/HealthBack").Show();  // as after the kitten's first bite
+        ExpectReadable(w.scene(), "level " + std::to_string(level) + " with the attack buttons, the health bar and the kill count");
+    }
 }
 
 TEST_P(ScreenLayout, TheLevelDialogsReadWithNothingOverlappingOrCutOff) {

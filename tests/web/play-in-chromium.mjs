@@ -4,9 +4,11 @@
 // to the success dialog; then the page is reloaded, and level 1 is open and the coins are kept.
 // Then the bad cases: a damaged store in IndexedDB, a browser without WebGL 2, a content pack that
 // cannot be fetched. Any error on the page's console that the case does not call for fails the run.
-//   node play-in-chromium.mjs APP_DIR OUT_DIR [NAV_REFERENCE]
+//   node play-in-chromium.mjs APP_DIR OUT_DIR [NAV_REFERENCE [AUTOPLAY_REFERENCE]]
 // NAV_REFERENCE: the desktop build's '--follow' lines of level 4's watcher (tools/web-test.sh makes
 // them); the same headless run in the page must walk the watcher the same way.
+// AUTOPLAY_REFERENCE: the desktop build's '--dump-store' after its autopilot played every level;
+// the page's autopilot must end with the same store.
 // APP_DIR holds index.html and the game's files; OUT_DIR gets the screenshots and figures.json.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -15,7 +17,7 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [appDir, outDir, navReference] = process.argv.slice(2);
+const [appDir, outDir, navReference, autoplayReference] = process.argv.slice(2);
 if (!appDir || !outDir || !fs.existsSync(path.join(appDir, 'index.html'))) {
   console.error('usage: node play-in-chromium.mjs APP_DIR OUT_DIR (APP_DIR with index.html)');
   process.exit(2);
@@ -66,12 +68,12 @@ try {
     const expected = m.type() === 'error' && expectedErrors.find((e) => !e.seen && e.pattern.test(m.text()));
     if (expected) expected.seen = m.text();
     else if (m.type() === 'error') fail('console error: ' + m.text());
-    else if (m.type() === 'warning') console.log('page warning: ' + m.text());
+    else if (m.type() === 'warn') console.log('page warning: ' + m.text());
   });
   page.on('pageerror', (e) => fail('page error: ' + e.message));
   const url = `http://127.0.0.1:${port}/`;
 
-  const query = (p) => page.evaluate((q) => JSON.parse(Module.ccall('pt_web_query', 'string', ['string'], [q])), p);
+  const query = (p, on = page) => on.evaluate((q) => JSON.parse(Module.ccall('pt_web_query', 'string', ['string'], [q])), p);
   // Waits count the seconds the game stepped, not the wall clock: on a busy machine the software
   // rasteriser gives few frames, and the game runs slower but the same.
   const stepped = () => page.evaluate(() => (window.Module && Module.ptSteppedSeconds) || 0);
@@ -98,25 +100,31 @@ try {
       const a = JSON.parse(Module.ccall('pt_web_query', 'string', ['string'], [q]));
       return a.found && a.active;
     }, p, seconds);
-  // A finger on the middle of a UI object, at the page position of its canvas pixels, once the
-  // object has come to rest on the screen (menus slide their panels in).
-  const touch = async (p) => {
+  // A UI object once it has come to rest on the screen (menus slide their panels in): what the
+  // page's query says of it then, or the last answer when it did not settle within ten seconds.
+  const atRest = async (p, on = page) => {
     let a = null;
     for (let i = 0, still = 0; i < 100 && still < 3; ++i) {
-      const b = await query(p);
+      const b = await query(p, on);
       const inside = b.found && b.active && b.rect && b.rect[0] >= 0 && b.rect[1] >= 0;
       still = inside && a && JSON.stringify(a.rect) === JSON.stringify(b.rect) ? still + 1 : 0;
       a = b;
       await new Promise((r) => setTimeout(r, 100));
     }
+    return a;
+  };
+  // A finger on the middle of a UI object, at the page position of its canvas pixels, once the
+  // object has come to rest.
+  const touch = async (p, on = page) => {
+    const a = await atRest(p, on);
     if (!a || !a.found || !a.rect) { fail(`${p}: nothing to touch`); return; }
-    const at = await page.evaluate((r) => {
+    const at = await on.evaluate((r) => {
       const c = document.getElementById('canvas');
       const box = c.getBoundingClientRect();
       return { x: box.left + (r[0] + r[2] / 2) * box.width / c.width,
                y: box.top + (r[1] + r[3] / 2) * box.height / c.height };
     }, a.rect);
-    await page.touchscreen.tap(at.x, at.y);
+    await on.touchscreen.tap(at.x, at.y);
   };
   const frameRate = async (seconds) => {
     const f0 = await page.evaluate(() => Module.ptFrames);
@@ -133,6 +141,9 @@ try {
   figures.menuFramesPerSecond = await frameRate(3);
   if (!(await waitShown('MainCanvas/Panel/Play', 30))) throw new Error('the menu never became usable');
   figures.secondsToMenuButtons = (Date.now() - t0) / 1000;
+  // The picture shows the panel, not its slide: its buttons come in one after another.
+  const menuAtRest = async () => { for (const b of ['Play', 'Skin', 'Links']) await atRest('MainCanvas/Panel/' + b); };
+  await menuAtRest();
   await page.screenshot({ path: path.join(outDir, 'main-menu.png') });
   const firstStore = await page.evaluate(() => Module.ptStoreJson);
   if (!/"loading":1/.test(firstStore || '')) fail('the menu did not store that its overlay finished: ' + firstStore);
@@ -225,6 +236,22 @@ try {
   if (!/"Level":1\b/.test(won || '') || !/"TotalMoney":200\b/.test(won || ''))
     fail('after the win the store should hold level 1 and 200 coins: ' + won);
   if (await shown('Canvas/Levels/Level2/Number')) fail('level 2 shows as open after winning level 0');
+  // The page's files are its memory: after a level the game has written none but the store
+  // (the desktop's model cache has no place in a page, whose files go with it).
+  const written = await page.evaluate(() => {
+    const files = [];
+    const walk = (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const p = (dir === '/' ? '' : dir) + '/' + name;
+        if (FS.isDir(FS.stat(p).mode)) walk(p); else files.push(p);
+      }
+    };
+    for (const top of FS.readdir('/'))
+      if (!['.', '..', 'content', 'usr', 'dev', 'proc', 'save'].includes(top)) walk('/' + top);
+    return files;
+  });
+  if (written.length) fail('the game wrote files into the page\'s memory: ' + written.slice(0, 5).join(' '));
   figures.wasmHeapBytes = await page.evaluate(() => (Module.HEAP8 ? Module.HEAP8.length : 0));
   figures.jsHeapBytes = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : 0));
   await waitFor('the store written back to IndexedDB', () => (Module.ptSyncs | 0) > 0, null, 10);
@@ -274,8 +301,10 @@ try {
     const files = await page.evaluate(() => FS.readdir('/save'));
     if (!files.some((f) => /^progress\.db\.damaged-\d{8}-\d{6}/.test(f)))
       fail('the damaged store was not kept aside: ' + files.join(' '));
-    if (await waitShown('MainCanvas/Panel/Play', 40))
+    if (await waitShown('MainCanvas/Panel/Play', 40)) {
+      await menuAtRest();
       await page.screenshot({ path: path.join(outDir, 'main-menu-after-damage.png') });
+    }
   }
   if (!damageSaid.seen) fail('the damaged store was not reported');
 
@@ -309,6 +338,56 @@ try {
     await p.setRequestInterception(true);
     p.on('request', (r) => (r.url().endsWith('/pawtrail.data') ? r.respond({ status: 404, body: 'gone' }) : r.continue()));
   }, /pawtrail\.data/);
+
+  // Screens of other shapes, on one page resized: a long phone held sideways and a tablet get the
+  // whole screen, drawn at their pixel density; a window wider than 21:9 or a phone held upright
+  // gets bars beside or above the nearest shape. On the phone a finger on Play opens the shop.
+  {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    const problems = [];
+    p.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+    p.on('pageerror', (e) => problems.push(e.message));
+    const screen = (w, h, dpr) => p.setViewport({ width: w, height: h, deviceScaleFactor: dpr, isMobile: true, hasTouch: true });
+    await screen(844, 390, 2);
+    await p.goto(url);
+    const usable = await p.waitForFunction(() => {
+      if (!window.Module || !Module.ccall || Module.ptScene !== 'MainMenu') return false;
+      const a = JSON.parse(Module.ccall('pt_web_query', 'string', ['string'], ['MainCanvas/Panel/Play']));
+      return a.found && a.active;
+    }, { timeout: 300000, polling: 200 }).then(() => true, () => false);
+    if (!usable) fail('the phone-shaped page never showed its menu');
+    const shapes = [  // [width, height, pixel ratio] of the window, [left, top, width, height] of the canvas
+      { screen: [1024, 768, 1], canvas: [0, 0, 1024, 768] },
+      { screen: [1600, 400, 1], canvas: [(1600 - 400 * 21 / 9) / 2, 0, 400 * 21 / 9, 400] },
+      { screen: [390, 844, 3], canvas: [0, (844 - 390 * 3 / 4) / 2, 390, 390 * 3 / 4] },
+      { screen: [844, 390, 2], canvas: [0, 0, 844, 390] },
+    ];
+    for (const shape of shapes) {
+      await screen(...shape.screen);
+      await new Promise((r) => setTimeout(r, 300));
+      const got = await p.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const r = c.getBoundingClientRect();
+        return { box: [r.left, r.top, r.width, r.height], pixels: [c.width, c.height] };
+      });
+      const dpr = shape.screen[2];
+      if (got.box.some((v, i) => Math.abs(v - shape.canvas[i]) > 1) ||
+          Math.abs(got.pixels[0] - shape.canvas[2] * dpr) > 1 || Math.abs(got.pixels[1] - shape.canvas[3] * dpr) > 1)
+        fail(`a ${shape.screen.join('x')} screen: the canvas should be at ${shape.canvas.map((v) => v.toFixed(1))} ` +
+             `with ${shape.canvas[2] * dpr}x${shape.canvas[3] * dpr} pixels, it is at ${got.box.map((v) => v.toFixed(1))} ` +
+             `with ${got.pixels.join('x')}`);
+    }
+    if (usable) {
+      for (const b of ['Play', 'Skin', 'Links']) await atRest('MainCanvas/Panel/' + b, p);
+      await p.screenshot({ path: path.join(outDir, 'main-menu-phone.png') });
+      await touch('MainCanvas/Panel/Play', p);
+      const shop = await p.waitForFunction(() => Module.ptScene === 'Inapp', { timeout: 60000 }).then(() => true, () => false);
+      if (!shop) fail('on the phone-shaped page Play did not open the shop');
+    }
+    if (problems.length) fail('the phone-shaped page: ' + problems.join('; '));
+    await context.close();
+  }
 
   // Navigation as on the desktop: the same headless run of level 4 (the autopilot eats the biscuit
   // and runs from the watcher, who chases it along the baked mesh) in the page and on the desktop;
@@ -345,6 +424,31 @@ try {
     figures.watcherLargestGapMetres = worst;
     figures.watcherGapAtSecond = worstAt;
     if (worst > 0.05) fail(`the watcher walked ${worst.toFixed(3)} m away from the desktop's way (at ${worstAt} s)`);
+  }
+
+  // Every level as the page plays itself: the autopilot from the first scene to the last level,
+  // headless, wins them all and ends with the store the desktop's autopilot ends with (each
+  // level's coins, the looks it bought, the level reached).
+  if (autoplayReference) {
+    const wanted = fs.readFileSync(autoplayReference, 'utf8').split('\n').filter((l) => l.startsWith('{')).pop();
+    if (!wanted || !/"Level":14\b/.test(wanted)) fail(`the desktop's autopilot did not win every level: ${wanted}`);
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    let got = null;
+    const problems = [];
+    p.on('console', (m) => {
+      if (m.text().startsWith('{')) got = m.text();
+      else if (m.type() === 'error') problems.push(m.text());
+    });
+    p.on('pageerror', (e) => problems.push(e.message));
+    const args = ['--headless', '--autoplay', '--seconds', '3000', '--dump-store'];
+    const t = Date.now();
+    await p.goto(url + '?' + args.map((a) => 'arg=' + encodeURIComponent(a)).join('&'));
+    for (let i = 0; i < 3000 && got === null && !problems.length; ++i) await new Promise((r) => setTimeout(r, 100));
+    figures.everyLevelHeadlessSeconds = (Date.now() - t) / 1000;
+    await context.close();
+    if (problems.length) fail('the autopilot in the page: ' + problems.join('; '));
+    else if (got !== wanted) fail(`the autopilot in the page ended with ${got}, the desktop's with ${wanted}`);
   }
 } catch (e) {
   fail(e.message);

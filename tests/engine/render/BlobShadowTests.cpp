@@ -56,6 +56,21 @@ TEST_F(ShadowOnTheGround, StaysOnTheGroundAsTheKittenRisesAndFadesWithHeight) {
     }
 }
 
+// The ground is looked for when the shadow is asked for, once a frame: what changed below since
+// the last look shows in the next frame, and a kitten moved within the frame is followed at once.
+TEST_F(ShadowOnTheGround, AskedForItLooksAgainAfterAFrameOrAMove) {
+    PlaceKitten({4, 1, 0});
+    EXPECT_NEAR(shadow->groundCentre().y, 1.02f, 1e-3f) << "on the step";
+    (*w)->Find("Step")->Hide();
+    EXPECT_NEAR(shadow->groundCentre().y, 1.02f, 1e-3f) << "this frame's look is kept within the frame";
+    (*w).Frames(1);
+    EXPECT_NEAR(shadow->groundCentre().y, 0.02f, 1e-3f) << "the step gone: on the ground below";
+    EXPECT_NEAR(shadow->shownOpacity(), 0.6f * (1 - 1 / 4.0f), 1e-3f);
+    kitten->transform.SetPosition({30, 3, 0});  // off the ground's edge, no frame run
+    EXPECT_NEAR(shadow->groundCentre().x, 30, 1e-4f);
+    EXPECT_NEAR(shadow->groundCentre().y, 3.02f, 1e-3f);
+}
+
 TEST_F(ShadowOnTheGround, WithNothingBelowItLiesAtTheFeet) {
     PlaceKitten({30, 3, 0});  // off the ground's edge
     EXPECT_NEAR(shadow->groundCentre().y, 3.02f, 1e-3f);

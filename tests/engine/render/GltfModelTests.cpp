@@ -200,6 +200,41 @@ TEST_F(GltfModelTest, NodesBecomeObjectsThatClipsMoveAndTheSkinFollows) {
     EXPECT_TRUE(Errors(w.log()).empty()) << Errors(w.log());
 }
 
+// An object attached to a joint follows it as a clip moves the joint; a model with nothing
+// attached takes no late update at all, and its joints still stand where the clip puts them.
+TEST_F(GltfModelTest, AnAttachedObjectFollowsItsJointAndAModelWithoutOneIsLeftOutOfTheLatePhase) {
+    Write("pack/Leg.gltf", LegGltf());
+    Write("Leg.json", R"({"file": "pack/Leg.gltf", "scale": 2, "clips": [{"from": "Bend", "name": "LegBend"}]})");
+    content.Write("scenes/Yard.json", R"({"objects": [
+        {"name": "Leg", "components": [{"type": "ClipPlayer"},
+          {"type": "ModelRenderer", "model": "Leg", "attach": [{"object": "Leg/Cap", "joint": "Root/Hip/Knee"}]}],
+         "children": [{"name": "Cap", "position": [0, 3, 0]}]},
+        {"name": "Plain", "position": [5, 0, 0], "components": [{"type": "ClipPlayer"}, {"type": "ModelRenderer", "model": "Leg"}]}]})");
+    test::World w(dir);
+    w.Load("Yard");
+    w.Frames(2);
+    // The plain model's renderer left the phase after its first late update; the two clip
+    // players and the renderer with a follower stay.
+    EXPECT_EQ(w->LateUpdating(), 3u);
+
+    Object* cap = w->Find("Leg/Cap");
+    ASSERT_NE(cap, nullptr);
+    EXPECT_NEAR(cap->transform.position().y, 3, 1e-4) << "at rest, 1 m above the knee";
+    for (const char* name : {"Leg", "Plain"}) w->Find(name)->Get<ClipPlayer>()->Play("LegBend");
+    w.Frames(30);  // half a second: the knee has turned 45 degrees
+    const float lean = std::sqrt(0.5f);
+    EXPECT_NEAR(cap->transform.position().x, lean, 0.05);
+    EXPECT_NEAR(cap->transform.position().y, 2 + lean, 0.05);
+    // The model nobody follows is bent as far: its skin still reads this frame's pose.
+    std::vector<Mat4> skin;
+    w->Find("Plain")->Get<ModelRenderer>()->JointMatrices(skin);
+    ASSERT_EQ(skin.size(), 2u);
+    Vec3 tip = skin[1].TransformPoint({0, 2, 0});
+    EXPECT_NEAR(tip.x, 5 + 2 * lean, 0.1);
+    EXPECT_NEAR(tip.y, 2 + 2 * lean, 0.1);
+    EXPECT_TRUE(Errors(w.log()).empty()) << Errors(w.log());
+}
+
 // A description's colours replace its regions' colours in the file, for every renderer of it.
 TEST_F(GltfModelTest, ADescriptionRecoloursARegionOfTheFile) {
     Write("pack/Leg.gltf", LegGltf());

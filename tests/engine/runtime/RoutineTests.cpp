@@ -388,6 +388,24 @@ TEST_F(RoutineWorld, DelayedCallsAreDroppedWithTheirObject) {
     EXPECT_EQ(scene.PendingDelayedCalls(), 0u);
 }
 
+// A delayed call's place is taken again once it has run or been cancelled: an id kept from
+// before never cancels the call that took its place.
+TEST_F(RoutineWorld, AnEndedCallsIdNeverCancelsTheOneThatTakesItsPlace) {
+    Walker* w = MakeWalker();
+    const DelayedCallId cancelled = w->Invoke(1.0f, [&] { trace.push_back("cancelled"); });
+    scene.Cancel(cancelled);
+    const DelayedCallId ran = w->Invoke(0.5f, [&] { trace.push_back("ran"); });
+    Frames(30);
+    EXPECT_EQ(trace, std::vector<std::string>{"ran"});
+    w->Invoke(0.5f, [&] { trace.push_back("taker"); });
+    scene.Cancel(cancelled);
+    scene.Cancel(ran);
+    EXPECT_EQ(scene.PendingDelayedCalls(), 1u);
+    Frames(30);
+    EXPECT_EQ(trace, (std::vector<std::string>{"ran", "taker"}));
+    EXPECT_EQ(scene.PendingDelayedCalls(), 0u);
+}
+
 TEST_F(RoutineWorld, WorkScheduledWhileDueWorkRunsWaitsForTheNextFrame) {
     Walker* w = MakeWalker();
     w->Invoke(0.5f, [&] {

@@ -31,7 +31,7 @@ TEST(SettingsCredits, EveryPackLineIsShownWithItsAuthorAndLicence) {
     test::World w(content.path());
     w.Load("S");
     EXPECT_EQ(Credits(w), "the hen: Farm Pack by Someone, CC0 1.0\ntext: A Font by Type Folk, OFL\n\n"
-                          "Sounds, props and textures are made by the game itself.");
+                          "Sounds, props, textures and the back and music icons are made by the game itself.");
     EXPECT_TRUE(w.log().Entries().empty());
 }
 
