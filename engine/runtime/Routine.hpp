@@ -18,25 +18,30 @@ using RoutineId = uint64_t;
 
 class Routine {
 public:
-    // Where a routine is: not yet started, inside its resume, waiting a frame or some seconds, or
-    // at its end. The awaiters only write it down; the scheduler that resumed the routine files
-    // it once it has suspended, so a wait costs no call.
-    enum class Wait : uint8_t { Nothing, Running, Frame, Seconds, Done };
+    // Where a routine is, as bits of one byte: the scheduler sets Running (and only that) before
+    // each resume; the awaiter that suspends it adds what it waits for (a frame, seconds, the
+    // end); a stop that comes while it runs adds Stopped. The scheduler files it once it has
+    // suspended, so a wait costs no call, and one compare after a resume finds the usual case.
+    enum Wait : uint8_t { Nothing = 0, Running = 1, Frame = 2, Seconds = 4, Done = 8, Stopped = 0x80 };
 
     // The scheduler's record of a routine lives in its frame, beside what the routine touches
     // when it runs, so resuming one reads no other table.
     struct promise_type {
-        Wait wait = Wait::Nothing;
-        bool stopped = false;    // a stop that came while it ran: it ends once it suspends
+        uint8_t wait = Nothing;  // Wait bits
+        uint32_t slot = 0;       // its place in the scheduler's table
         double seconds = 0;
-        RoutineId id = 0;
         std::exception_ptr error;
 
         struct AtEnd {
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<promise_type> h) const noexcept { h.promise().wait = Wait::Done; }
+            void await_suspend(std::coroutine_handle<promise_type> h) const noexcept { h.promise().wait |= Done; }
             void await_resume() const noexcept {}
         };
+        // After a resume: it waits the next frame and no stop came while it ran.
+        bool WaitsAFrame() const noexcept { return wait == (Running | Frame); }
+        // Inside its resume (a stop must wait until it suspends).
+        bool IsRunning() const noexcept { return (wait & ~Stopped) == Running; }
+
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         AtEnd final_suspend() noexcept { return {}; }
@@ -75,7 +80,7 @@ struct Seconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().wait = Routine::Wait::Seconds;
+        h.promise().wait |= Routine::Seconds;
         h.promise().seconds = seconds;
     }
     void await_resume() const noexcept {}
@@ -84,7 +89,7 @@ struct Seconds {
 // co_await NextFrame(): resume in the next frame, at the point where routines resume.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Routine::Wait::Frame; }
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait |= Routine::Frame; }
     void await_resume() const noexcept {}
 };
 

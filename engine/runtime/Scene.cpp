@@ -259,7 +259,11 @@ void Scene::Step(float frameSeconds) {
     time_.time += static_cast<double>(frameSeconds) * time_.timeScale;
     ++time_.frameCount;
     // Frame waits begun before this frame are due in it; those begun from now on wait for the next.
-    dueFrameWaits_ = nextFrame_.size();
+    if (!filedWaits_.empty()) {
+        for (Routine::Handle h : filedWaits_)
+            if (h) frameWaits_.push_back(h);
+        filedWaits_.clear();
+    }
 
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnInputPhase();
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnPhysicsPhase();
@@ -374,13 +378,15 @@ Scene::RoutineState* Scene::FindRoutine(RoutineId id) {
 void Scene::FreeRoutine(RoutineState& r) {
     Routine::Handle h = r.handle;
     auto& promise = h.promise();
-    if (promise.wait == Routine::Wait::Frame) {
-        // Still in a frame-wait list: its place there is emptied. The list of waits filed since
-        // the pass began is searched first, as the one being walked still holds the places the
-        // pass has resumed from. Searched rather than remembered: keeping its place costs every
-        // resume more than the rare stop of a frame-waiting routine costs here.
-        if (auto it = std::find(nextFrame_.begin(), nextFrame_.end(), h); it != nextFrame_.end()) *it = {};
-        else if (auto at = std::find(frameWaiters_.begin(), frameWaiters_.end(), h); at != frameWaiters_.end()) *at = {};
+    if (promise.wait & Routine::Frame) {
+        // Still filed for a frame: its places are emptied. Every copy goes, as the pass leaves
+        // copies behind its cursor of waits it has already kept further down; those are never
+        // read again. Searched rather than remembered: keeping its place costs every resume
+        // more than the rare stop of a frame-waiting routine costs here.
+        std::replace(frameWaits_.begin(), frameWaits_.end(), h, Routine::Handle{});
+        std::replace(filedWaits_.begin(), filedWaits_.end(), h, Routine::Handle{});
+        for (PassWait& w : passWaits_)
+            if (w.handle == h) w.handle = {};
     }
     h.destroy();
     r.handle = {};
@@ -393,28 +399,34 @@ void Scene::FreeRoutine(RoutineState& r) {
 
 void Scene::Stop(RoutineState& r) {
     auto& promise = r.handle.promise();
-    promise.stopped = true;
-    if (promise.wait != Routine::Wait::Running) FreeRoutine(r);  // a running one ends once it suspends
+    const bool running = promise.IsRunning();
+    promise.wait |= Routine::Stopped;
+    if (!running) FreeRoutine(r);  // a running one ends once it suspends
 }
 
-// Inlined into the frame-wait pass: a resume is a store and a jump into the routine, and
-// anything but another frame's wait leaves for AfterResume.
-[[gnu::always_inline]] inline void Scene::Resume(Routine::Handle h) {
+// A routine resumed by its start or by time; the frame-wait pass has its own copy of this.
+void Scene::Resume(Routine::Handle h) {
     auto& promise = h.promise();
-    promise.wait = Routine::Wait::Running;
+    promise.wait = Routine::Running;
     h.resume();
-    if (promise.wait == Routine::Wait::Frame && !promise.stopped) [[likely]] {
-        nextFrame_.push_back(h);
+    if (promise.WaitsAFrame()) {
+        FileFrameWait(h);
         return;
     }
     AfterResume(h);
 }
 
+void Scene::FileFrameWait(Routine::Handle h) {
+    if (passKeep_) passWaits_.push_back({h, static_cast<size_t>(passKeep_ - frameWaits_.data())});
+    else filedWaits_.push_back(h);
+}
+
 void Scene::AfterResume(Routine::Handle h) {
     auto& promise = h.promise();
-    RoutineState& r = routines_[promise.id & 0xffffffffu];
-    if (promise.wait == Routine::Wait::Seconds && !promise.stopped) {
-        timeline_.push({time_.time + std::max(0.0, promise.seconds), nextSeq_++, true, promise.id});
+    RoutineState& r = routines_[promise.slot];
+    if (promise.wait == (Routine::Running | Routine::Seconds)) {
+        const RoutineId id = static_cast<uint64_t>(r.generation) << 32 | promise.slot;
+        timeline_.push({time_.time + std::max(0.0, promise.seconds), nextSeq_++, true, id});
         return;
     }
     if (promise.error) {
@@ -427,7 +439,7 @@ void Scene::AfterResume(Routine::Handle h) {
         }
         promise.error = nullptr;
     }
-    promise.wait = Routine::Wait::Nothing;  // filed nowhere
+    promise.wait = Routine::Nothing;  // filed nowhere
     FreeRoutine(r);
 }
 
@@ -449,7 +461,7 @@ RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
     r.ownerObject = ObjectHandle(owner.object());
     ++runningRoutines_;
     const RoutineId id = static_cast<uint64_t>(r.generation) << 32 | index;
-    h.promise().id = id;
+    h.promise().slot = index;
     if (owner.object().removed()) {
         // Started on an object already going: it ends before its first step, as its others did.
         FreeRoutine(r);
@@ -473,20 +485,53 @@ void Scene::ResumeRoutine(uint64_t id) {
     if (RoutineState* r = FindRoutine(id)) Resume(r->handle);
 }
 
+void Scene::RunFrameWaits() {
+    // Routines waiting one frame resume first: those whose wait began before this frame (see
+    // Step). Nothing is added to frameWaits_ while it is walked (waits begun meanwhile are filed
+    // aside; a stop only empties places), so its bounds are read once. A routine that waits a
+    // frame again is written back at the keep cursor, which never passes the walk's.
+    Routine::Handle* keep = frameWaits_.data();
+    Routine::Handle* const end = keep + frameWaits_.size();
+    for (Routine::Handle* at = keep; at != end; ++at) {
+        const Routine::Handle h = *at;
+        if (!h) continue;  // stopped while it waited
+        auto& promise = h.promise();
+        passKeep_ = keep;
+        promise.wait = Routine::Running;
+        h.resume();
+        if (promise.WaitsAFrame()) [[likely]] {
+            *keep++ = h;
+            continue;
+        }
+        AfterResume(h);
+    }
+    passKeep_ = nullptr;
+    frameWaits_.resize(static_cast<size_t>(keep - frameWaits_.data()));
+    if (!passWaits_.empty() || !filedWaits_.empty()) MergeFiledWaits();
+}
+
+void Scene::MergeFiledWaits() {
+    // Next frame's order: the waits begun during the pass, each routine started inside another's
+    // step ahead of the one whose step started it; then the waits begun earlier in this frame
+    // (by starts and updates), which were not due in this pass.
+    mergedWaits_.clear();
+    size_t k = 0;
+    for (const PassWait& w : passWaits_) {
+        for (; k < w.before; ++k)
+            if (frameWaits_[k]) mergedWaits_.push_back(frameWaits_[k]);
+        if (w.handle) mergedWaits_.push_back(w.handle);
+    }
+    for (; k < frameWaits_.size(); ++k)
+        if (frameWaits_[k]) mergedWaits_.push_back(frameWaits_[k]);
+    for (Routine::Handle h : filedWaits_)
+        if (h) mergedWaits_.push_back(h);
+    passWaits_.clear();
+    filedWaits_.clear();
+    frameWaits_.swap(mergedWaits_);
+}
+
 void Scene::RunDue() {
-    // Routines waiting one frame resume first: those whose wait began before this frame, counted
-    // when it began (see Step). One that began its wait in this very frame (a routine started by
-    // a start hook or an update) waits on, behind the waits filed during this pass. Nothing joins
-    // the list being walked (new waits go to nextFrame_; a stop only empties a place), so its
-    // bounds are read once.
-    frameWaiters_.swap(nextFrame_);
-    Routine::Handle* const due = frameWaiters_.data() + dueFrameWaits_;
-    for (Routine::Handle* h = frameWaiters_.data(); h != due; ++h)
-        if (*h) Resume(*h);
-    for (Routine::Handle *h = due, *end = frameWaiters_.data() + frameWaiters_.size(); h != end; ++h)
-        if (*h) nextFrame_.push_back(*h);
-    frameWaiters_.clear();
-    dueFrameWaits_ = 0;
+    RunFrameWaits();
 
     // Work scheduled while this pass runs waits for the next frame, even when already due.
     const uint64_t limit = nextSeq_;

@@ -255,6 +255,9 @@ private:
     void ResumeRoutine(uint64_t id);
     void Resume(Routine::Handle h);
     void AfterResume(Routine::Handle h);
+    void FileFrameWait(Routine::Handle h);
+    void RunFrameWaits();
+    void MergeFiledWaits();
     void StopRoutinesOn(Object* o);
     void CarryOutRemovals();
     void DestroyObject(Object* o);
@@ -290,10 +293,20 @@ private:
     bool typeListsHaveHoles_ = false;
 
     std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<TimedEntry>> timeline_;
-    // Routines waiting a frame, in the order they began the wait, and during the pass the list
-    // it walks (a stopped one leaves an empty handle).
-    std::vector<Routine::Handle> nextFrame_, frameWaiters_;
-    size_t dueFrameWaits_ = 0;  // of nextFrame_ when this frame began: the waits due in it
+    // Routines waiting a frame, in the order they began the wait (a stopped one leaves an empty
+    // handle). frameWaits_ holds the waits due in the next pass; the pass walks it and keeps in
+    // place each routine that waits a frame again, so a routine that steps every frame is never
+    // moved to another list. Waits begun any other way (a routine's first step, one resumed by
+    // time, one started inside another's step) are filed aside and join in order after the pass:
+    // those begun while it runs with the place the pass had reached (`before`, a count of kept
+    // waits), the others in filedWaits_, joining at the next frame's start when filed after it.
+    struct PassWait {
+        Routine::Handle handle;
+        size_t before;
+    };
+    std::vector<Routine::Handle> frameWaits_, filedWaits_, mergedWaits_;
+    std::vector<PassWait> passWaits_;
+    Routine::Handle* passKeep_ = nullptr;  // while the pass runs: where its next kept wait goes
     std::vector<TimedEntry> later_;
     uint64_t nextSeq_ = 1;
     std::vector<DelayedCall> calls_{1};  // slot 0 unused, so id 0 is never a call

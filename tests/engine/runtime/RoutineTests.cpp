@@ -242,6 +242,57 @@ TEST_F(RoutineWorld, AStopInTheFrameWaitPassTakesEffectAtOnceWhicheverSideOfTheW
     }
 }
 
+// A routine that waits a frame again keeps its place in the frame-wait list; one started inside
+// another's step in the same pass resumes next frame ahead of the one that started it, as its
+// wait began first; a stop in the pass reaches one started in it.
+struct StartInPassCase {
+    const char* what;
+    bool aActs;  // a acts in its step (before b's), or b acts (after a's)
+    std::function<void(Stepper& a, Stepper& b, Stepper& s)> act;
+    std::vector<std::string> trace;
+    size_t running;
+};
+
+TEST_F(RoutineWorld, ARoutineStartedInTheFrameWaitPassResumesNextFrameInTheOrderItsWaitBegan) {
+    auto start = [](Stepper& s) { s.Start(s.Loop()); };
+    const std::vector<StartInPassCase> cases = {
+        {"a starts s", true, [&](Stepper&, Stepper&, Stepper& s) { start(s); },
+         {"a0", "b0", "a1", "b1", "a2", "s2", "b2", "s3", "a3", "b3"}, 3},
+        {"b starts s", false, [&](Stepper&, Stepper&, Stepper& s) { start(s); },
+         {"a0", "b0", "a1", "b1", "a2", "b2", "s2", "a3", "s3", "b3"}, 3},
+        {"a starts s, twice", true, [&](Stepper&, Stepper&, Stepper& s) { start(s); start(s); },
+         {"a0", "b0", "a1", "b1", "a2", "s2", "s2", "b2", "s3", "s3", "a3", "b3"}, 4},
+        {"a stops b and starts s in its frame's place", true,
+         [&](Stepper&, Stepper& b, Stepper& s) { b.StopAllRoutines(); start(s); },
+         {"a0", "b0", "a1", "b1", "a2", "s2", "s3", "a3"}, 2},
+        {"b stops a, already stepped, and starts s", false,
+         [&](Stepper& a, Stepper&, Stepper& s) { a.StopAllRoutines(); start(s); },
+         {"a0", "b0", "a1", "b1", "a2", "b2", "s2", "s3", "b3"}, 2},
+        {"b starts s and stops it", false, [&](Stepper&, Stepper&, Stepper& s) { start(s); s.StopAllRoutines(); },
+         {"a0", "b0", "a1", "b1", "a2", "b2", "s2", "a3", "b3"}, 2},
+        {"a starts s and removes its object", true,
+         [&](Stepper&, Stepper&, Stepper& s) { start(s); s.scene().Remove(&s.object()); },
+         {"a0", "b0", "a1", "b1", "a2", "s2", "b2", "a3", "b3"}, 2},
+    };
+    for (const StartInPassCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene world;
+        std::vector<std::string> steps;
+        auto* a = world.CreateObject("a")->Add<Stepper>();
+        auto* b = world.CreateObject("b")->Add<Stepper>();
+        auto* s = world.CreateObject("s")->Add<Stepper>();
+        for (Stepper* x : {a, b, s}) x->trace = &steps;
+        Stepper& actor = c.aActs ? *a : *b;
+        actor.actAt = 2;
+        actor.act = [&](Stepper&) { c.act(*a, *b, *s); };
+        start(*a);
+        start(*b);
+        for (int i = 0; i < 3; ++i) world.Step(kDt);
+        EXPECT_EQ(steps, c.trace);
+        EXPECT_EQ(world.RunningRoutines(), c.running);
+    }
+}
+
 // Starts a frame-waiting routine from its update at frame 2.
 class LateStarter : public Component {
 public:
