@@ -163,6 +163,9 @@ public:
     void StopRoutinesOf(Component& owner);
     size_t PendingDelayedCalls() const { return pendingCalls_; }
     size_t RunningRoutines() const { return runningRoutines_; }
+    // Where this world's routine frames live.
+    RoutineFrames& routineFrames() { return routineFrames_; }
+    const RoutineFrames& routineFrames() const { return routineFrames_; }
 
     // ---- services
     Log& log() { return log_; }
@@ -268,6 +271,8 @@ private:
     void AddService(std::type_index t, std::unique_ptr<Service> s);
     Service* FindServiceRaw(std::type_index t) const;
 
+    // First, so it goes last: every frame of the world is gone before the pool that holds them.
+    RoutineFrames routineFrames_;
     SceneOptions options_;
     Log log_;
     const ComponentRegistry* registry_;
