@@ -296,6 +296,48 @@ TEST_F(RoutineWorld, ARoutineStartedInTheFrameWaitPassResumesNextFrameInTheOrder
     }
 }
 
+// Steps a frame at a time for `first` frames, then either ends or waits `pause` seconds and steps
+// every frame again.
+class Pauser : public Component {
+public:
+    std::vector<std::string>* trace = nullptr;
+    Routine Run(int first, double pause) {
+        for (int i = 0; i < first; ++i) {
+            Mark();
+            co_await NextFrame();
+        }
+        if (pause < 0) co_return;
+        co_await Seconds(pause);
+        for (;;) {
+            Mark();
+            co_await NextFrame();
+        }
+    }
+    void Mark() { trace->push_back(object().name + std::to_string(scene().time().frameCount)); }
+};
+
+TEST_F(RoutineWorld, RoutinesThatLeaveTheFrameWaitsMidListLeaveTheOthersInOrder) {
+    auto make = [&](const char* name) {
+        auto* p = scene.CreateObject(name)->Add<Pauser>();
+        p->trace = &trace;
+        return p;
+    };
+    Pauser* a = make("a");
+    Pauser* b = make("b");
+    Pauser* c = make("c");
+    Pauser* d = make("d");
+    a->Start(a->Run(1000, -1));
+    b->Start(b->Run(2, -1));        // steps at 0 and 1, ends in frame 2's pass
+    c->Start(c->Run(1, 2 * kDt));  // steps at 0; from frame 1's pass waits two frames' time
+    d->Start(d->Run(1000, -1));
+    Frames(4);
+    // c's wait of time ends after frame 3's frame waits, and its next frame wait joins behind them.
+    EXPECT_EQ(trace, (std::vector<std::string>{"a0", "b0", "c0", "d0", "a1", "b1", "d1", "a2", "d2", "a3",
+                                               "d3", "c3", "a4", "d4", "c4"}));
+    EXPECT_EQ(scene.RunningRoutines(), 3u);
+    EXPECT_EQ(scene.routineFrames().LiveFrames(), 3u);
+}
+
 // Starts a frame-waiting routine from its update at frame 2.
 class LateStarter : public Component {
 public:
