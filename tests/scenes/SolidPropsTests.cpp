@@ -1,6 +1,6 @@
 // What looks solid is solid: the kitten walks at level 7's bird bath from each side, at the
 // walls of level 9's den from outside, and at the furniture and vehicles drawn over a box collider
-// (a clothed table, a car, a van, a bed), and stops against them; in no frame does its body
+// (a clothed table, a car, a van, level 11's stash cart, a bed), and stops against them; in no frame does its body
 // overlap what is drawn.
 #include <gtest/gtest.h>
 
@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PropCase{"level 3 clothed table from the door's side", 3, "Table", false, {0, 0, -1}},
                       PropCase{"level 4 car from its side", 4, "Car", false, {-1, 0, 0}},
                       PropCase{"level 11 van from its side", 11, "Van", false, {-1, 0, 0}},
+                      PropCase{"level 11 stash cart from its side", 11, "Stash/CartBody", false, {0, 0, -1}},
+                      PropCase{"level 11 stash cart from its back", 11, "Stash/CartBody", false, {-1, 0, 0}},
                       PropCase{"level 12 bed from its foot", 12, "Bed", false, {0, 0, -1}}));
 
 }  // namespace
