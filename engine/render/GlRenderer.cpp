@@ -458,6 +458,13 @@ struct GpuMesh {
     GpuMesh* coarse = nullptr;  // drawn instead when the shape covers few pixels
 };
 
+// The camera's view for working out where a shape lands on the screen: world to view space, the
+// projection's scales of x and y, the screen in pixels.
+struct ScreenView {
+    Mat4 view;
+    float scaleX = 1, scaleY = 1, width = 1, height = 1;
+};
+
 // A shape whose radius is more than this share of the fog's span takes the fog per pixel: across
 // its triangles the share interpolated from the vertices would be off by more than a few hundredths.
 constexpr float kPixelFogShare = 0.4f;
@@ -762,6 +769,7 @@ public:
         uiList_.quads.reserve(quads);
         uiVerts_.reserve(6 * quads);
         maskVerts_.reserve(6 * quads);
+        opaqueRects_.reserve(quads);
         uiRuns_.reserve(quads);
 
         // One draw for each way found, with a view that puts every vertex at the eye (outside
@@ -1039,8 +1047,10 @@ private:
         Mat4 vp = cam.ViewProjection(aspect);
         Frustum frustum(vp);
         Vec3 camPos = cam.transform().position();
+        const Mat4 projection = cam.ProjectionMatrix(aspect);
         // Pixels per metre at one metre away, for the size of a shape on the screen.
-        float pixelsAtOneMetre = static_cast<float>(height) * 0.5f * cam.ProjectionMatrix(aspect).at(1, 1);
+        float pixelsAtOneMetre = static_cast<float>(height) * 0.5f * projection.at(1, 1);
+        const ScreenView view{cam.ViewMatrix(), projection.at(0, 0), projection.at(1, 1), static_cast<float>(width), static_cast<float>(height)};
         // Past the fog's end a shape is the fog's colour; where that is the sky's, it need not be drawn.
         const bool fogHides = look.fog && look.fogColor.r == look.skyColor.r && look.fogColor.g == look.skyColor.g &&
                               look.fogColor.b == look.skyColor.b;
@@ -1065,6 +1075,7 @@ private:
             if (!frustum.Sees(centre, radius)) continue;
             float distance = Distance(centre, camPos);
             if (fogHides && distance - radius > look.fogEnd) continue;
+            if (UnderOpaqueUi(view, centre, radius)) continue;
             if (mesh->coarse && radius * pixelsAtOneMetre < kCoarseBelowPixels * distance) mesh = mesh->coarse;
             Batch& b = BatchFor(mesh, mat->batchAs, PixelFog(distance, radius));
             Instance inst;
@@ -1078,7 +1089,7 @@ private:
             ++stats.meshesDrawn;
             stats.triangles += mesh->indexCount / 3;
         }
-        CollectModels(scene, renderer, frustum, camPos, fogHides ? look.fogEnd : -1, stats);
+        CollectModels(scene, renderer, frustum, view, camPos, fogHides ? look.fogEnd : -1, stats);
 
         // Opaque front to back, so nearer shapes hide the pixels of those behind before they are
         // shaded; then the see-through ones back to front over them. The shapes within each
@@ -1156,10 +1167,36 @@ private:
         glBindVertexArray(0);
     }
 
+    // A shape whose sphere lies wholly under one opaque UI quad is hidden by it: its every pixel
+    // would fail the depth test, but the software driver would still go through its triangles.
+    // The sphere's outline on the screen is bounded exactly, per axis, by the two lines from the
+    // eye that touch it.
+    bool UnderOpaqueUi(const ScreenView& view, Vec3 centre, float radius) const {
+        if (opaqueRects_.empty()) return false;
+        const Vec3 c = view.view.TransformPoint(centre);
+        const float r2 = radius * radius, depth2 = c.z * c.z - r2;
+        if (c.z <= radius || depth2 <= 1e-6f) return false;  // reaches the eye's plane
+        auto span = [&](float a, float scale, float& lo, float& hi) {
+            const float root = std::sqrt(std::max(a * a + c.z * c.z - r2, 0.0f));
+            lo = (a * c.z - radius * root) / depth2 * scale;
+            hi = (a * c.z + radius * root) / depth2 * scale;
+        };
+        float x0, x1, y0, y1;
+        span(c.x, view.scaleX, x0, x1);
+        span(c.y, view.scaleY, y0, y1);
+        // From the view's -1..1 to pixels from the top left, a pixel's margin round it.
+        const UiRect outline{(x0 * 0.5f + 0.5f) * view.width - 1, (0.5f - y1 * 0.5f) * view.height - 1, (x1 - x0) * 0.5f * view.width + 2,
+                             (y1 - y0) * 0.5f * view.height + 2};
+        for (const UiRect& q : opaqueRects_)
+            if (outline.x >= q.x && outline.y >= q.y && outline.xMax() <= q.xMax() && outline.yMax() <= q.yMax()) return true;
+        return false;
+    }
+
     // The models in view: a still one at rest, whole, as instances in the batches; the rest for
     // DrawModels. A model whose sphere is out of the view (or wholly in the fog, given
     // fogEnd >= 0) is left out before its joints are worked out.
-    void CollectModels(Scene& scene, const Renderer& renderer, const Frustum& frustum, Vec3 camPos, float fogEnd, RenderStats& stats) {
+    void CollectModels(Scene& scene, const Renderer& renderer, const Frustum& frustum, const ScreenView& view, Vec3 camPos, float fogEnd,
+                       RenderStats& stats) {
         modelOrder_.clear();
         for (ModelRenderer* mr : renderer.models().items()) {
             if (!mr->drawn()) continue;
@@ -1178,6 +1215,7 @@ private:
             if (!frustum.Sees(centre, radius)) continue;
             float distance = Distance(centre, camPos);
             if (fogEnd >= 0 && distance - radius > fogEnd) continue;
+            if (UnderOpaqueUi(view, centre, radius)) continue;
             const StillLook* still = g.still && !mr->coat && mr->AtRest() ? StillLookFor(g, asset, *mr) : nullptr;
             if (!still) {
                 modelOrder_.push_back({distance, PixelFog(distance, radius), mr});
@@ -1614,8 +1652,10 @@ private:
     // from the same corners, so exactly the pixels masked here are covered again.
     void HideUnderOpaqueUi(const UiDrawList& list, int width, int height) {
         maskVerts_.clear();
+        opaqueRects_.clear();
         for (const UiQuad& q : list.quads) {
             if (q.texture != UiTexture::None || q.color.a < 1 || q.rect.width <= 0 || q.rect.height <= 0) continue;
+            opaqueRects_.push_back(q.rect);
             float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width, y1 = q.rect.y + q.rect.height;
             UiVertex a{x0, y0, 0, 0, q.color}, b{x1, y0, 0, 0, q.color}, c{x1, y1, 0, 0, q.color}, d{x0, y1, 0, 0, q.color};
             maskVerts_.insert(maskVerts_.end(), {a, b, c, a, c, d});
@@ -1921,6 +1961,7 @@ private:
     std::vector<Instance> instanceData_;
     std::vector<float> shadowData_, particleData_;
     std::vector<UiVertex> uiVerts_, maskVerts_;
+    std::vector<UiRect> opaqueRects_;  // this frame's opaque plain UI quads, which hide the world under them
     // A run of UI quads drawn in one draw: its vertices, and what it takes.
     struct UiRun {
         size_t first = 0, count = 0;

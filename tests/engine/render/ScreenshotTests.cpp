@@ -468,10 +468,24 @@ TEST_F(Screenshot, TheFogsShareFollowsTheDistanceOnLandAndOnSmallShapes) {
 
 // A plain panel of full opacity keeps the world from being shaded under it; the rest of the
 // picture is exactly as it was, and the panel shows where it is laid out (the top-left quarter,
-// so a mask turned upside down or sideways would show).
+// so a mask turned upside down or sideways would show). A shape wholly under it is not drawn at
+// all; one that reaches out from under it is.
 TEST_F(Screenshot, AnOpaquePanelLeavesTheRestOfThePictureAsItWas) {
     world().Load("TestShapes");
+    auto addSphere = [&](const char* name, Vec3 at) {
+        Object* o = world()->CreateObject(name);
+        o->transform.SetPosition(at);
+        auto* mr = o->Add<MeshRenderer>();
+        mr->SetMesh("sphere");
+        mr->SetMaterial("#e0e020");
+    };
+    addSphere("Hidden", {-2.5f, 3.2f, 0});   // well inside the top-left quarter
+    addSphere("Astride", {0, 3.2f, 0});      // across the quarter's right edge
+    const Vec2 hidden = Project("MainCamera", "Hidden"), astride = Project("MainCamera", "Astride");
+    ASSERT_TRUE(hidden.x > 40 && hidden.x < kWidth / 2 - 40 && hidden.y > 40 && hidden.y < kHeight / 2 - 40) << hidden.x << ", " << hidden.y;
+    ASSERT_TRUE(std::abs(astride.x - kWidth / 2) < 20 && astride.y < kHeight / 2 - 40) << astride.x << ", " << astride.y;
     Bitmap bare = Shoot("TestShapes_nopanel");
+    const int drawnBare = renderer().stats().meshesDrawn;
     Object* canvas = test::MakeCanvas(world().scene());
     Object* panel = test::MakeRect(world().scene(), canvas, "Panel", {0, 0}, {0, 0});
     auto* rect = panel->Get<RectTransform>();
@@ -479,6 +493,8 @@ TEST_F(Screenshot, AnOpaquePanelLeavesTheRestOfThePictureAsItWas) {
     rect->anchorMax = {0.5f, 1};
     panel->Add<Image>()->color = {0.8f, 0.1f, 0.1f, 1};
     Bitmap covered = Shoot("TestShapes_panel");
+    EXPECT_EQ(renderer().stats().meshesDrawn, drawnBare - 1) << "the sphere wholly under the panel is left out, the one astride it drawn";
+    EXPECT_TRUE(Near(At(covered, {astride.x + 10, astride.y}), At(bare, {astride.x + 10, astride.y}), 0.01f));
     const float w = kWidth, h = kHeight;
     EXPECT_EQ(Differing(bare, covered, {0, h / 2 + 1, w, h / 2 - 1}), 0) << "the bottom half is untouched";
     EXPECT_EQ(Differing(bare, covered, {w / 2 + 1, 0, w / 2 - 1, h}), 0) << "the right half is untouched";
