@@ -1051,9 +1051,11 @@ private:
         // Pixels per metre at one metre away, for the size of a shape on the screen.
         float pixelsAtOneMetre = static_cast<float>(height) * 0.5f * projection.at(1, 1);
         const ScreenView view{cam.ViewMatrix(), projection.at(0, 0), projection.at(1, 1), static_cast<float>(width), static_cast<float>(height)};
-        // Past the fog's end a shape is the fog's colour; where that is the sky's, it need not be drawn.
-        const bool fogHides = look.fog && look.fogColor.r == look.skyColor.r && look.fogColor.g == look.skyColor.g &&
-                              look.fogColor.b == look.skyColor.b;
+        // Past the fog's end a shape is the fog's colour; where the picture cannot tell that from the
+        // sky's (the same 8-bit colour, give or take its rounding), it need not be drawn.
+        auto same = [](float a, float b) { return std::abs(a - b) <= 1.5f / 255; };
+        const bool fogHides = look.fog && same(look.fogColor.r, look.skyColor.r) && same(look.fogColor.g, look.skyColor.g) &&
+                              same(look.fogColor.b, look.skyColor.b);
 
         for (Batch* b : order_) {
             b->instances.clear();

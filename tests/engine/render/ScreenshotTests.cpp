@@ -464,6 +464,17 @@ TEST_F(Screenshot, TheFogsShareFollowsTheDistanceOnLandAndOnSmallShapes) {
     // The land straight ahead, from 8 m to 150 m; the wall's face from its foot to its top.
     check("the land", [](float z) { return Vec3{0, 0, z}; }, 8, 150);
     check("the wall", [](float y) { return Vec3{6, y, 29.95f}; }, 0.2f, 5.8f);
+
+    // Past the fog's end a shape is the fog's colour: under a sky the picture cannot tell from
+    // it (the same colour to its rounding) it is not drawn at all.
+    look->fog = true;
+    addBox("Beyond", {0, 6, 80}, {2, 2, 2}, "#202020");  // 88 m away, the fog ending at 60 m
+    Shoot("TestShapes_beyondfog");
+    const int underOtherSky = renderer().stats().meshesDrawn;
+    look->skyColor = {look->fogColor.r + 0.4f / 255, look->fogColor.g, look->fogColor.b - 0.4f / 255, 1};
+    Bitmap foggySky = Shoot("TestShapes_beyondfog_foggysky");
+    EXPECT_EQ(renderer().stats().meshesDrawn, underOtherSky - 1);
+    EXPECT_TRUE(Near(At(foggySky, Project("MainCamera", "Beyond")), look->fogColor, 1.0f / 255));
 }
 
 // A plain panel of full opacity keeps the world from being shaded under it; the rest of the
