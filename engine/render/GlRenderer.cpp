@@ -455,6 +455,7 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     Vec3 centre{};
     float radius = 0;  // bounding sphere in the mesh's own space
+    Vec3 extent{};     // half its bounding box's size, in its own space
     GpuMesh* coarse = nullptr;  // drawn instead when the shape covers few pixels
 };
 
@@ -468,6 +469,9 @@ struct ScreenView {
 // A shape whose radius is more than this share of the fog's span takes the fog per pixel: across
 // its triangles the share interpolated from the vertices would be off by more than a few hundredths.
 constexpr float kPixelFogShare = 0.4f;
+
+// Flat shapes wider than this, in metres, are drawn as land: after the other opaque shapes.
+constexpr float kLandWidth = 20;
 
 // Below this radius on the screen, in pixels, a round shape is drawn coarse.
 constexpr float kCoarseBelowPixels = 28;
@@ -948,7 +952,8 @@ private:
         ++room_.instances;
         for (const GpuMesh* m : {static_cast<const GpuMesh*>(mesh), static_cast<const GpuMesh*>(mesh->coarse)})
             if (m) {
-                for (bool pixelFog : {false, true}) ++BatchOf(m, &as, pixelFog).prepared;
+                for (bool pixelFog : {false, true})
+                    for (bool land : {false, true}) ++BatchOf(m, &as, pixelFog, land).prepared;
                 AddWays({SurfaceFeatures(as.texture, as.material->gloss, false), as.material->transparent(), true, as.texture, m->vao, m->indexCount});
             }
     }
@@ -965,7 +970,7 @@ private:
             if (const StillLook* look = StillLookFor(g, *asset, mr))
                 for (size_t piece = 0; piece < g.pieces.size(); ++piece) {
                     ++room_.instances;
-                    for (bool pixelFog : {false, true}) ++BatchOf(&look->meshes[piece], &g.pieces[piece], pixelFog).prepared;
+                    for (bool pixelFog : {false, true}) ++BatchOf(&look->meshes[piece], &g.pieces[piece], pixelFog, false).prepared;
                     AddWays({SurfaceFeatures(g.pieces[piece].texture, 0, false), false, true, g.pieces[piece].texture, look->meshes[piece].vao,
                              look->meshes[piece].indexCount});
                 }
@@ -1010,6 +1015,7 @@ private:
         const GpuMesh* mesh = nullptr;
         const GpuMaterial* material = nullptr;
         bool pixelFog = false;  // its shapes take the fog per pixel
+        bool land = false;      // its shapes are wide and flat (IsLand)
         std::vector<Instance> instances;
         std::vector<float> distances;  // of each instance from the camera
         float nearest = 0, farthest = 0;
@@ -1025,19 +1031,20 @@ private:
     };
 
     // The batch of a mesh and material, made the first time.
-    Batch& BatchOf(const GpuMesh* mesh, const GpuMaterial* material, bool pixelFog) {
-        auto [it, made] = batchIndex_.try_emplace({mesh, material, pixelFog}, batches_.size());
+    Batch& BatchOf(const GpuMesh* mesh, const GpuMaterial* material, bool pixelFog, bool land) {
+        auto [it, made] = batchIndex_.try_emplace({mesh, material, pixelFog, land}, batches_.size());
         if (made) {
             batches_.emplace_back();
             batches_.back().mesh = mesh;
             batches_.back().material = material;
             batches_.back().pixelFog = pixelFog;
+            batches_.back().land = land;
         }
         return batches_[it->second];
     }
     // The batch, in this frame's order from its first instance on.
-    Batch& BatchFor(const GpuMesh* mesh, const GpuMaterial* material, bool pixelFog) {
-        Batch& b = BatchOf(mesh, material, pixelFog);
+    Batch& BatchFor(const GpuMesh* mesh, const GpuMaterial* material, bool pixelFog, bool land) {
+        Batch& b = BatchOf(mesh, material, pixelFog, land);
         if (b.instances.empty()) order_.push_back(&b);
         return b;
     }
@@ -1079,7 +1086,7 @@ private:
             if (fogHides && distance - radius > look.fogEnd) continue;
             if (UnderOpaqueUi(view, centre, radius)) continue;
             if (mesh->coarse && radius * pixelsAtOneMetre < kCoarseBelowPixels * distance) mesh = mesh->coarse;
-            Batch& b = BatchFor(mesh, mat->batchAs, PixelFog(distance, radius));
+            Batch& b = BatchFor(mesh, mat->batchAs, PixelFog(distance, radius), IsLand(*mesh, scale));
             Instance inst;
             std::memcpy(inst.m, m.m, sizeof inst.m);
             inst.color = mr->color;
@@ -1094,11 +1101,14 @@ private:
         CollectModels(scene, renderer, frustum, view, camPos, fogHides ? look.fogEnd : -1, stats);
 
         // Opaque front to back, so nearer shapes hide the pixels of those behind before they are
-        // shaded; then the see-through ones back to front over them. The shapes within each
-        // batch go in the same order.
+        // shaded, the land last of them (it lies under everything else, so only what shows of it
+        // is shaded), the land in the fog after the rest; then the see-through ones back to front
+        // over them. The shapes within each batch go in the same order.
         std::sort(order_.begin(), order_.end(), [](const Batch* a, const Batch* b) {
             bool ta = a->material->material->transparent(), tb = b->material->material->transparent();
             if (ta != tb) return tb;
+            if (!ta && a->land != b->land) return b->land;
+            if (!ta && a->land && a->pixelFog != b->pixelFog) return b->pixelFog;
             return ta ? a->farthest > b->farthest : a->nearest < b->nearest;
         });
         instanceData_.clear();
@@ -1227,7 +1237,7 @@ private:
             std::memcpy(inst.m, root.m, sizeof inst.m);
             inst.color = mr->color;
             for (size_t piece = 0; piece < g.pieces.size(); ++piece) {
-                BatchFor(&still->meshes[piece], &g.pieces[piece], PixelFog(distance, radius)).Add(inst, distance);
+                BatchFor(&still->meshes[piece], &g.pieces[piece], PixelFog(distance, radius), false).Add(inst, distance);
                 stats.triangles += still->meshes[piece].indexCount / 3;
             }
             ++stats.meshesDrawn;
@@ -1336,6 +1346,13 @@ private:
     // The lit variant a draw needs.
     unsigned Features(GLuint texture, float gloss, bool skinned, bool pixelFog) const {
         return (texture ? kTextured : 0u) | (gloss > 0 ? kGloss : 0u) | (pixelFog ? kPixelFog : 0u) | (skinned ? kSkinned : 0u);
+    }
+    // A wide, flat shape lying down (a ground, the land round a level, a stripe on a pitch): much
+    // wider than it is thick, and more than kLandWidth across.
+    static bool IsLand(const GpuMesh& mesh, Vec3 scale) {
+        const float x = mesh.extent.x * std::abs(scale.x), y = mesh.extent.y * std::abs(scale.y), z = mesh.extent.z * std::abs(scale.z);
+        const float wide = std::max(x, z);
+        return 2 * wide > kLandWidth && y * 20 < wide;
     }
     // A shape much larger than the fog's span that reaches into the fog takes it per pixel.
     bool PixelFog(float distance, float radius) const { return radius > pixelFogRadius_ && distance + radius > fogStart_;
@@ -1936,6 +1953,7 @@ private:
         d.Bounds(mn, mx);
         g.centre = (mn + mx) * 0.5f;
         g.radius = (mx - mn).Length() * 0.5f;
+        g.extent = (mx - mn) * 0.5f;
     }
 
     MeshLibrary meshes_;
@@ -1945,7 +1963,7 @@ private:
     std::map<std::pair<float, bool>, GpuMaterial> plainSurfaces_;  // by gloss and unlit
     std::deque<Material> surfaceMaterials_;                        // theirs: white
     std::deque<Batch> batches_;  // a deque: batches keep their place as more are made
-    std::map<std::tuple<const GpuMesh*, const GpuMaterial*, bool>, size_t> batchIndex_;
+    std::map<std::tuple<const GpuMesh*, const GpuMaterial*, bool, bool>, size_t> batchIndex_;
     std::vector<Batch*> order_;  // this frame's batches, in drawing order
     std::vector<std::pair<float, size_t>> sortKeys_;
     std::unordered_map<const ModelAsset*, GpuModel> gpuModels_;
