@@ -87,7 +87,14 @@ struct Physics::AcceptContext {
     bool charactersOnly = false;  // only other character movers count
 };
 
-Physics::Physics(Scene& scene) : Service(scene), world_(std::make_unique<BulletWorld>(gravity_)) {}
+Physics::Physics(Scene& scene) : Service(scene), world_(std::make_unique<BulletWorld>(gravity_)) {
+    // Room for the touches of a busy level, so a frame with more of them than any before it
+    // does not ask for memory (more than this grows the lists once, and they keep their room).
+    constexpr size_t kTouches = 256;
+    for (auto* list : {&moverTouches_, &previous_, &current_, &scratch_}) list->reserve(kTouches);
+    order_.reserve(kTouches);
+    events_.reserve(kTouches);
+}
 
 Physics::~Physics() {
     // Components outliving their scene's physics let go of it here.
