@@ -21,18 +21,21 @@ namespace pt {
 
 // ---- the description of a scene, read and checked before anything is made
 
+// Descriptions point into the parsed files (kept as long as the descriptions that point into
+// them) and name their file by its label, kept once in the library: cloning a template's
+// description for each instance copies pointers, not values.
 struct FieldVal {
     const FieldInfo* field;
-    Json value;
+    const Json* value;
     const NodeDesc* base;  // paths in the value start here; null: the scene root
-    std::string file;
+    const std::string* file;
 };
 
 struct CompDesc {
     const TypeInfo* type = nullptr;
     bool enabled = true;
     std::vector<FieldVal> fields;
-    std::string file;
+    const std::string* file = nullptr;
 };
 
 struct NodeDesc {
@@ -46,7 +49,8 @@ struct NodeDesc {
     std::vector<CompDesc> comps;
     std::vector<std::unique_ptr<NodeDesc>> children;
     NodeDesc* parent = nullptr;
-    std::string file;
+    // A template's root: the parsed files its description points into.
+    std::vector<std::unique_ptr<Json>> files;
 
     std::string Path() const {
         if (!parent) return name;
@@ -55,10 +59,11 @@ struct NodeDesc {
     }
 };
 
-// The records a scene's files carry beside their objects, by key, in the order they were read.
+// The records a scene's files carry beside their objects, by key, in the order they were read,
+// and the parsed files that they and the scene's description point into.
 struct SceneRecords {
     std::map<std::string, std::vector<GatheredRecord>> byKey;
-    std::deque<Json> values;  // what byKey points into
+    std::vector<std::unique_ptr<Json>> files;
 };
 
 namespace {
@@ -74,7 +79,6 @@ std::unique_ptr<NodeDesc> CloneTree(const NodeDesc& src, NodeDesc* parent, std::
     n->scale = src.scale;
     n->comps = src.comps;
     n->parent = parent;
-    n->file = src.file;
     map[&src] = n.get();
     for (auto& ch : src.children) n->children.push_back(CloneTree(*ch, n.get(), map));
     return n;
@@ -128,7 +132,9 @@ public:
         for (const Json& o : list) ReadObject(o, parent, base, file);
     }
 
-    void ReadObject(const Json& j, NodeDesc& parent, const NodeDesc* base, const std::string& file) {
+    // file: the label the library keeps (lib_.Label). defaultName: the name of an object that has
+    // none (a template's root takes the template's).
+    void ReadObject(const Json& j, NodeDesc& parent, const NodeDesc* base, const std::string& file, const std::string* defaultName = nullptr) {
         // The path of the parent, for messages only: built when one is needed.
         auto here = [&parent] {
             std::string p = parent.Path();
@@ -141,9 +147,10 @@ public:
             Include(j["include"].get<std::string>(), parent, base, file);
             return;
         }
-        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+        const bool named = j.contains("name");
+        if ((!named && !defaultName) || (named && (!j["name"].is_string() || j["name"].get_ref<const std::string&>().empty())))
             throw ContentError(file + ": under '" + parent.Path() + "': an object needs a \"name\"");
-        std::string name = j["name"].get<std::string>();
+        std::string name = named ? j["name"].get<std::string>() : *defaultName;
         if (name.find('/') != std::string::npos)
             throw ContentError(file + ": object '" + here() + name + "': a name cannot contain '/'");
 
@@ -160,7 +167,6 @@ public:
             CountObjects(1, file, here, name);
             node = std::make_unique<NodeDesc>();
             node->parent = &parent;
-            node->file = file;
         }
         node->name = name;
         NodeDesc* n = node.get();
@@ -227,7 +233,7 @@ public:
             if (!t) throw ContentError(file + ": object '" + n.Path() + "': unknown component type '" + type + "'");
             CompDesc d;
             d.type = t;
-            d.file = file;
+            d.file = &file;
             for (auto it = c.begin(); it != c.end(); ++it) {
                 if (it.key() == "type" || it.key() == "comment") continue;
                 if (it.key() == "enabled") {
@@ -251,10 +257,10 @@ public:
         }
         for (auto& existing : d.fields)
             if (existing.field == f) {
-                existing = FieldVal{f, value, base, file};
+                existing = FieldVal{f, &value, base, &file};
                 return;
             }
-        d.fields.push_back(FieldVal{f, value, base, file});
+        d.fields.push_back(FieldVal{f, &value, base, &file});
     }
 
     void ReadOverrides(const Json& ov, NodeDesc& inst, const NodeDesc* base, const std::string& file) {
@@ -285,8 +291,8 @@ public:
     }
 
     void Include(const std::string& rel, NodeDesc& parent, const NodeDesc* base, const std::string& from) {
-        const std::string label = "content/" + rel;
-        Json j = ReadIncluded(rel, from, parent.Path());
+        const std::string& label = lib_.Label("content/" + rel);
+        const Json& j = Keep(ReadIncluded(rel, from, parent.Path()));
         KeepRecords(j, label);
         includeStack_.push_back(rel);
         ReadObjects(j["objects"], parent, base, label, "file");
@@ -316,8 +322,13 @@ public:
     // A top-level key beside "objects": a record for the component that gathers that key.
     void KeepRecord(const std::string& key, const Json& value, const std::string& file) {
         if (!lib_.registry_->Gathers(key)) throw ContentError(file + ": unknown top-level key '" + key + "' (keys: objects, recordsOf)");
-        records_.values.push_back(value);
-        records_.byKey[key].push_back({ViewOf(records_.values.back()), file});
+        records_.byKey[key].push_back({ViewOf(value), file});
+    }
+
+    // Keeps a parsed file for as long as the description read from it.
+    const Json& Keep(Json file) {
+        records_.files.push_back(std::make_unique<Json>(std::move(file)));
+        return *records_.files.back();
     }
 
     SceneRecords TakeRecords() { return std::move(records_); }
@@ -351,7 +362,7 @@ private:
     // their includes (their own reading, in their scene, reports anything else wrong with them).
     void RecordsIn(const std::string& rel, const std::string& from) {
         const std::string label = "content/" + rel;
-        Json j = ReadIncluded(rel, from, "recordsOf");
+        const Json& j = Keep(ReadIncluded(rel, from, "recordsOf"));
         KeepRecords(j, label);
         includeStack_.push_back(rel);
         IncludesIn(j["objects"], label);
@@ -413,7 +424,7 @@ public:
             gathering_ = records_ && it != records_->byKey.end() ? &it->second : &kNone;
             node_ = &node;
             comp_ = &comp;
-            ownVal_ = FieldVal{nullptr, Json(), nullptr, comp.file};
+            ownVal_ = FieldVal{nullptr, nullptr, nullptr, comp.file};
             val_ = &ownVal_;
             fieldPath_ = g.key;
             stack_.clear();
@@ -427,14 +438,14 @@ public:
 
     void BeginRecord(size_t index) override {
         // Paths in a record start at the scene root, as in a scene file.
-        ownVal_ = FieldVal{nullptr, Json(), nullptr, gathering_->at(index).file};
+        ownVal_ = FieldVal{nullptr, nullptr, nullptr, &gathering_->at(index).file};
         val_ = &ownVal_;
         stack_.clear();
         inRecord_ = true;
     }
 
     void EndRecords() override {
-        ownVal_ = FieldVal{nullptr, Json(), nullptr, comp_->file};
+        ownVal_ = FieldVal{nullptr, nullptr, nullptr, comp_->file};
         val_ = &ownVal_;
         stack_.clear();
         inRecord_ = false;
@@ -443,8 +454,8 @@ public:
     [[noreturn]] void Fail(const std::string& message) override {
         std::string field = fieldPath_;
         for (auto& s : stack_) field += s;
-        if (inRecord_) throw ContentError(val_->file + ": " + field + ": " + message);
-        throw ContentError(val_->file + ": object '" + node_->Path() + "': component " + comp_->type->name + ": field '" + field + "': " + message);
+        if (inRecord_) throw ContentError(*val_->file + ": " + field + ": " + message);
+        throw ContentError(*val_->file + ": object '" + node_->Path() + "': component " + comp_->type->name + ": field '" + field + "': " + message);
     }
     bool Validating() const override { return made_ == nullptr; }
     void CheckAsset(AssetKind kind, const std::string& name) override {
@@ -456,8 +467,8 @@ public:
     std::vector<std::string> TakeModels() { return std::move(models_); }
     // After a field is read: a field naming a part of the component's animator set-up.
     void CheckNamedField(const CompDesc& comp, const FieldVal& f) {
-        if (f.field->namesPart.empty() || !f.value.is_string()) return;
-        CheckPart(comp, f.field->ownerField, f.field->namesPart, f.value.get<std::string>());
+        if (f.field->namesPart.empty() || !f.value->is_string()) return;
+        CheckPart(comp, f.field->ownerField, f.field->namesPart, f.value->get<std::string>());
     }
     void PushField(std::string name) override { stack_.push_back(std::move(name)); }
     void PopField() override { stack_.pop_back(); }
@@ -540,7 +551,7 @@ public:
             if (comp.type->name != typeName) continue;
             std::string setup;
             for (auto& fv : comp.fields)
-                if (fv.field->name == setupField && fv.value.is_string()) setup = fv.value.get<std::string>();
+                if (fv.field->name == setupField && fv.value->is_string()) setup = fv.value->get<std::string>();
             const std::string where = std::string(typeName) + " on '" + path + "': ";
             if (setup.empty()) Fail(where + "no set-up ('" + setupField + "'), so no " + part + " '" + name + "'");
             if (!catalogue_.Setup(setup)) return -1;  // the set-up's own field says it is unknown
@@ -558,7 +569,7 @@ private:
     void CheckPart(const CompDesc& comp, const std::string& ownerField, const std::string& part, const std::string& name) {
         std::string setup;
         for (auto& fv : comp.fields)
-            if (fv.field->name == ownerField && fv.value.is_string()) setup = fv.value.get<std::string>();
+            if (fv.field->name == ownerField && fv.value->is_string()) setup = fv.value->get<std::string>();
         std::string problem;
         if (!setup.empty() && !catalogue_.Setup(setup)) return;  // the set-up's own field says it is unknown
         if (!setup.empty()) problem = catalogue_.PartProblem(setup, part, name);
@@ -636,14 +647,14 @@ void CheckRequired(const NodeDesc& n, const CompDesc& c) {
         for (auto& fv : c.fields)
             if (fv.field == &f) v = &fv;
         auto fail = [&](const std::string& m) {
-            throw ContentError((v ? v->file : c.file) + ": object '" + n.Path() + "': component " + c.type->name + ": field '" + f.name + "': " + m);
+            throw ContentError(*(v ? v->file : c.file) + ": object '" + n.Path() + "': component " + c.type->name + ": field '" + f.name + "': " + m);
         };
-        if (!v || v->value.is_null()) fail("must be set");
-        if (v->value.is_array()) {
-            if (v->value.size() < f.minEntries)
-                fail("needs at least " + std::to_string(f.minEntries) + " entries, has " + std::to_string(v->value.size()));
-            for (size_t i = 0; i < v->value.size(); ++i)
-                if (v->value[i].is_null()) fail("entry " + std::to_string(i) + " is empty");
+        if (!v || v->value->is_null()) fail("must be set");
+        if (v->value->is_array()) {
+            if (v->value->size() < f.minEntries)
+                fail("needs at least " + std::to_string(f.minEntries) + " entries, has " + std::to_string(v->value->size()));
+            for (size_t i = 0; i < v->value->size(); ++i)
+                if ((*v->value)[i].is_null()) fail("entry " + std::to_string(i) + " is empty");
         }
     }
 }
@@ -662,7 +673,7 @@ void CheckTree(const NodeDesc& n, FieldContext& ctx, std::vector<std::string>& e
         for (auto& f : c.fields) {
             try {
                 ctx.Begin(n, c, f);
-                f.field->read(self, ViewOf(f.value), ctx);
+                f.field->read(self, ViewOf(*f.value), ctx);
                 ctx.CheckNamedField(c, f);
             } catch (const ContentError& e) {
                 errors.push_back(e.what());
@@ -725,7 +736,7 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
             void* self = n->comps[i].type->downcast(comp);
             for (auto& f : n->comps[i].fields) {
                 ctx.Begin(*n, n->comps[i], f);
-                f.field->read(self, ViewOf(f.value), ctx);
+                f.field->read(self, ViewOf(*f.value), ctx);
             }
             ctx.Gather(*n, n->comps[i], self);
         }
@@ -791,19 +802,17 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
         throw ContentError(from + ": template name '" + name + "' is not a plain name");
     for (auto& s : templateStack_)
         if (s == name) throw ContentError(from + ": template '" + name + "' contains itself");
-    std::string label = "content/templates/" + name + ".json";
+    const std::string& label = Label("content/templates/" + name + ".json");
     if (!std::filesystem::exists(folder_ / "templates" / (name + ".json")))
         throw ContentError(from + ": no template '" + name + "' (" + label + " is missing)");
-    Json j = Reader::Parsed(*this, "templates/" + name + ".json");
     NodeDesc holder;
+    Reader r(*this);
     templateStack_.push_back(name);
     try {
-        Reader r(*this);
-        Json obj = j;
-        if (obj.is_object() && !obj.contains("name")) obj["name"] = name;
+        const Json& j = r.Keep(Reader::Parsed(*this, "templates/" + name + ".json"));
         // Fields of the template's own objects start their paths at the template root, which
         // ReadObject creates; bases are fixed right after.
-        r.ReadObject(obj, holder, nullptr, label);
+        r.ReadObject(j, holder, nullptr, label, &name);
     } catch (...) {
         templateStack_.pop_back();
         throw;
@@ -811,6 +820,7 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
     templateStack_.pop_back();
     std::unique_ptr<NodeDesc> root = std::move(holder.children.at(0));
     root->parent = nullptr;
+    root->files = std::move(r.TakeRecords().files);
     // Relative paths inside a template start at its root.
     std::function<void(NodeDesc&)> rebase = [&](NodeDesc& n) {
         for (auto& c : n.comps)
@@ -822,9 +832,12 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
     return *(templates_[name] = std::move(root));
 }
 
+const std::string& ContentLibrary::Label(std::string label) { return *labels_.insert(std::move(label)).first; }
+
 std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text, const std::string& label, std::string& error) {
     try {
-        Json j = ParseJson(text, label);
+        Reader r(*this);
+        const Json& j = r.Keep(ParseJson(text, label));
         // The files it includes and the templates they use are parsed ahead on worker threads
         // while this reading goes on; they are gone when it ends, whatever the outcome.
         std::set<std::string> known;
@@ -846,10 +859,9 @@ std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text
             // No thread to be had: the checks read the lists as they need them.
         }
         auto root = std::make_unique<NodeDesc>();
-        root->file = label;
-        Reader r(*this);
-        r.KeepRecords(j, label);
-        r.ReadObjects(j["objects"], *root, nullptr, label, "scene");
+        const std::string& file = Label(label);
+        r.KeepRecords(j, file);
+        r.ReadObjects(j["objects"], *root, nullptr, file, "scene");
         SceneRecords records = r.TakeRecords();
         if (listing.joinable()) listing.join();
         FieldContext check(*root, nullptr, nullptr, false, *catalogue_, &records);
