@@ -93,6 +93,23 @@ void RebaseTree(NodeDesc& n, const std::unordered_map<const NodeDesc*, const Nod
     for (auto& ch : n.children) RebaseTree(*ch, map);
 }
 
+// The models the objects' fields name, in the order first met (as the check meets them).
+void ModelsNamed(const NodeDesc& n, std::set<std::string_view>& seen, std::vector<std::string>& out) {
+    for (const CompDesc& c : n.comps)
+        for (const FieldVal& f : c.fields)
+            if (f.field->typeName == ModelKind::kName && f.value->is_string()) {
+                const std::string& name = f.value->get_ref<const std::string&>();
+                if (!name.empty() && seen.insert(name).second) out.push_back(name);
+            }
+    for (auto& ch : n.children) ModelsNamed(*ch, seen, out);
+}
+std::vector<std::string> ModelsNamed(const NodeDesc& root) {
+    std::set<std::string_view> seen;
+    std::vector<std::string> out;
+    ModelsNamed(root, seen, out);
+    return out;
+}
+
 size_t CountNodes(const NodeDesc& n) {
     size_t count = 1;
     for (auto& ch : n.children) count += CountNodes(*ch);
@@ -141,27 +158,47 @@ public:
             return p.empty() ? p : p + "/";
         };
         if (!j.is_object()) throw ContentError(file + ": under '" + parent.Path() + "': an object must be {\"name\": ...}, got " + KindName(ViewOf(j)));
-        if (j.contains("include")) {
-            if (j.size() != 1 || !j["include"].is_string())
+        // One walk over the keys (in the file's order) finds the ones read below; the others are
+        // the object's own properties, read in that order once the object is made.
+        const Json *include = nullptr, *nameValue = nullptr, *templ = nullptr, *components = nullptr, *children = nullptr, *overrides = nullptr;
+        std::pair<const std::string*, const Json*> properties[8];
+        size_t propertyCount = 0;
+        bool moreProperties = false;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            const Json* v = &it.value();
+            if (k == "include") include = v;
+            else if (k == "name") nameValue = v;
+            else if (k == "template") templ = v;
+            else if (k == "components") components = v;
+            else if (k == "children") children = v;
+            else if (k == "overrides") overrides = v;
+            else if (k == "comment") continue;
+            else if (propertyCount < std::size(properties)) properties[propertyCount++] = {&k, v};
+            else moreProperties = true;
+        }
+        if (include) {
+            if (j.size() != 1 || !include->is_string())
                 throw ContentError(file + ": under '" + parent.Path() + "': an include is {\"include\": \"file.json\"} alone");
-            Include(j["include"].get<std::string>(), parent, base, file);
+            Include(include->get<std::string>(), parent, base, file);
             return;
         }
-        const bool named = j.contains("name");
-        if ((!named && !defaultName) || (named && (!j["name"].is_string() || j["name"].get_ref<const std::string&>().empty())))
+        if ((!nameValue && !defaultName) || (nameValue && (!nameValue->is_string() || nameValue->get_ref<const std::string&>().empty())))
             throw ContentError(file + ": under '" + parent.Path() + "': an object needs a \"name\"");
-        std::string name = named ? j["name"].get<std::string>() : *defaultName;
+        const std::string& name = nameValue ? nameValue->get_ref<const std::string&>() : *defaultName;
         if (name.find('/') != std::string::npos)
             throw ContentError(file + ": object '" + here() + name + "': a name cannot contain '/'");
 
         std::unique_ptr<NodeDesc> node;
         const NodeDesc* ownBase = base;
-        if (j.contains("template")) {
-            if (!j["template"].is_string()) throw ContentError(file + ": object '" + here() + name + "': \"template\" must be a template name");
+        if (templ) {
+            if (!templ->is_string()) throw ContentError(file + ": object '" + here() + name + "': \"template\" must be a template name");
+            const std::string& templateName = templ->get_ref<const std::string&>();
+            const NodeDesc* t = lib_.KnownTemplate(templateName);
+            if (!t) t = &lib_.TemplateDesc(templateName, file + ": object '" + here() + name + "'");
+            CountObjects(CountNodes(*t), file, here, name);
             std::unordered_map<const NodeDesc*, const NodeDesc*> map;
-            const NodeDesc& t = lib_.TemplateDesc(j["template"].get<std::string>(), file + ": object '" + here() + name + "'");
-            CountObjects(CountNodes(t), file, here, name);
-            node = CloneTree(t, &parent, map);
+            node = CloneTree(*t, &parent, map);
             RebaseTree(*node, map);
         } else {
             CountObjects(1, file, here, name);
@@ -172,20 +209,30 @@ public:
         NodeDesc* n = node.get();
         parent.children.push_back(std::move(node));
 
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& k = it.key();
-            if (k == "name" || k == "template" || k == "comment") continue;
-            if (k == "components" || k == "children" || k == "overrides") continue;
-            if (!ReadObjectProperty(*n, k, it.value(), file)) {
+        auto property = [&](const std::string& k, const Json& v) {
+            if (!ReadObjectProperty(*n, k, v, file))
                 throw ContentError(file + ": object '" + n->Path() + "': unknown key '" + k +
                                    "' (keys: name, tag, active, keep, position, rotation, scale, components, children, template, overrides, include)");
+        };
+        for (size_t i = 0; i < propertyCount; ++i) property(*properties[i].first, *properties[i].second);
+        if (moreProperties) {
+            // More keys than an object has properties: some are unknown; met in the file's order.
+            size_t skip = propertyCount;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                const std::string& k = it.key();
+                if (k == "name" || k == "template" || k == "comment" || k == "components" || k == "children" || k == "overrides") continue;
+                if (skip > 0) {
+                    --skip;
+                    continue;
+                }
+                property(k, it.value());
             }
         }
-        if (j.contains("components")) ReadComponents(j["components"], *n, ownBase, file);
-        if (j.contains("children")) ReadObjects(j["children"], *n, ownBase, file, "object");
-        if (j.contains("overrides")) {
-            if (!j.contains("template")) throw ContentError(file + ": object '" + n->Path() + "': \"overrides\" belong to a template instance");
-            ReadOverrides(j["overrides"], *n, ownBase, file);
+        if (components) ReadComponents(*components, *n, ownBase, file);
+        if (children) ReadObjects(*children, *n, ownBase, file, "object");
+        if (overrides) {
+            if (!templ) throw ContentError(file + ": object '" + n->Path() + "': \"overrides\" belong to a template instance");
+            ReadOverrides(*overrides, *n, ownBase, file);
         }
     }
 
@@ -226,9 +273,10 @@ public:
     void ReadComponents(const Json& list, NodeDesc& n, const NodeDesc* base, const std::string& file) {
         if (!list.is_array()) throw ContentError(file + ": object '" + n.Path() + "': \"components\" must be a list");
         for (const Json& c : list) {
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            const auto typeAt = c.is_object() ? c.find("type") : c.end();
+            if (typeAt == c.end() || !typeAt->is_string())
                 throw ContentError(file + ": object '" + n.Path() + "': a component is {\"type\": \"Name\", fields...}");
-            std::string type = c["type"].get<std::string>();
+            const std::string& type = typeAt->get_ref<const std::string&>();
             const TypeInfo* t = lib_.registry_->Find(type);
             if (!t) throw ContentError(file + ": object '" + n.Path() + "': unknown component type '" + type + "'");
             CompDesc d;
@@ -659,17 +707,23 @@ void CheckRequired(const NodeDesc& n, const CompDesc& c) {
     }
 }
 
+// The components the check has read, one entry per component of the tree in the order the build
+// makes them (an object's own, then its children's): a component whose fields name no object and
+// that gathers no records reads the same then as now, so the build takes it as it is; the others
+// (null here) are made and read again once the objects they name exist.
+using CheckedComponents = std::vector<std::unique_ptr<Component>>;
+
 // Checks every field of every component, and goes on after a bad one, so that one reading
 // reports every misspelt name; the errors are one line each.
-void CheckTree(const NodeDesc& n, FieldContext& ctx, std::vector<std::string>& errors) {
+void CheckTree(const NodeDesc& n, FieldContext& ctx, std::vector<std::string>& errors, CheckedComponents* checked) {
     for (auto& c : n.comps) {
         try {
             CheckRequired(n, c);
         } catch (const ContentError& e) {
             errors.push_back(e.what());
         }
-        std::unique_ptr<Component> scratch = c.type->create();
-        void* self = c.type->downcast(scratch.get());
+        std::unique_ptr<Component> read = c.type->create();
+        void* self = c.type->downcast(read.get());
         for (auto& f : c.fields) {
             try {
                 ctx.Begin(n, c, f);
@@ -684,13 +738,16 @@ void CheckTree(const NodeDesc& n, FieldContext& ctx, std::vector<std::string>& e
         } catch (const ContentError& e) {
             errors.push_back(e.what());
         }
+        if (!checked) continue;
+        const bool same = c.type->gathers.empty() && std::none_of(c.fields.begin(), c.fields.end(), [](const FieldVal& f) { return f.field->resolves; });
+        checked->push_back(same ? std::move(read) : nullptr);
     }
-    for (auto& ch : n.children) CheckTree(*ch, ctx, errors);
+    for (auto& ch : n.children) CheckTree(*ch, ctx, errors, checked);
 }
 
-void CheckTree(const NodeDesc& n, FieldContext& ctx) {
+void CheckTree(const NodeDesc& n, FieldContext& ctx, CheckedComponents* checked = nullptr) {
     std::vector<std::string> errors;
-    CheckTree(n, ctx, errors);
+    CheckTree(n, ctx, errors, checked);
     if (errors.empty()) return;
     // A file's record that two components take (the level controller and the quest tracker both
     // read a level's record) would report the same fault twice; one line each is enough.
@@ -701,8 +758,10 @@ void CheckTree(const NodeDesc& n, FieldContext& ctx) {
     throw ContentError(all);
 }
 
+// checked: what the check read (see CheckedComponents), taken from `next` on; `fresh` is told, per
+// component in this order, whether it was made here and still needs its fields.
 void MakeObjects(Scene& scene, const NodeDesc& n, Object* parent, std::unordered_map<const NodeDesc*, Object*>& made,
-                 std::vector<std::pair<const NodeDesc*, Object*>>& order) {
+                 std::vector<std::pair<const NodeDesc*, Object*>>& order, CheckedComponents* checked, size_t& next, std::vector<bool>& fresh) {
     Object* o = scene.CreateObject(n.name, parent);
     o->tag = n.tag;
     o->transform.localPosition = n.position;
@@ -713,25 +772,33 @@ void MakeObjects(Scene& scene, const NodeDesc& n, Object* parent, std::unordered
     made[&n] = o;
     order.emplace_back(&n, o);
     for (auto& c : n.comps) {
-        Component* comp = o->AttachUncreated(c.type->create(), c.type);
+        std::unique_ptr<Component> read = checked && next < checked->size() ? std::move((*checked)[next]) : nullptr;
+        ++next;
+        fresh.push_back(!read);
+        Component* comp = o->AttachUncreated(read ? std::move(read) : c.type->create(), c.type);
         if (!c.enabled) comp->SetEnabled(false);
     }
-    for (auto& ch : n.children) MakeObjects(scene, *ch, o, made, order);
+    for (auto& ch : n.children) MakeObjects(scene, *ch, o, made, order, checked, next, fresh);
 }
 
-// Makes the objects of the given top nodes, fills every field, then runs every creation hook.
+// Makes the objects of the given top nodes, fills every field the check has not (checked: what
+// CheckTree gave for these nodes), then runs every creation hook.
 std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::vector<const NodeDesc*>& tops, Object* parent, bool spawnedAlone,
-                                AssetCatalogue& catalogue, const SceneRecords* records = nullptr) {
+                                AssetCatalogue& catalogue, CheckedComponents* checked, const SceneRecords* records = nullptr) {
     std::unordered_map<const NodeDesc*, Object*> made;
     std::vector<std::pair<const NodeDesc*, Object*>> order;
     std::vector<Object*> out;
+    std::vector<bool> fresh;
+    size_t next = 0;
     for (const NodeDesc* t : tops) {
-        MakeObjects(scene, *t, parent, made, order);
+        MakeObjects(scene, *t, parent, made, order, checked, next, fresh);
         out.push_back(made[t]);
     }
     FieldContext ctx(root, &scene, &made, spawnedAlone, catalogue, records);
+    size_t index = 0;
     for (auto& [n, o] : order)
         for (size_t i = 0; i < n->comps.size(); ++i) {
+            if (!fresh[index++]) continue;
             Component* comp = o->components()[i].get();
             void* self = n->comps[i].type->downcast(comp);
             for (auto& f : n->comps[i].fields) {
@@ -749,8 +816,14 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
 
 class PreparedSceneImpl : public PreparedScene {
 public:
-    PreparedSceneImpl(ContentLibrary& library, std::unique_ptr<NodeDesc> root, SceneRecords records, std::vector<std::string> models)
-        : library_(library), root_(std::move(root)), catalogue_(*library.catalogue_), records_(std::move(records)), models_(std::move(models)) {}
+    PreparedSceneImpl(ContentLibrary& library, std::unique_ptr<NodeDesc> root, SceneRecords records, CheckedComponents checked,
+                      std::vector<std::string> models)
+        : library_(library),
+          root_(std::move(root)),
+          catalogue_(*library.catalogue_),
+          records_(std::move(records)),
+          checked_(std::move(checked)),
+          models_(std::move(models)) {}
     // The description goes with the library's disposer: some thousands of small blocks whose
     // freeing would hold up the first frame.
     ~PreparedSceneImpl() override { library_.Dispose(std::move(root_), std::move(records_)); }
@@ -762,7 +835,7 @@ public:
         if (scene.options().contentFolder == library_.folder()) scene.GetService<ClipLibrary>().Adopt(catalogue_.clipFiles());
         std::vector<const NodeDesc*> tops;
         for (auto& ch : root_->children) tops.push_back(ch.get());
-        BuildNodes(scene, *root_, tops, nullptr, false, catalogue_, &records_);
+        BuildNodes(scene, *root_, tops, nullptr, false, catalogue_, &checked_, &records_);
     }
 
 private:
@@ -770,6 +843,7 @@ private:
     std::unique_ptr<NodeDesc> root_;
     AssetCatalogue& catalogue_;
     SceneRecords records_;
+    CheckedComponents checked_;
     std::vector<std::string> models_;
 };
 
@@ -794,6 +868,11 @@ void ContentLibrary::Dispose(std::unique_ptr<NodeDesc> root, SceneRecords record
 std::filesystem::path ContentLibrary::DefaultFolder() {
     if (const char* env = std::getenv("PAWTRAIL_CONTENT_DIR"); env && *env) return env;
     return std::filesystem::path(PT_SOURCE_DIR) / "content";
+}
+
+const NodeDesc* ContentLibrary::KnownTemplate(const std::string& name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : it->second.get();
 }
 
 const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std::string& from) {
@@ -862,14 +941,16 @@ std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text
         const std::string& file = Label(label);
         r.KeepRecords(j, file);
         r.ReadObjects(j["objects"], *root, nullptr, file, "scene");
+        if (modelsAhead_) modelsAhead_->Prefetch(ModelsNamed(*root));
         SceneRecords records = r.TakeRecords();
         if (listing.joinable()) listing.join();
         FieldContext check(*root, nullptr, nullptr, false, *catalogue_, &records);
-        CheckTree(*root, check);
+        CheckedComponents checked;
+        CheckTree(*root, check, &checked);
         for (auto& [key, list] : records.byKey)
             if (!check.Took(key))
                 throw ContentError(list.front().file + ": " + key + ": no component of this scene takes \"" + key + "\" records");
-        return std::make_unique<PreparedSceneImpl>(*this, std::move(root), std::move(records), check.TakeModels());
+        return std::make_unique<PreparedSceneImpl>(*this, std::move(root), std::move(records), std::move(checked), check.TakeModels());
     } catch (const ContentError& e) {
         error = e.what();
     } catch (const std::exception& e) {
@@ -904,8 +985,9 @@ Object* ContentLibrary::Instantiate(Scene& scene, std::string_view templateName,
         RebaseTree(*holder.children[0], map);
         holder.children[0]->parent = nullptr;
         FieldContext check(holder, &scene, nullptr, true, *catalogue_);
-        CheckTree(*holder.children[0], check);
-        return BuildNodes(scene, holder, {holder.children[0].get()}, parent, true, *catalogue_).at(0);
+        CheckedComponents checked;
+        CheckTree(*holder.children[0], check, &checked);
+        return BuildNodes(scene, holder, {holder.children[0].get()}, parent, true, *catalogue_, &checked).at(0);
     } catch (const ContentError& e) {
         error = e.what();
     } catch (const std::exception& e) {

@@ -47,6 +47,7 @@ struct NodeDesc;
 struct SceneRecords;
 class AssetCatalogue;
 class PrefetchedFiles;
+class ModelLibrary;
 
 // The entries as one JSON object {"key": value, ...}, in the given order (the store dump).
 std::string JsonObjectOf(const std::vector<std::pair<std::string, int32_t>>& entries);
@@ -67,6 +68,10 @@ public:
     // (none: the content is whole).
     std::vector<std::string> CheckAll();
     AssetCatalogue& catalogue() { return *catalogue_; }
+    // The models a scene's objects name start to be read into `models` as soon as the scene's
+    // files are read, while the objects' fields are still being checked (the world's own model
+    // library, of a world over this folder; null: the build asks for them, as without this).
+    void ReadModelsAheadInto(ModelLibrary* models) { modelsAhead_ = models; }
     // The folder of the source tree's content (for the executable and the tests).
     static std::filesystem::path DefaultFolder();
 
@@ -77,6 +82,8 @@ private:
     // first; the last is waited for when the library goes).
     void Dispose(std::unique_ptr<NodeDesc> root, SceneRecords records);
     const NodeDesc& TemplateDesc(const std::string& name, const std::string& from);
+    // The template's description when it has been read already, else null.
+    const NodeDesc* KnownTemplate(const std::string& name) const;
     // The one copy of a file's label ("content/templates/Kitten.json"), which descriptions point to.
     const std::string& Label(std::string label);
 
@@ -87,6 +94,7 @@ private:
     std::vector<std::string> templateStack_;                      // to catch a template inside itself
     std::unique_ptr<AssetCatalogue> catalogue_;
     PrefetchedFiles* ahead_ = nullptr;  // while a scene is read
+    ModelLibrary* modelsAhead_ = nullptr;
     std::jthread disposer_;             // last: waited for before anything above goes
 };
 
