@@ -339,8 +339,8 @@ public:
     }
 
     void Include(const std::string& rel, NodeDesc& parent, const NodeDesc* base, const std::string& from) {
-        const std::string& label = lib_.Label("content/" + rel);
         const Json& j = Keep(ReadIncluded(rel, from, parent.Path()));
+        const std::string& label = lib_.Label("content/" + rel);
         KeepRecords(j, label);
         includeStack_.push_back(rel);
         ReadObjects(j["objects"], parent, base, label, "file");
@@ -881,9 +881,9 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
         throw ContentError(from + ": template name '" + name + "' is not a plain name");
     for (auto& s : templateStack_)
         if (s == name) throw ContentError(from + ": template '" + name + "' contains itself");
-    const std::string& label = Label("content/templates/" + name + ".json");
     if (!std::filesystem::exists(folder_ / "templates" / (name + ".json")))
-        throw ContentError(from + ": no template '" + name + "' (" + label + " is missing)");
+        throw ContentError(from + ": no template '" + name + "' (content/templates/" + name + ".json is missing)");
+    const std::string& label = Label("content/templates/" + name + ".json");
     NodeDesc holder;
     Reader r(*this);
     templateStack_.push_back(name);
