@@ -63,9 +63,7 @@ std::unique_ptr<Scene> MakeWorld(const CommandLine& cl, bool headless, std::stri
     std::filesystem::path data = cl.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(cl.dataDir);
     // No home folder to keep progress in: the run still plays, with a store in memory.
     scene->SetStore(data.empty() ? IntStore::InMemory(scene->log()) : IntStore::Open(data, scene->log()));
-    auto content = std::make_unique<ContentLibrary>(opts.contentFolder);
-    content->ReadModelsAheadInto(&scene->GetService<ModelLibrary>());
-    std::unique_ptr<SceneSource> library = std::move(content);
+    std::unique_ptr<SceneSource> library = std::make_unique<ContentLibrary>(opts.contentFolder);
     if (cl.startTimes) library = std::make_unique<TimedSource>(std::move(library), *cl.startTimes);
     scene->SetSource(std::move(library));
     for (auto& [key, value] : cl.sets)

@@ -93,23 +93,6 @@ void RebaseTree(NodeDesc& n, const std::unordered_map<const NodeDesc*, const Nod
     for (auto& ch : n.children) RebaseTree(*ch, map);
 }
 
-// The models the objects' fields name, in the order first met (as the check meets them).
-void ModelsNamed(const NodeDesc& n, std::set<std::string_view>& seen, std::vector<std::string>& out) {
-    for (const CompDesc& c : n.comps)
-        for (const FieldVal& f : c.fields)
-            if (f.field->typeName == ModelKind::kName && f.value->is_string()) {
-                const std::string& name = f.value->get_ref<const std::string&>();
-                if (!name.empty() && seen.insert(name).second) out.push_back(name);
-            }
-    for (auto& ch : n.children) ModelsNamed(*ch, seen, out);
-}
-std::vector<std::string> ModelsNamed(const NodeDesc& root) {
-    std::set<std::string_view> seen;
-    std::vector<std::string> out;
-    ModelsNamed(root, seen, out);
-    return out;
-}
-
 size_t CountNodes(const NodeDesc& n) {
     size_t count = 1;
     for (auto& ch : n.children) count += CountNodes(*ch);
@@ -941,7 +924,6 @@ std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text
         const std::string& file = Label(label);
         r.KeepRecords(j, file);
         r.ReadObjects(j["objects"], *root, nullptr, file, "scene");
-        if (modelsAhead_) modelsAhead_->Prefetch(ModelsNamed(*root));
         SceneRecords records = r.TakeRecords();
         if (listing.joinable()) listing.join();
         FieldContext check(*root, nullptr, nullptr, false, *catalogue_, &records);

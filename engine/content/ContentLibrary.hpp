@@ -47,7 +47,6 @@ struct NodeDesc;
 struct SceneRecords;
 class AssetCatalogue;
 class PrefetchedFiles;
-class ModelLibrary;
 
 // The entries as one JSON object {"key": value, ...}, in the given order (the store dump).
 std::string JsonObjectOf(const std::vector<std::pair<std::string, int32_t>>& entries);
@@ -68,10 +67,6 @@ public:
     // (none: the content is whole).
     std::vector<std::string> CheckAll();
     AssetCatalogue& catalogue() { return *catalogue_; }
-    // The models a scene's objects name start to be read into `models` as soon as the scene's
-    // files are read, while the objects' fields are still being checked (the world's own model
-    // library, of a world over this folder; null: the build asks for them, as without this).
-    void ReadModelsAheadInto(ModelLibrary* models) { modelsAhead_ = models; }
     // The folder of the source tree's content (for the executable and the tests).
     static std::filesystem::path DefaultFolder();
 
@@ -94,7 +89,6 @@ private:
     std::vector<std::string> templateStack_;                      // to catch a template inside itself
     std::unique_ptr<AssetCatalogue> catalogue_;
     PrefetchedFiles* ahead_ = nullptr;  // while a scene is read
-    ModelLibrary* modelsAhead_ = nullptr;
     std::jthread disposer_;             // last: waited for before anything above goes
 };
 
