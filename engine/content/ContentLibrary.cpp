@@ -24,18 +24,21 @@ namespace pt {
 
 // ---- the description of a scene, read and checked before anything is made
 
+// Descriptions point into the parsed files (kept as long as the descriptions that point into
+// them) and name their file by its label, kept once in the library: cloning a template's
+// description for each instance copies pointers, not values.
 struct FieldVal {
     const FieldInfo* field;
-    Json value;
+    const Json* value;
     const NodeDesc* base;  // paths in the value start here; null: the scene root
-    std::string file;
+    const std::string* file;
 };
 
 struct CompDesc {
     const TypeInfo* type = nullptr;
     bool enabled = true;
     std::vector<FieldVal> fields;
-    std::string file;
+    const std::string* file = nullptr;
 };
 
 struct NodeDesc {
@@ -49,7 +52,8 @@ struct NodeDesc {
     std::vector<CompDesc> comps;
     std::vector<std::unique_ptr<NodeDesc>> children;
     NodeDesc* parent = nullptr;
-    std::string file;
+    // A template's root: the parsed files its description points into.
+    std::vector<std::unique_ptr<Json>> files;
 
     std::string Path() const {
         if (!parent) return name;
@@ -58,10 +62,11 @@ struct NodeDesc {
     }
 };
 
-// The records a scene's files carry beside their objects, by key, in the order they were read.
+// The records a scene's files carry beside their objects, by key, in the order they were read,
+// and the parsed files that they and the scene's description point into.
 struct SceneRecords {
     std::map<std::string, std::vector<GatheredRecord>> byKey;
-    std::deque<Json> values;  // what byKey points into
+    std::vector<std::unique_ptr<Json>> files;
 };
 
 namespace {
@@ -77,7 +82,6 @@ std::unique_ptr<NodeDesc> CloneTree(const NodeDesc& src, NodeDesc* parent, std::
     n->scale = src.scale;
     n->comps = src.comps;
     n->parent = parent;
-    n->file = src.file;
     map[&src] = n.get();
     for (auto& ch : src.children) n->children.push_back(CloneTree(*ch, n.get(), map));
     return n;
@@ -131,58 +135,90 @@ public:
         for (const Json& o : list) ReadObject(o, parent, base, file);
     }
 
-    void ReadObject(const Json& j, NodeDesc& parent, const NodeDesc* base, const std::string& file) {
+    // file: the label the library keeps (lib_.Label). defaultName: the name of an object that has
+    // none (a template's root takes the template's).
+    void ReadObject(const Json& j, NodeDesc& parent, const NodeDesc* base, const std::string& file, const std::string* defaultName = nullptr) {
         // The path of the parent, for messages only: built when one is needed.
         auto here = [&parent] {
             std::string p = parent.Path();
             return p.empty() ? p : p + "/";
         };
         if (!j.is_object()) throw ContentError(file + ": under '" + parent.Path() + "': an object must be {\"name\": ...}, got " + KindName(ViewOf(j)));
-        if (j.contains("include")) {
-            if (j.size() != 1 || !j["include"].is_string())
+        // One walk over the keys (in the file's order) finds the ones read below; the others are
+        // the object's own properties, read in that order once the object is made.
+        const Json *include = nullptr, *nameValue = nullptr, *templ = nullptr, *components = nullptr, *children = nullptr, *overrides = nullptr;
+        std::pair<const std::string*, const Json*> properties[8];
+        size_t propertyCount = 0;
+        bool moreProperties = false;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            const Json* v = &it.value();
+            if (k == "include") include = v;
+            else if (k == "name") nameValue = v;
+            else if (k == "template") templ = v;
+            else if (k == "components") components = v;
+            else if (k == "children") children = v;
+            else if (k == "overrides") overrides = v;
+            else if (k == "comment") continue;
+            else if (propertyCount < std::size(properties)) properties[propertyCount++] = {&k, v};
+            else moreProperties = true;
+        }
+        if (include) {
+            if (j.size() != 1 || !include->is_string())
                 throw ContentError(file + ": under '" + parent.Path() + "': an include is {\"include\": \"file.json\"} alone");
-            Include(j["include"].get<std::string>(), parent, base, file);
+            Include(include->get<std::string>(), parent, base, file);
             return;
         }
-        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+        if ((!nameValue && !defaultName) || (nameValue && (!nameValue->is_string() || nameValue->get_ref<const std::string&>().empty())))
             throw ContentError(file + ": under '" + parent.Path() + "': an object needs a \"name\"");
-        std::string name = j["name"].get<std::string>();
+        const std::string& name = nameValue ? nameValue->get_ref<const std::string&>() : *defaultName;
         if (name.find('/') != std::string::npos)
             throw ContentError(file + ": object '" + here() + name + "': a name cannot contain '/'");
 
         std::unique_ptr<NodeDesc> node;
         const NodeDesc* ownBase = base;
-        if (j.contains("template")) {
-            if (!j["template"].is_string()) throw ContentError(file + ": object '" + here() + name + "': \"template\" must be a template name");
+        if (templ) {
+            if (!templ->is_string()) throw ContentError(file + ": object '" + here() + name + "': \"template\" must be a template name");
+            const std::string& templateName = templ->get_ref<const std::string&>();
+            const NodeDesc* t = lib_.KnownTemplate(templateName);
+            if (!t) t = &lib_.TemplateDesc(templateName, file + ": object '" + here() + name + "'");
+            CountObjects(CountNodes(*t), file, here, name);
             std::unordered_map<const NodeDesc*, const NodeDesc*> map;
-            const NodeDesc& t = lib_.TemplateDesc(j["template"].get<std::string>(), file + ": object '" + here() + name + "'");
-            CountObjects(CountNodes(t), file, here, name);
-            node = CloneTree(t, &parent, map);
+            node = CloneTree(*t, &parent, map);
             RebaseTree(*node, map);
         } else {
             CountObjects(1, file, here, name);
             node = std::make_unique<NodeDesc>();
             node->parent = &parent;
-            node->file = file;
         }
         node->name = name;
         NodeDesc* n = node.get();
         parent.children.push_back(std::move(node));
 
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& k = it.key();
-            if (k == "name" || k == "template" || k == "comment") continue;
-            if (k == "components" || k == "children" || k == "overrides") continue;
-            if (!ReadObjectProperty(*n, k, it.value(), file)) {
+        auto property = [&](const std::string& k, const Json& v) {
+            if (!ReadObjectProperty(*n, k, v, file))
                 throw ContentError(file + ": object '" + n->Path() + "': unknown key '" + k +
                                    "' (keys: name, tag, active, keep, position, rotation, scale, components, children, template, overrides, include)");
+        };
+        for (size_t i = 0; i < propertyCount; ++i) property(*properties[i].first, *properties[i].second);
+        if (moreProperties) {
+            // More keys than an object has properties: some are unknown; met in the file's order.
+            size_t skip = propertyCount;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                const std::string& k = it.key();
+                if (k == "name" || k == "template" || k == "comment" || k == "components" || k == "children" || k == "overrides") continue;
+                if (skip > 0) {
+                    --skip;
+                    continue;
+                }
+                property(k, it.value());
             }
         }
-        if (j.contains("components")) ReadComponents(j["components"], *n, ownBase, file);
-        if (j.contains("children")) ReadObjects(j["children"], *n, ownBase, file, "object");
-        if (j.contains("overrides")) {
-            if (!j.contains("template")) throw ContentError(file + ": object '" + n->Path() + "': \"overrides\" belong to a template instance");
-            ReadOverrides(j["overrides"], *n, ownBase, file);
+        if (components) ReadComponents(*components, *n, ownBase, file);
+        if (children) ReadObjects(*children, *n, ownBase, file, "object");
+        if (overrides) {
+            if (!templ) throw ContentError(file + ": object '" + n->Path() + "': \"overrides\" belong to a template instance");
+            ReadOverrides(*overrides, *n, ownBase, file);
         }
     }
 
@@ -223,14 +259,15 @@ public:
     void ReadComponents(const Json& list, NodeDesc& n, const NodeDesc* base, const std::string& file) {
         if (!list.is_array()) throw ContentError(file + ": object '" + n.Path() + "': \"components\" must be a list");
         for (const Json& c : list) {
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            const auto typeAt = c.is_object() ? c.find("type") : c.end();
+            if (typeAt == c.end() || !typeAt->is_string())
                 throw ContentError(file + ": object '" + n.Path() + "': a component is {\"type\": \"Name\", fields...}");
-            std::string type = c["type"].get<std::string>();
+            const std::string& type = typeAt->get_ref<const std::string&>();
             const TypeInfo* t = lib_.registry_->Find(type);
             if (!t) throw ContentError(file + ": object '" + n.Path() + "': unknown component type '" + type + "'");
             CompDesc d;
             d.type = t;
-            d.file = file;
+            d.file = &file;
             for (auto it = c.begin(); it != c.end(); ++it) {
                 if (it.key() == "type" || it.key() == "comment") continue;
                 if (it.key() == "enabled") {
@@ -254,10 +291,10 @@ public:
         }
         for (auto& existing : d.fields)
             if (existing.field == f) {
-                existing = FieldVal{f, value, base, file};
+                existing = FieldVal{f, &value, base, &file};
                 return;
             }
-        d.fields.push_back(FieldVal{f, value, base, file});
+        d.fields.push_back(FieldVal{f, &value, base, &file});
     }
 
     void ReadOverrides(const Json& ov, NodeDesc& inst, const NodeDesc* base, const std::string& file) {
@@ -288,8 +325,8 @@ public:
     }
 
     void Include(const std::string& rel, NodeDesc& parent, const NodeDesc* base, const std::string& from) {
-        const std::string label = "content/" + rel;
-        Json j = ReadIncluded(rel, from, parent.Path());
+        const Json& j = Keep(ReadIncluded(rel, from, parent.Path()));
+        const std::string& label = lib_.Label("content/" + rel);
         KeepRecords(j, label);
         includeStack_.push_back(rel);
         ReadObjects(j["objects"], parent, base, label, "file");
@@ -319,8 +356,13 @@ public:
     // A top-level key beside "objects": a record for the component that gathers that key.
     void KeepRecord(const std::string& key, const Json& value, const std::string& file) {
         if (!lib_.registry_->Gathers(key)) throw ContentError(file + ": unknown top-level key '" + key + "' (keys: objects, recordsOf)");
-        records_.values.push_back(value);
-        records_.byKey[key].push_back({ViewOf(records_.values.back()), file});
+        records_.byKey[key].push_back({ViewOf(value), file});
+    }
+
+    // Keeps a parsed file for as long as the description read from it.
+    const Json& Keep(Json file) {
+        records_.files.push_back(std::make_unique<Json>(std::move(file)));
+        return *records_.files.back();
     }
 
     SceneRecords TakeRecords() { return std::move(records_); }
@@ -354,7 +396,7 @@ private:
     // their includes (their own reading, in their scene, reports anything else wrong with them).
     void RecordsIn(const std::string& rel, const std::string& from) {
         const std::string label = "content/" + rel;
-        Json j = ReadIncluded(rel, from, "recordsOf");
+        const Json& j = Keep(ReadIncluded(rel, from, "recordsOf"));
         KeepRecords(j, label);
         includeStack_.push_back(rel);
         IncludesIn(j["objects"], label);
@@ -416,7 +458,7 @@ public:
             gathering_ = records_ && it != records_->byKey.end() ? &it->second : &kNone;
             node_ = &node;
             comp_ = &comp;
-            ownVal_ = FieldVal{nullptr, Json(), nullptr, comp.file};
+            ownVal_ = FieldVal{nullptr, nullptr, nullptr, comp.file};
             val_ = &ownVal_;
             fieldPath_ = g.key;
             stack_.clear();
@@ -430,14 +472,14 @@ public:
 
     void BeginRecord(size_t index) override {
         // Paths in a record start at the scene root, as in a scene file.
-        ownVal_ = FieldVal{nullptr, Json(), nullptr, gathering_->at(index).file};
+        ownVal_ = FieldVal{nullptr, nullptr, nullptr, &gathering_->at(index).file};
         val_ = &ownVal_;
         stack_.clear();
         inRecord_ = true;
     }
 
     void EndRecords() override {
-        ownVal_ = FieldVal{nullptr, Json(), nullptr, comp_->file};
+        ownVal_ = FieldVal{nullptr, nullptr, nullptr, comp_->file};
         val_ = &ownVal_;
         stack_.clear();
         inRecord_ = false;
@@ -446,8 +488,8 @@ public:
     [[noreturn]] void Fail(const std::string& message) override {
         std::string field = fieldPath_;
         for (auto& s : stack_) field += s;
-        if (inRecord_) throw ContentError(val_->file + ": " + field + ": " + message);
-        throw ContentError(val_->file + ": object '" + node_->Path() + "': component " + comp_->type->name + ": field '" + field + "': " + message);
+        if (inRecord_) throw ContentError(*val_->file + ": " + field + ": " + message);
+        throw ContentError(*val_->file + ": object '" + node_->Path() + "': component " + comp_->type->name + ": field '" + field + "': " + message);
     }
     bool Validating() const override { return made_ == nullptr; }
     void CheckAsset(AssetKind kind, const std::string& name) override {
@@ -462,8 +504,8 @@ public:
     std::vector<std::string> TakeSounds() { return std::move(sounds_); }
     // After a field is read: a field naming a part of the component's animator set-up.
     void CheckNamedField(const CompDesc& comp, const FieldVal& f) {
-        if (f.field->namesPart.empty() || !f.value.is_string()) return;
-        CheckPart(comp, f.field->ownerField, f.field->namesPart, f.value.get<std::string>());
+        if (f.field->namesPart.empty() || !f.value->is_string()) return;
+        CheckPart(comp, f.field->ownerField, f.field->namesPart, f.value->get<std::string>());
     }
     void PushField(std::string name) override { stack_.push_back(std::move(name)); }
     void PopField() override { stack_.pop_back(); }
@@ -546,7 +588,7 @@ public:
             if (comp.type->name != typeName) continue;
             std::string setup;
             for (auto& fv : comp.fields)
-                if (fv.field->name == setupField && fv.value.is_string()) setup = fv.value.get<std::string>();
+                if (fv.field->name == setupField && fv.value->is_string()) setup = fv.value->get<std::string>();
             const std::string where = std::string(typeName) + " on '" + path + "': ";
             if (setup.empty()) Fail(where + "no set-up ('" + setupField + "'), so no " + part + " '" + name + "'");
             if (!catalogue_.Setup(setup)) return -1;  // the set-up's own field says it is unknown
@@ -564,7 +606,7 @@ private:
     void CheckPart(const CompDesc& comp, const std::string& ownerField, const std::string& part, const std::string& name) {
         std::string setup;
         for (auto& fv : comp.fields)
-            if (fv.field->name == ownerField && fv.value.is_string()) setup = fv.value.get<std::string>();
+            if (fv.field->name == ownerField && fv.value->is_string()) setup = fv.value->get<std::string>();
         std::string problem;
         if (!setup.empty() && !catalogue_.Setup(setup)) return;  // the set-up's own field says it is unknown
         if (!setup.empty()) problem = catalogue_.PartProblem(setup, part, name);
@@ -644,33 +686,39 @@ void CheckRequired(const NodeDesc& n, const CompDesc& c) {
         for (auto& fv : c.fields)
             if (fv.field == &f) v = &fv;
         auto fail = [&](const std::string& m) {
-            throw ContentError((v ? v->file : c.file) + ": object '" + n.Path() + "': component " + c.type->name + ": field '" + f.name + "': " + m);
+            throw ContentError(*(v ? v->file : c.file) + ": object '" + n.Path() + "': component " + c.type->name + ": field '" + f.name + "': " + m);
         };
-        if (!v || v->value.is_null()) fail("must be set");
-        if (v->value.is_array()) {
-            if (v->value.size() < f.minEntries)
-                fail("needs at least " + std::to_string(f.minEntries) + " entries, has " + std::to_string(v->value.size()));
-            for (size_t i = 0; i < v->value.size(); ++i)
-                if (v->value[i].is_null()) fail("entry " + std::to_string(i) + " is empty");
+        if (!v || v->value->is_null()) fail("must be set");
+        if (v->value->is_array()) {
+            if (v->value->size() < f.minEntries)
+                fail("needs at least " + std::to_string(f.minEntries) + " entries, has " + std::to_string(v->value->size()));
+            for (size_t i = 0; i < v->value->size(); ++i)
+                if ((*v->value)[i].is_null()) fail("entry " + std::to_string(i) + " is empty");
         }
     }
 }
 
+// The components the check has read, one entry per component of the tree in the order the build
+// makes them (an object's own, then its children's): a component whose fields name no object and
+// that gathers no records reads the same then as now, so the build takes it as it is; the others
+// (null here) are made and read again once the objects they name exist.
+using CheckedComponents = std::vector<std::unique_ptr<Component>>;
+
 // Checks every field of every component, and goes on after a bad one, so that one reading
 // reports every misspelt name; the errors are one line each.
-void CheckTree(const NodeDesc& n, FieldContext& ctx, std::vector<std::string>& errors) {
+void CheckTree(const NodeDesc& n, FieldContext& ctx, std::vector<std::string>& errors, CheckedComponents* checked) {
     for (auto& c : n.comps) {
         try {
             CheckRequired(n, c);
         } catch (const ContentError& e) {
             errors.push_back(e.what());
         }
-        std::unique_ptr<Component> scratch = c.type->create();
-        void* self = c.type->downcast(scratch.get());
+        std::unique_ptr<Component> read = c.type->create();
+        void* self = c.type->downcast(read.get());
         for (auto& f : c.fields) {
             try {
                 ctx.Begin(n, c, f);
-                f.field->read(self, ViewOf(f.value), ctx);
+                f.field->read(self, ViewOf(*f.value), ctx);
                 ctx.CheckNamedField(c, f);
             } catch (const ContentError& e) {
                 errors.push_back(e.what());
@@ -681,13 +729,16 @@ void CheckTree(const NodeDesc& n, FieldContext& ctx, std::vector<std::string>& e
         } catch (const ContentError& e) {
             errors.push_back(e.what());
         }
+        if (!checked) continue;
+        const bool same = c.type->gathers.empty() && std::none_of(c.fields.begin(), c.fields.end(), [](const FieldVal& f) { return f.field->resolves; });
+        checked->push_back(same ? std::move(read) : nullptr);
     }
-    for (auto& ch : n.children) CheckTree(*ch, ctx, errors);
+    for (auto& ch : n.children) CheckTree(*ch, ctx, errors, checked);
 }
 
-void CheckTree(const NodeDesc& n, FieldContext& ctx) {
+void CheckTree(const NodeDesc& n, FieldContext& ctx, CheckedComponents* checked = nullptr) {
     std::vector<std::string> errors;
-    CheckTree(n, ctx, errors);
+    CheckTree(n, ctx, errors, checked);
     if (errors.empty()) return;
     // A file's record that two components take (the level controller and the quest tracker both
     // read a level's record) would report the same fault twice; one line each is enough.
@@ -698,8 +749,10 @@ void CheckTree(const NodeDesc& n, FieldContext& ctx) {
     throw ContentError(all);
 }
 
+// checked: what the check read (see CheckedComponents), taken from `next` on; `fresh` is told, per
+// component in this order, whether it was made here and still needs its fields.
 void MakeObjects(Scene& scene, const NodeDesc& n, Object* parent, std::unordered_map<const NodeDesc*, Object*>& made,
-                 std::vector<std::pair<const NodeDesc*, Object*>>& order) {
+                 std::vector<std::pair<const NodeDesc*, Object*>>& order, CheckedComponents* checked, size_t& next, std::vector<bool>& fresh) {
     Object* o = scene.CreateObject(n.name, parent);
     o->tag = n.tag;
     o->transform.localPosition = n.position;
@@ -710,30 +763,38 @@ void MakeObjects(Scene& scene, const NodeDesc& n, Object* parent, std::unordered
     made[&n] = o;
     order.emplace_back(&n, o);
     for (auto& c : n.comps) {
-        Component* comp = o->AttachUncreated(c.type->create(), c.type);
+        std::unique_ptr<Component> read = checked && next < checked->size() ? std::move((*checked)[next]) : nullptr;
+        ++next;
+        fresh.push_back(!read);
+        Component* comp = o->AttachUncreated(read ? std::move(read) : c.type->create(), c.type);
         if (!c.enabled) comp->SetEnabled(false);
     }
-    for (auto& ch : n.children) MakeObjects(scene, *ch, o, made, order);
+    for (auto& ch : n.children) MakeObjects(scene, *ch, o, made, order, checked, next, fresh);
 }
 
-// Makes the objects of the given top nodes, fills every field, then runs every creation hook.
+// Makes the objects of the given top nodes, fills every field the check has not (checked: what
+// CheckTree gave for these nodes), then runs every creation hook.
 std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::vector<const NodeDesc*>& tops, Object* parent, bool spawnedAlone,
-                                AssetCatalogue& catalogue, const SceneRecords* records = nullptr) {
+                                AssetCatalogue& catalogue, CheckedComponents* checked, const SceneRecords* records = nullptr) {
     std::unordered_map<const NodeDesc*, Object*> made;
     std::vector<std::pair<const NodeDesc*, Object*>> order;
     std::vector<Object*> out;
+    std::vector<bool> fresh;
+    size_t next = 0;
     for (const NodeDesc* t : tops) {
-        MakeObjects(scene, *t, parent, made, order);
+        MakeObjects(scene, *t, parent, made, order, checked, next, fresh);
         out.push_back(made[t]);
     }
     FieldContext ctx(root, &scene, &made, spawnedAlone, catalogue, records);
+    size_t index = 0;
     for (auto& [n, o] : order)
         for (size_t i = 0; i < n->comps.size(); ++i) {
+            if (!fresh[index++]) continue;
             Component* comp = o->components()[i].get();
             void* self = n->comps[i].type->downcast(comp);
             for (auto& f : n->comps[i].fields) {
                 ctx.Begin(*n, n->comps[i], f);
-                f.field->read(self, ViewOf(f.value), ctx);
+                f.field->read(self, ViewOf(*f.value), ctx);
             }
             ctx.Gather(*n, n->comps[i], self);
         }
@@ -746,9 +807,14 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
 
 class PreparedSceneImpl : public PreparedScene {
 public:
-    PreparedSceneImpl(ContentLibrary& library, std::unique_ptr<NodeDesc> root, SceneRecords records, std::vector<std::string> models,
-                      std::vector<std::string> sounds)
-        : library_(library), root_(std::move(root)), catalogue_(*library.catalogue_), records_(std::move(records)), models_(std::move(models)),
+    PreparedSceneImpl(ContentLibrary& library, std::unique_ptr<NodeDesc> root, SceneRecords records, CheckedComponents checked,
+                      std::vector<std::string> models, std::vector<std::string> sounds)
+        : library_(library),
+          root_(std::move(root)),
+          catalogue_(*library.catalogue_),
+          records_(std::move(records)),
+          checked_(std::move(checked)),
+          models_(std::move(models)),
           sounds_(std::move(sounds)) {}
     // The description goes with the library's disposer: some thousands of small blocks whose
     // freeing would hold up the first frame.
@@ -764,7 +830,7 @@ public:
         if (scene.options().contentFolder == library_.folder()) scene.GetService<ClipLibrary>().Adopt(catalogue_.clipFiles());
         std::vector<const NodeDesc*> tops;
         for (auto& ch : root_->children) tops.push_back(ch.get());
-        BuildNodes(scene, *root_, tops, nullptr, false, catalogue_, &records_);
+        BuildNodes(scene, *root_, tops, nullptr, false, catalogue_, &checked_, &records_);
     }
 
 private:
@@ -772,6 +838,7 @@ private:
     std::unique_ptr<NodeDesc> root_;
     AssetCatalogue& catalogue_;
     SceneRecords records_;
+    CheckedComponents checked_;
     std::vector<std::string> models_;
     std::vector<std::string> sounds_;
 };
@@ -799,25 +866,28 @@ std::filesystem::path ContentLibrary::DefaultFolder() {
     return std::filesystem::path(PT_SOURCE_DIR) / "content";
 }
 
+const NodeDesc* ContentLibrary::KnownTemplate(const std::string& name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : it->second.get();
+}
+
 const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std::string& from) {
     if (auto it = templates_.find(name); it != templates_.end()) return *it->second;
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         throw ContentError(from + ": template name '" + name + "' is not a plain name");
     for (auto& s : templateStack_)
         if (s == name) throw ContentError(from + ": template '" + name + "' contains itself");
-    std::string label = "content/templates/" + name + ".json";
     if (!std::filesystem::exists(folder_ / "templates" / (name + ".json")))
-        throw ContentError(from + ": no template '" + name + "' (" + label + " is missing)");
-    Json j = Reader::Parsed(*this, "templates/" + name + ".json");
+        throw ContentError(from + ": no template '" + name + "' (content/templates/" + name + ".json is missing)");
+    const std::string& label = Label("content/templates/" + name + ".json");
     NodeDesc holder;
+    Reader r(*this);
     templateStack_.push_back(name);
     try {
-        Reader r(*this);
-        Json obj = j;
-        if (obj.is_object() && !obj.contains("name")) obj["name"] = name;
+        const Json& j = r.Keep(Reader::Parsed(*this, "templates/" + name + ".json"));
         // Fields of the template's own objects start their paths at the template root, which
         // ReadObject creates; bases are fixed right after.
-        r.ReadObject(obj, holder, nullptr, label);
+        r.ReadObject(j, holder, nullptr, label, &name);
     } catch (...) {
         templateStack_.pop_back();
         throw;
@@ -825,6 +895,7 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
     templateStack_.pop_back();
     std::unique_ptr<NodeDesc> root = std::move(holder.children.at(0));
     root->parent = nullptr;
+    root->files = std::move(r.TakeRecords().files);
     // Relative paths inside a template start at its root.
     std::function<void(NodeDesc&)> rebase = [&](NodeDesc& n) {
         for (auto& c : n.comps)
@@ -836,9 +907,12 @@ const NodeDesc& ContentLibrary::TemplateDesc(const std::string& name, const std:
     return *(templates_[name] = std::move(root));
 }
 
+const std::string& ContentLibrary::Label(std::string label) { return *labels_.insert(std::move(label)).first; }
+
 std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text, const std::string& label, std::string& error) {
     try {
-        Json j = ParseJson(text, label);
+        Reader r(*this);
+        const Json& j = r.Keep(ParseJson(text, label));
         // The files it includes and the templates they use are parsed ahead on worker threads
         // while this reading goes on; they are gone when it ends, whatever the outcome.
         std::set<std::string> known;
@@ -860,18 +934,19 @@ std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text
             // No thread to be had: the checks read the lists as they need them.
         }
         auto root = std::make_unique<NodeDesc>();
-        root->file = label;
-        Reader r(*this);
-        r.KeepRecords(j, label);
-        r.ReadObjects(j["objects"], *root, nullptr, label, "scene");
+        const std::string& file = Label(label);
+        r.KeepRecords(j, file);
+        r.ReadObjects(j["objects"], *root, nullptr, file, "scene");
         SceneRecords records = r.TakeRecords();
         if (listing.joinable()) listing.join();
         FieldContext check(*root, nullptr, nullptr, false, *catalogue_, &records);
-        CheckTree(*root, check);
+        CheckedComponents checked;
+        CheckTree(*root, check, &checked);
         for (auto& [key, list] : records.byKey)
             if (!check.Took(key))
                 throw ContentError(list.front().file + ": " + key + ": no component of this scene takes \"" + key + "\" records");
-        return std::make_unique<PreparedSceneImpl>(*this, std::move(root), std::move(records), check.TakeModels(), check.TakeSounds());
+        return std::make_unique<PreparedSceneImpl>(*this, std::move(root), std::move(records), std::move(checked), check.TakeModels(),
+                                                   check.TakeSounds());
     } catch (const ContentError& e) {
         error = e.what();
     } catch (const std::exception& e) {
@@ -906,8 +981,9 @@ Object* ContentLibrary::Instantiate(Scene& scene, std::string_view templateName,
         RebaseTree(*holder.children[0], map);
         holder.children[0]->parent = nullptr;
         FieldContext check(holder, &scene, nullptr, true, *catalogue_);
-        CheckTree(*holder.children[0], check);
-        return BuildNodes(scene, holder, {holder.children[0].get()}, parent, true, *catalogue_).at(0);
+        CheckedComponents checked;
+        CheckTree(*holder.children[0], check, &checked);
+        return BuildNodes(scene, holder, {holder.children[0].get()}, parent, true, *catalogue_, &checked).at(0);
     } catch (const ContentError& e) {
         error = e.what();
     } catch (const std::exception& e) {
@@ -929,7 +1005,8 @@ void UnevenModels(const NodeDesc& node, Vec3 above, std::vector<std::string>& ou
         if (least <= 0 || most / least <= ContentLibrary::kMostUnevenModel) continue;
         char figures[160];
         std::snprintf(figures, sizeof figures, "%.2f times as long one way as another (scale %.3g, %.3g, %.3g)", most / least, s.x, s.y, s.z);
-        out.push_back((c.file.empty() ? node.file : c.file) + ": " + node.Path() + ": ModelRenderer: its model is drawn stretched, " + figures);
+        // Every component read from a file names it; "content" only guards a hand-made description.
+        out.push_back((c.file ? *c.file : std::string("content")) + ": " + node.Path() + ": ModelRenderer: its model is drawn stretched, " + figures);
     }
     for (const auto& child : node.children) UnevenModels(*child, s, out);
 }

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -79,9 +80,14 @@ private:
     // first; the last is waited for when the library goes).
     void Dispose(std::unique_ptr<NodeDesc> root, SceneRecords records);
     const NodeDesc& TemplateDesc(const std::string& name, const std::string& from);
+    // The template's description when it has been read already, else null.
+    const NodeDesc* KnownTemplate(const std::string& name) const;
+    // The one copy of a file's label ("content/templates/Kitten.json"), which descriptions point to.
+    const std::string& Label(std::string label);
 
     std::filesystem::path folder_;
     const ComponentRegistry* registry_;
+    std::set<std::string> labels_;
     std::map<std::string, std::unique_ptr<NodeDesc>> templates_;  // read once, by name
     std::vector<std::string> templateStack_;                      // to catch a template inside itself
     std::unique_ptr<AssetCatalogue> catalogue_;

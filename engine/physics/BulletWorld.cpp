@@ -139,10 +139,22 @@ bool ToHit(const SweepCallback& cb, BulletWorld::Hit& hit) {
     return true;
 }
 
+// Pairs of objects near each other at one time: the busiest level keeps under 60. Bullet's own
+// pools are sized for 4,096 and cleared whole when the world is made (4.4 MB, the largest part of
+// making a world); past this many, pairs take their memory from the heap instead.
+constexpr int kPairPool = 256;
+
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPairPool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPairPool;
+    return info;
+}
+
 } // namespace
 
 struct BulletWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -100,6 +100,10 @@ struct FieldInfo {
     size_t minEntries = 0;
     // A string field naming a part ("state") of the animator set-up named by another field.
     std::string namesPart, ownerField;
+    // The value names objects of the scene (an object, a component, an operation, or a list,
+    // option or record holding one), so it reads to something else once the objects are made.
+    // Every other field reads the same whenever it is read: the check's reading is kept.
+    bool resolves = false;
 };
 
 // Records that a scene's files carry at their top level under a key of their own, beside their

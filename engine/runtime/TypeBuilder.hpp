@@ -8,6 +8,7 @@
 //
 // and is registered by name: Register<GameManager>(registry, "GameManager"). A plain record inside
 // a component (a list element with fields of its own) has a Describe of the same form.
+#include <algorithm>
 #include <cmath>
 #include <concepts>
 #include <optional>
@@ -235,6 +236,40 @@ struct FieldCodec<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Compo
     }
 };
 
+// Whether a field of type V names objects of the scene (see FieldInfo::resolves).
+template <class V>
+bool FieldResolves();
+template <class V>
+struct Resolving {
+    static bool Get() {
+        if constexpr (std::is_same_v<V, ObjectHandle> || std::is_same_v<V, OpBinding>) {
+            return true;
+        } else if constexpr (Describable<V> && !std::is_base_of_v<Component, V>) {
+            // A record's checks look at the objects its fields name.
+            const TypeInfo& t = RecordType<V>();
+            return !t.checks.empty() || std::any_of(t.fields.begin(), t.fields.end(), [](const FieldInfo& f) { return f.resolves; });
+        } else {
+            return false;
+        }
+    }
+};
+template <class T>
+struct Resolving<Ref<T>> {
+    static bool Get() { return true; }
+};
+template <class V>
+struct Resolving<std::vector<V>> {
+    static bool Get() { return FieldResolves<V>(); }
+};
+template <class V>
+struct Resolving<std::optional<V>> {
+    static bool Get() { return FieldResolves<V>(); }
+};
+template <class V>
+bool FieldResolves() {
+    return Resolving<V>::Get();
+}
+
 // ---- the builder
 
 template <class A>
@@ -265,6 +300,7 @@ public:
         info_.fields.push_back({std::move(name), std::move(typeName), [member](void* self, const ContentValue& j, LoadContext& c) {
                                     FieldCodec<V>::Read(static_cast<T*>(self)->*member, j, c);
                                 }});
+        info_.fields.back().resolves = FieldResolves<V>();
         return *this;
     }
 

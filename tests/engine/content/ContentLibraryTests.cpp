@@ -47,9 +47,42 @@ public:
     }
 };
 
+// References tucked inside lists, options and records; beside them plain values.
+struct Link {
+    ObjectHandle to;
+    std::string label;
+    static void Describe(TypeBuilder<Link>& t) {
+        t.Field("to", &Link::to);
+        t.Field("label", &Link::label);
+    }
+};
+
+class Linker : public Component {
+public:
+    int plain = 0;
+    std::vector<Link> links;
+    std::optional<ObjectHandle> maybe;
+    std::vector<std::optional<Ref<Linker>>> peers;
+    int plainAtCreate = -1;
+    ObjectHandle firstAtCreate;
+    void OnCreate() override {
+        plainAtCreate = plain;
+        if (!links.empty()) firstAtCreate = links[0].to;
+    }
+    static void Describe(TypeBuilder<Linker>& t) {
+        t.Field("plain", &Linker::plain);
+        t.Field("links", &Linker::links);
+        t.Field("maybe", &Linker::maybe);
+        t.Field("peers", &Linker::peers);
+    }
+};
+
 class ContentTest : public ::testing::Test {
 protected:
-    void SetUp() override { Register<Probe>(ComponentRegistry::Default(), "TestProbe"); }
+    void SetUp() override {
+        Register<Probe>(ComponentRegistry::Default(), "TestProbe");
+        Register<Linker>(ComponentRegistry::Default(), "TestLinker");
+    }
     test::ContentFolder content;
 };
 
@@ -98,6 +131,53 @@ TEST_F(ContentTest, BuildsObjectsFieldsReferencesTemplatesAndIncludes) {
     EXPECT_EQ(spawned->Get<Probe>()->count, 2);
     EXPECT_EQ(spawned->Get<Probe>()->target.Get(), spawned->Find("Lid"));
     EXPECT_NEAR(spawned->transform.position().x, 5.0f, 1e-6);
+}
+
+// The check reads every component before any object exists; what it read is kept for the build
+// only where nothing in it names an object. A reference however deep in a list, an option or a
+// record is bound to the object made, in the scene and in each instance of a template alike.
+TEST_F(ContentTest, ReferencesDeepInListsOptionsAndRecordsAreBoundToTheObjectsMade) {
+    content.Write("templates/Pair.json", R"({"name": "Pair",
+        "components": [{"type": "TestLinker", "plain": 3, "links": [{"to": "Left", "label": "l"}, {"to": "Right"}]}],
+        "children": [{"name": "Left", "components": [{"type": "TestLinker", "plain": 8}]}, {"name": "Right"}]})");
+    content.Write("scenes/S.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "TestLinker", "plain": 1, "links": [{"to": "B", "label": "b"}],
+                                      "maybe": "P/Right", "peers": [null, "P/Left"]}]},
+        {"name": "B", "components": [{"type": "TestLinker", "plain": 2}]},
+        {"name": "P", "template": "Pair"}
+    ]})");
+    test::World world(content.path());
+    world.Load("S");
+    auto* a = world->Find("A")->Get<Linker>();
+    auto* b = world->Find("B")->Get<Linker>();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->plain, 1);
+    ASSERT_EQ(a->links.size(), 1u);
+    EXPECT_EQ(a->links[0].to.Get(), world->Find("B"));
+    EXPECT_EQ(a->firstAtCreate.Get(), world->Find("B")) << "bound before the creation hook";
+    EXPECT_EQ(a->links[0].label, "b");
+    ASSERT_TRUE(a->maybe);
+    EXPECT_EQ(a->maybe->Get(), world->Find("P/Right"));
+    ASSERT_EQ(a->peers.size(), 2u);
+    EXPECT_FALSE(a->peers[0]);
+    ASSERT_TRUE(a->peers[1]);
+    EXPECT_EQ(a->peers[1]->Get(), world->Find("P/Left")->Get<Linker>());
+    EXPECT_EQ(b->plain, 2);
+    EXPECT_EQ(b->plainAtCreate, 2) << "a plain component is whole before its creation hook";
+
+    // Each instance of a template is its own: two spawns bind their own children.
+    Object* first = world->Spawn("Pair", {1, 0, 0}, Quat::Identity());
+    Object* second = world->Spawn("Pair", {2, 0, 0}, Quat::Identity());
+    ASSERT_TRUE(first && second);
+    for (Object* pair : {world->Find("P"), first, second}) {
+        auto* l = pair->Get<Linker>();
+        EXPECT_EQ(l->plain, 3);
+        ASSERT_EQ(l->links.size(), 2u);
+        EXPECT_EQ(l->links[0].to.Get(), pair->Find("Left"));
+        EXPECT_EQ(l->links[1].to.Get(), pair->Find("Right"));
+        EXPECT_EQ(pair->Find("Left")->Get<Linker>()->plain, 8);
+    }
+    EXPECT_NE(first->Find("Left")->Get<Linker>(), second->Find("Left")->Get<Linker>());
 }
 
 // A reference in content and a look-up at run time read a path the same way: "." and empty parts

@@ -264,5 +264,23 @@ TEST_F(PhysicsWorld, ASleepingBodyKeepsItsContactAndZoneUntilItWakesOrGoes) {
     EXPECT_EQ(Count(events, "Crate enter Zone"), 1);
 }
 
+// The world keeps room for a few hundred pairs of objects in touch at once; a heap of more boxes
+// than that on the ground still lands every one of them.
+TEST_F(PhysicsWorld, MorePairsInTouchThanTheWorldKeepsRoomForAllCollide) {
+    Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    constexpr int kSide = 20;  // 400 boxes, each touching the ground
+    std::vector<Object*> boxes;
+    for (int x = 0; x < kSide; ++x)
+        for (int z = 0; z < kSide; ++z) {
+            Object* box = Box("Box", {x - kSide / 2.0f, 0.3f, z - kSide / 2.0f}, {0.5f, 0.5f, 0.5f});
+            Body(box, false);
+            Record(box);
+            boxes.push_back(box);
+        }
+    Frames(40);
+    EXPECT_EQ(Count(events, "Box contact Ground"), kSide * kSide);
+    for (Object* box : boxes) ASSERT_NEAR(box->transform.position().y, 0.25f, 0.02f) << "a box fell through or never landed";
+}
+
 } // namespace
 } // namespace pt::test
