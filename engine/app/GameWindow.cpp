@@ -1,5 +1,6 @@
 #include "engine/app/GameWindow.hpp"
 
+#include "engine/app/PlatformSafeArea.hpp"
 #include "engine/app/SdlLibrary.hpp"
 
 #include "engine/device/Device.hpp"
@@ -7,6 +8,7 @@
 #include "engine/render/RenderSurface.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/runtime/Scene.hpp"
+#include "engine/ui/Ui.hpp"
 
 namespace pt {
 
@@ -26,6 +28,10 @@ GameWindow::~GameWindow() {
 }
 
 void GameWindow::SyncSize() { scene_.renderer().SetScreenSize(surface_.width(), surface_.height()); }
+
+void GameWindow::FollowPlatformSafeArea() {
+    if (std::optional<UiInsets> insets = NewPlatformSafeArea(safeAreaReports_)) scene_.ui().SetSafeInsets(*insets);
+}
 
 void GameWindow::SetFullscreen(bool on) {
     std::string error;
