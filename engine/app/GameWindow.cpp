@@ -47,6 +47,10 @@ bool GameWindow::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: SyncSize(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: scene_.device().SetFocused(false); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: scene_.device().SetFocused(true); break;
+        // Not every window manager takes the focus from a window it minimises or hides; the
+        // focus coming back is what ends the trip.
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: scene_.device().SetFocused(false); break;
         default: break;
         }
         return true;

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop window's share of the frame loop: its events (a resize, the fullscreen keys F11 and
-// Alt+Enter, focus and the trips to the background; everything else goes on to the input adapter)
+// Alt+Enter, focus, minimising and the trips to the background; everything else goes on to the input adapter)
 // and the fullscreen switch the game's settings reach through Device::SetFullscreen.
 //
 // After a resize or a switch the renderer and the UI are given the drawable's new size at once, so

@@ -159,6 +159,25 @@ TEST_F(Window, FocusAndTheTripsToTheBackgroundReachTheDevice) {
     back.type = SDL_APP_DIDENTERFOREGROUND;
     window_->Handle(back);
     EXPECT_TRUE(scene().device().focused());
+    window_->Handle(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_FALSE(scene().device().focused()) << "minimised without a focus event";
+    EXPECT_TRUE(scene().audio().paused());
+    window_->Handle(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_FALSE(scene().device().focused()) << "shown again, but the player is back only with the focus";
+    window_->Handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_FALSE(scene().audio().paused());
+}
+
+// A phone about to send the game away may end it there: what was set in this frame is on disk
+// before the event is done with, not only at the frame's end.
+TEST_F(Window, GoingToTheBackgroundCommitsTheStoreAtOnce) {
+    scene().store().Set("TotalMoney", 4200);
+    SDL_Event away{};
+    away.type = SDL_APP_WILLENTERBACKGROUND;
+    window_->Handle(away);
+    Log log;
+    auto disk = IntStore::Open(world_->dataFolder(), log);
+    EXPECT_EQ(disk->Get("TotalMoney"), 4200);
 }
 
 TEST(WindowLoop, PlaysAndClosesInFullscreenWithTheFlagAloneRememberingNothing) {
