@@ -10,6 +10,7 @@
 
 #include "engine/app/App.hpp"
 #include "engine/app/GameWindow.hpp"
+#include "engine/app/PlatformSafeArea.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/render/RenderSurface.hpp"
@@ -166,6 +167,23 @@ TEST_F(Window, FocusAndTheTripsToTheBackgroundReachTheDevice) {
     EXPECT_FALSE(scene().device().focused()) << "shown again, but the player is back only with the focus";
     window_->Handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     EXPECT_FALSE(scene().audio().paused());
+}
+
+// A phone reports its notch when the game starts and again when it is turned round; the window
+// hands each new report to the UI once, and leaves the bands alone between reports.
+TEST_F(Window, ThePlatformsReportOfTheNotchReachesTheLayout) {
+    PawtrailReportSafeArea(nullptr, nullptr, 120, 0, 40, 60);
+    window_->FollowPlatformSafeArea();
+    EXPECT_EQ(scene().ui().safeInsets(), (UiInsets{120, 0, 40, 60}));
+    Pump();
+    EXPECT_LT(edge_->Get<RectTransform>()->screenRect().xMax(), kWidth - 39.5f) << "the edge strip keeps off the right band";
+    scene().ui().SetSafeInsets({});
+    window_->FollowPlatformSafeArea();
+    EXPECT_EQ(scene().ui().safeInsets(), UiInsets{}) << "no new report: nothing changes";
+    ReportPlatformSafeArea(0, 0, 120, 0);  // turned round: the notch is on the right now
+    window_->FollowPlatformSafeArea();
+    EXPECT_EQ(scene().ui().safeInsets(), (UiInsets{0, 0, 120, 0}));
+    ReportPlatformSafeArea(0, 0, 0, 0);  // the report is the process's: leave none for later tests
 }
 
 // A phone about to send the game away may end it there: what was set in this frame is on disk
