@@ -41,7 +41,9 @@ void GameWindow::SetFullscreen(bool on) {
 
 bool GameWindow::Handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: return false;
+    // The phone ending the app is a quit too: the loop ends and the store saves on its way out.
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING: return false;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: SyncSize(); break;

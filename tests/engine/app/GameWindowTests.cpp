@@ -196,6 +196,9 @@ TEST_F(Window, GoingToTheBackgroundCommitsTheStoreAtOnce) {
     Log log;
     auto disk = IntStore::Open(world_->dataFolder(), log);
     EXPECT_EQ(disk->Get("TotalMoney"), 4200);
+    SDL_Event ended{};
+    ended.type = SDL_APP_TERMINATING;
+    EXPECT_FALSE(window_->Handle(ended)) << "the phone ending the app ends the loop as a closed window does";
 }
 
 TEST(WindowLoop, PlaysAndClosesInFullscreenWithTheFlagAloneRememberingNothing) {
