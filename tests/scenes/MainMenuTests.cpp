@@ -87,9 +87,10 @@ TEST(MainMenuPlayArrival, AfterAPausedLevelTheMenuAndItsOverlayRunAtNormalSpeed)
     EXPECT_TRUE(w->Find("MainCanvas")->activeInHierarchy());
 }
 
-// Back from a level (its pause dialog's Home, the time scale left at 0): no overlay to sit out,
-// the menu slides in at once and its Play button takes a press as soon as it is home.
-TEST(MainMenuPlayArrival, ComingBackFromALevelTheMenuShowsAtItsFirstFrame) {
+// Back from another scene (the shop here; a paused level's Home leaves the time scale at 0 as
+// well): no overlay to sit out, the menu slides in at once and its Play button takes a press as
+// soon as it is home.
+TEST(MainMenuPlayArrival, ComingBackFromAnotherSceneTheMenuShowsAtItsFirstFrame) {
     test::World w;
     w.Load("MainMenu");
     w.Seconds(MenuManager::kWaitSeconds + 3.5);
