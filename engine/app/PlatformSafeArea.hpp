@@ -17,5 +17,6 @@ std::optional<UiInsets> NewPlatformSafeArea(uint64_t& seen);
 
 } // namespace pt
 
-// The phone's door in: the activity's native method (JNI passes its environment and class first).
+// The phone's door in: the activity's static native method, bound to this function with JNI's
+// RegisterNatives (signature "(IIII)V"; JNI passes its environment and the class first).
 extern "C" void PawtrailReportSafeArea(void* env, void* type, int32_t left, int32_t top, int32_t right, int32_t bottom);
