@@ -9,6 +9,7 @@
 #include "engine/render/ModelLibrary.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/store/IntStore.hpp"
+#include "engine/ui/Ui.hpp"
 
 namespace pt {
 
@@ -122,9 +123,22 @@ std::unique_ptr<Scene> StartWorld(const CommandLine& cl, bool headless, int& wid
         std::fprintf(stderr, "pawtrail: --size %s: expected WIDTHxHEIGHT, for example 1280x720\n", size->c_str());
         return nullptr;
     }
+    if (cl.safeArea) {
+        if (std::string why = CheckSafeArea(*cl.safeArea, width, height); !why.empty()) {
+            std::fprintf(stderr, "pawtrail: --safe-area: %s\n", why.c_str());
+            return nullptr;
+        }
+    }
     std::string error;
     auto scene = MakeWorld(cl, headless, error);
-    if (!scene) std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
+    if (!scene) {
+        std::fprintf(stderr, "pawtrail: %s\n", error.c_str());
+        return nullptr;
+    }
+    if (cl.safeArea) {
+        const auto [left, top, right, bottom] = *cl.safeArea;
+        scene->ui().SetSafeInsets({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)});
+    }
     return scene;
 }
 

@@ -100,6 +100,36 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+bool ParseSafeArea(const std::string& text, std::array<int, 4>& insets) {
+    std::array<int, 4> out{};
+    size_t at = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const size_t end = i + 1 < out.size() ? text.find(',', at) : text.size();
+        if (end == std::string::npos) return false;
+        const std::string part = text.substr(at, end - at);
+        if (part.empty() || part.size() > 4) return false;
+        for (char c : part)
+            if (c < '0' || c > '9') return false;
+        out[i] = std::stoi(part);
+        if (out[i] > kMaxScreenSide) return false;
+        at = end + 1;
+    }
+    insets = out;
+    return true;
+}
+
+std::string CheckSafeArea(const std::array<int, 4>& insets, int width, int height) {
+    const auto [left, top, right, bottom] = insets;
+    auto band = [](int a, int b, int side, const char* names, const char* what) -> std::string {
+        if (4 * (a + b) <= 3 * side) return {};
+        return std::string(names) + " bands (" + std::to_string(a) + " + " + std::to_string(b) + " pixels) leave less than a quarter of the screen's " +
+               what + " (" + std::to_string(side) + " pixels)";
+    };
+    std::string why = band(left, right, width, "the left and right", "width");
+    if (why.empty()) why = band(top, bottom, height, "the top and bottom", "height");
+    return why;
+}
+
 const std::string* CommandLine::Extra(const std::string& flag) const {
     for (auto& [k, v] : extra)
         if (k == flag) return &v;
@@ -146,6 +176,9 @@ std::string UsageText() {
            "                          (the level pictures of the selector are made so)\n"
            "  --size WxH              window, screenshot or headless screen size, each side 16 to 8192\n"
            "                          (default 1280x720)\n"
+           "  --safe-area L,T,R,B     pixels along the left, top, right and bottom edges that a notch or\n"
+           "                          rounded corners hide: the controls, texts and buttons keep clear\n"
+           "                          of them (default: what the platform reports, else none)\n"
            "  --fullscreen            start in a fullscreen window (F11 or Alt+Enter switches)\n"
            "  --developer             show the developer's tools (the shop's and the selector's resets)\n"
            "  --record FILE           write this run's input to FILE\n"
@@ -190,6 +223,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = "--data-dir: the folder name is empty";
                 return std::nullopt;
             }
+        } else if (a == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            std::array<int, 4> insets{};
+            if (!ParseSafeArea(v, insets)) {
+                error = "--safe-area: '" + v + "' is not LEFT,TOP,RIGHT,BOTTOM in whole pixels from 0 to 8192, for example 88,0,88,0";
+                return std::nullopt;
+            }
+            cl.safeArea = insets;
         } else if (a == "--content") {
             if (!value(cl.contentDir)) return std::nullopt;
         } else if (a == "--seconds" || a == "--frame-time") {

@@ -1,5 +1,6 @@
 #pragma once
 // The executable's flags. Parsing is separate from running so tests can check every message.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,9 @@ struct CommandLine {
     bool developer = false;   // show the developer's tools (the store resets)
     bool noUi = false;        // --screenshot only: the world without the screen's controls and texts
     float frameTime = 1.0f / 60.0f;  // headless frame time
+    // --safe-area L,T,R,B: the screen's unsafe bands in pixels (left, top, right, bottom), in place
+    // of what the platform reports: a phone's notch tried on the desktop.
+    std::optional<std::array<int, 4>> safeArea;
     std::shared_ptr<StartTimes> startTimes;  // --start-times (headless)
     // Flags that later services read (screenshot, record, replay, size ...), kept by name.
     std::vector<std::pair<std::string, std::string>> extra;
@@ -68,5 +72,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 std::string UsageText();
 // "1280x720" into width and height: decimal digits only, each side from 16 to 8192.
 bool ParseSize(const std::string& text, int& width, int& height);
+// "0,0,0,0" into left, top, right, bottom: four whole numbers of pixels from 0 to 8192, split by
+// commas.
+bool ParseSafeArea(const std::string& text, std::array<int, 4>& insets);
+// Empty when the bands leave the screen its game: the left and right ones together, and the top
+// and bottom ones, at most three quarters of its width and height. Else the reason.
+std::string CheckSafeArea(const std::array<int, 4>& insets, int width, int height);
 
 } // namespace pt

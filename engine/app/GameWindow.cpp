@@ -1,5 +1,6 @@
 #include "engine/app/GameWindow.hpp"
 
+#include "engine/app/PlatformSafeArea.hpp"
 #include "engine/app/SdlLibrary.hpp"
 
 #include "engine/device/Device.hpp"
@@ -7,6 +8,7 @@
 #include "engine/render/RenderSurface.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/runtime/Scene.hpp"
+#include "engine/ui/Ui.hpp"
 
 namespace pt {
 
@@ -27,6 +29,10 @@ GameWindow::~GameWindow() {
 
 void GameWindow::SyncSize() { scene_.renderer().SetScreenSize(surface_.width(), surface_.height()); }
 
+void GameWindow::FollowPlatformSafeArea() {
+    if (std::optional<UiInsets> insets = NewPlatformSafeArea(safeAreaReports_)) scene_.ui().SetSafeInsets(*insets);
+}
+
 void GameWindow::SetFullscreen(bool on) {
     std::string error;
     if (surface_.fullscreen() != on && !surface_.SetFullscreen(on, error)) scene_.log().Warning(error);
@@ -35,12 +41,18 @@ void GameWindow::SetFullscreen(bool on) {
 
 bool GameWindow::Handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: return false;
+    // The phone ending the app is a quit too: the loop ends and the store saves on its way out.
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING: return false;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: SyncSize(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: scene_.device().SetFocused(false); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: scene_.device().SetFocused(true); break;
+        // Not every window manager takes the focus from a window it minimises or hides; the
+        // focus coming back is what ends the trip.
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: scene_.device().SetFocused(false); break;
         default: break;
         }
         return true;

@@ -71,6 +71,7 @@ int RunWindowed(const CommandLine& cl) {
         SDL_Event e;
         while (running && SDL_PollEvent(&e)) running = window->Handle(e);
         if (!running) break;
+        if (!cl.safeArea) window->FollowPlatformSafeArea();
         Uint64 now = SDL_GetPerformanceCounter();
         float measured = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;

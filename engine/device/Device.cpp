@@ -50,8 +50,12 @@ void Device::Quit() { scene().Quit(); }
 void Device::SetFocused(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
-    if (!focused) lostPending_ = true;
     scene().audio().SetPaused(!focused);
+    if (focused) return;
+    lostPending_ = true;
+    // A phone may end an app in the background without another word: what was set so far goes to
+    // disk now, not with the end of a frame that may never come.
+    scene().store().WaitUntilSaved();
 }
 
 bool Device::fullscreen() const { return scene().store().Get(kFullscreenKey).value_or(0) != 0; }

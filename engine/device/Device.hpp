@@ -40,7 +40,8 @@ public:
 
     // ---- focus: whether the player is with the game
     // The window loop reports its window's focus and the app's trips to the background here.
-    // Losing it pauses every sound at once (Audio::SetPaused); getting it back resumes them.
+    // Losing it pauses every sound at once (Audio::SetPaused) and commits the store (a phone may
+    // end the app in the background without another word); getting it back resumes the sound.
     void SetFocused(bool focused);
     bool focused() const { return focused_; }
     // True for the one frame after the focus was lost (read in that frame's updates), so a level

@@ -226,6 +226,7 @@ bool Scene::LoadNow(std::string_view name, std::string* error) {
 
 bool Scene::BuildFrom(PreparedScene& prepared, std::string_view name) {
     RemoveAllButKept();
+    previousName_ = std::move(name_);
     name_ = std::string(name);
     prepared.Build(*this);
     // Room in the frame's lists for every component the scene has, so showing a level mid-play

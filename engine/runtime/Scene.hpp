@@ -138,6 +138,8 @@ public:
     // scene cannot be read; the world is then left as it was.
     bool LoadNow(std::string_view name, std::string* error = nullptr);
     const std::string& name() const { return name_; }
+    // The scene this one replaced; empty while the world's first scene is the one loaded.
+    const std::string& previousName() const { return previousName_; }
     const std::string& pendingLoad() const { return pendingLoad_; }
 
     // ---- frame
@@ -278,6 +280,7 @@ private:
     const ComponentRegistry* registry_;
     std::unique_ptr<SceneSource> source_;
     std::string name_;
+    std::string previousName_;
     std::string pendingLoad_;
     bool quitRequested_ = false;
     Time time_;

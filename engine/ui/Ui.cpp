@@ -109,31 +109,60 @@ void Classify(const Object& o, UiParts& p, bool wantDrawables) {
     }
 }
 
+// An element stretched over all of its parent (a backdrop, a full-screen panel) covers it whole,
+// and its children keep to the parent's safe part moved and grown as the element is (a panel
+// shifted right of the pause button keeps that shift inside the safe part); any other element
+// lays out inside the parent's safe part, and its children inside it.
+bool FillsParent(const RectTransform& r) { return r.anchorMin == Vec2{0, 0} && r.anchorMax == Vec2{1, 1}; }
+
+// The frame an element is laid out in: its rectangle, and the part of it its children keep to
+// (canvas units), with and without the objects' local scale.
+struct Frame {
+    UiRect rect, safe, unscaled, unscaledSafe;
+};
+
+Frame Place(const RectTransform& r, const Frame& parent) {
+    Frame f;
+    if (FillsParent(r)) {
+        f.rect = r.Place(parent.rect);
+        f.safe = r.Place(parent.safe);
+        f.unscaled = r.Place(parent.unscaled, false);
+        f.unscaledSafe = r.Place(parent.unscaledSafe, false);
+    } else {
+        f.rect = f.safe = r.Place(parent.safe);
+        f.unscaled = f.unscaledSafe = r.Place(parent.unscaledSafe, false);
+    }
+    return f;
+}
+
+Frame RootFrame(const Canvas& c, Vec2 screen, const UiInsets& insets) {
+    const UiRect root = c.RootRect(screen, insets), safe = c.SafeRect(screen, insets);
+    return {root, safe, root, safe};
+}
+
 // With hiddenToo, hidden objects are walked as if shown (laying out what may be shown later).
 template <class F>
-void WalkElement(Object* o, const UiRect& parent, const UiRect& unscaledParent, float alpha, float scale, Vec2 screen, bool isRoot,
+void WalkElement(Object* o, const Frame& parent, float alpha, float scale, Vec2 screen, bool isRoot,
                  bool drawables, UiParts& parts, F& visit, bool hiddenToo = false) {
     if ((!hiddenToo && !o->activeInHierarchy()) || o->removed()) return;
     Classify(*o, parts, drawables);
-    UiRect rect = parent, unscaled = unscaledParent;
-    if (!isRoot && parts.rect) {
-        rect = parts.rect->Place(parent);
-        unscaled = parts.rect->Place(unscaledParent, false);
-    }
+    Frame frame = parent;
+    if (!isRoot && parts.rect) frame = Place(*parts.rect, parent);
     if (parts.group) alpha *= std::clamp(parts.group->alpha, 0.0f, 1.0f);
-    visit(UiElement{o, &parts, rect, ToScreen(rect, scale, screen), alpha, scale, {unscaled.width * scale, unscaled.height * scale}});
-    for (Object* ch : o->children()) WalkElement(ch, rect, unscaled, alpha, scale, screen, false, drawables, parts, visit, hiddenToo);
+    const UiRect& rect = frame.rect;
+    visit(UiElement{o, &parts, rect, ToScreen(rect, scale, screen), alpha, scale, {frame.unscaled.width * scale, frame.unscaled.height * scale}});
+    for (Object* ch : o->children()) WalkElement(ch, frame, alpha, scale, screen, false, drawables, parts, visit, hiddenToo);
 }
 
 // Calls visit for every shown element of every canvas, back to front. The parts are only valid
 // during the call for that element.
 template <class F>
-void WalkAll(const std::vector<Canvas*>& canvases, Vec2 screen, bool drawables, F&& visit) {
+void WalkAll(const std::vector<Canvas*>& canvases, Vec2 screen, const UiInsets& insets, bool drawables, F&& visit) {
     thread_local UiParts parts;  // its lists keep their room between walks
     for (Canvas* c : canvases) {
-        float s = c->ScaleFor(screen);
-        const UiRect root = c->RootRect(screen);
-        WalkElement(&c->object(), root, root, 1.0f, s, screen, true, drawables, parts, visit);
+        float s = c->ScaleFor(screen, insets);
+        const Frame root = RootFrame(*c, screen, insets);
+        WalkElement(&c->object(), root, 1.0f, s, screen, true, drawables, parts, visit);
     }
 }
 
@@ -198,6 +227,23 @@ void Ui::SetScreenSize(Vec2 pixels) {
     if (pixels.x > 0 && pixels.y > 0) screen_ = pixels;
 }
 
+UiInsets Ui::safeInsets() const {
+    UiInsets in{std::max(insets_.left, 0.0f), std::max(insets_.top, 0.0f), std::max(insets_.right, 0.0f),
+                std::max(insets_.bottom, 0.0f)};
+    // Both bands of an axis narrowed by one factor, so the safe part keeps its place.
+    auto fit = [](float& a, float& b, float length) {
+        const float most = length * 0.75f;
+        if (a + b > most) {
+            const float k = most / (a + b);
+            a *= k;
+            b *= k;
+        }
+    };
+    fit(in.left, in.right, screen_.x);
+    fit(in.top, in.bottom, screen_.y);
+    return in;
+}
+
 Canvas* Ui::CanvasOf(const Object& object) {
     for (const Object* o = &object; o; o = o->parent())
         if (Canvas* c = CanvasOn(*o)) {
@@ -215,21 +261,21 @@ UiRect Ui::CanvasRect(const RectTransform& rect) const {
     // Lay out the chain from the canvas down to this rectangle.
     std::vector<const Object*> chain;
     for (const Object* o = &rect.object(); o && o != &canvas->object(); o = o->parent()) chain.push_back(o);
-    UiRect r = canvas->RootRect(screen_);
+    Frame f = RootFrame(*canvas, screen_, safeInsets());
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (RectTransform* rt = (*it)->Get<RectTransform>()) r = rt->Place(r);
-    return r;
+        if (RectTransform* rt = (*it)->Get<RectTransform>()) f = Place(*rt, f);
+    return f.rect;
 }
 
 UiRect Ui::ScreenRect(const RectTransform& rect) const {
     Canvas* canvas = CanvasOf(rect.object());
-    float s = canvas ? canvas->ScaleFor(screen_) : 1.0f;
+    float s = canvas ? canvas->ScaleFor(screen_, safeInsets()) : 1.0f;
     return ToScreen(CanvasRect(rect), s, screen_);
 }
 
 PointerTarget* Ui::HitTest(Vec2 screen) const {
     Object* top = nullptr;
-    WalkAll(RootCanvases(), screen_, false, [&](const UiElement& e) {
+    WalkAll(RootCanvases(), screen_, safeInsets(), false, [&](const UiElement& e) {
         if (e.parts->catches && e.screen.Contains(screen)) top = e.object;
     });
     if (!top) return nullptr;
@@ -330,7 +376,7 @@ std::vector<Button*> Ui::FocusCandidates() const {
     };
     std::vector<Hit> catchers;
     std::vector<std::pair<Button*, UiRect>> buttons;
-    WalkAll(RootCanvases(), screen_, false, [&](const UiElement& e) {
+    WalkAll(RootCanvases(), screen_, safeInsets(), false, [&](const UiElement& e) {
         if (!e.parts->catches) return;
         catchers.push_back({e.object, e.screen});
         if (auto* b = e.object->Get<Button>(); b && Takes(*b) && e.screen.width > 0 && e.screen.height > 0)
@@ -516,8 +562,8 @@ size_t Ui::LayOutAll(std::span<const Object* const> leaveOut) {
     size_t quads = 0;
     thread_local UiParts parts;
     for (Canvas* c : canvases) {
-        const float k = c->ScaleFor(screen_);
-        const UiRect root = c->RootRect(screen_);
+        const float k = c->ScaleFor(screen_, safeInsets());
+        const Frame root = RootFrame(*c, screen_, safeInsets());
         auto visit = [&](const UiElement& e) {
             if (std::find(leaveOut.begin(), leaveOut.end(), e.object) != leaveOut.end()) return;
             quads += e.parts->images.size();
@@ -527,7 +573,7 @@ size_t Ui::LayOutAll(std::span<const Object* const> leaveOut) {
                 quads += scratch.quads.size();
             }
         };
-        WalkElement(&c->object(), root, root, 1.0f, k, screen_, true, true, parts, visit, true);
+        WalkElement(&c->object(), root, 1.0f, k, screen_, true, true, parts, visit, true);
     }
     return quads;
 }
@@ -542,7 +588,7 @@ void Ui::BuildDrawList(UiDrawList& list) const {
     list.quads.clear();
     list.screen = screen_;
     const Font& font = Font::Shared();
-    WalkAll(RootCanvases(), screen_, true, [&](const UiElement& e) {
+    WalkAll(RootCanvases(), screen_, safeInsets(), true, [&](const UiElement& e) {
         for (const Image* im : e.parts->images) {
             Color col = im->color;
             if (auto* b = e.object->Get<Button>()) {
@@ -559,7 +605,7 @@ void Ui::BuildDrawList(UiDrawList& list) const {
     if (Button* b = focusShown_ ? focused() : nullptr; b && b->object().Get<RectTransform>()) {
         UiRect r = ScreenRect(*b->object().Get<RectTransform>());
         Canvas* canvas = CanvasOf(b->object());
-        float k = canvas ? canvas->ScaleFor(screen_) : 1.0f;
+        float k = canvas ? canvas->ScaleFor(screen_, safeInsets()) : 1.0f;
         float t = std::max(2.0f, kFocusThickness * k), gap = 3 * k;
         UiRect o{r.x - gap - t, r.y - gap - t, r.width + 2 * (gap + t), r.height + 2 * (gap + t)};
         for (UiRect edge : {UiRect{o.x, o.y, o.width, t}, UiRect{o.x, o.yMax() - t, o.width, t},

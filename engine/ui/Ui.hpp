@@ -52,6 +52,12 @@ public:
     static constexpr Vec2 kDefaultReferenceResolution{1280, 720};
     Vec2 screenSize() const { return screen_; }
     void SetScreenSize(Vec2 pixels);
+    // The screen's unsafe bands (a notch, a camera hole, rounded corners), pixels from each edge:
+    // canvases keep their anchored elements clear of them (see Canvas). Negative values count as
+    // 0, and bands that would leave less than a quarter of the screen's width or height are
+    // narrowed to leave that much, so a wrong report from a platform never hides the game.
+    void SetSafeInsets(UiInsets pixels) { insets_ = pixels; }
+    UiInsets safeInsets() const;
 
     // ---- layout
     // The canvas an element is laid out in (its nearest ancestor-or-self Canvas), or null.
@@ -135,6 +141,7 @@ private:
     const std::vector<Canvas*>& RootCanvases() const;
 
     Vec2 screen_ = kDefaultScreen;
+    UiInsets insets_;
     std::vector<std::unique_ptr<TweenState>> tweens_;
     TweenId nextTween_ = 1;
     struct Capture {

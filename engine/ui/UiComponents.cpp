@@ -25,6 +25,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
     t.Field("match", &Canvas::match);
     t.Field("fitWidth", &Canvas::fitWidth);
     t.Field("sortOrder", &Canvas::sortOrder);
+    t.Field("safeArea", &Canvas::safeArea);
 }
 
 void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) {

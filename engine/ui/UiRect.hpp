@@ -16,4 +16,18 @@ struct UiRect {
     bool operator==(const UiRect&) const = default;
 };
 
+// The part of a rectangle both share; empty (zero size, at the nearer edge) when they do not meet.
+inline UiRect Intersect(const UiRect& a, const UiRect& b) {
+    float x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;
+    float x1 = a.xMax() < b.xMax() ? a.xMax() : b.xMax(), y1 = a.yMax() < b.yMax() ? a.yMax() : b.yMax();
+    return {x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
+}
+
+// Bands along the screen's edges that a notch, a camera hole or rounded corners take away from
+// what a player can see or touch: screen pixels from each edge.
+struct UiInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const UiInsets&) const = default;
+};
+
 } // namespace pt

@@ -27,6 +27,7 @@ void OverheadBar::OnLateUpdate() {
     for (Object* o = &object(); o && !canvas; o = o->parent()) canvas = o->Get<Canvas>();
     if (!rect || !point || !canvas) return;
     rect->anchorMin = rect->anchorMax = {0, 0};
+    canvas->safeArea = false;  // placed at a point of the world, which a notch does not move
     Camera* camera = scene().renderer().ActiveCamera();
     Vec2 screen = scene().ui().screenSize();
     Vec3 p = camera ? camera->WorldToScreen(point->transform.position(), static_cast<int>(screen.x), static_cast<int>(screen.y))

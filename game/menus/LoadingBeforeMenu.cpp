@@ -22,7 +22,7 @@ void LoadingBeforeMenu::OnStart() {
 }
 
 Routine LoadingBeforeMenu::WaitThenHandOver() {
-    co_await Seconds(kWaitSeconds);
+    if (MenuManager::WaitFor(scene()) > 0) co_await Seconds(kWaitSeconds);
     if (MenuManager* manager = object().Get<MenuManager>()) manager->SetEnabled(true);
     SetEnabled(false);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The start of the main menu's loading overlay. It sets the clock running again (a level may have
 // left the time scale at 0, and both overlay waits count game time), waits 12 s, then switches on
-// the MenuManager of its own object and switches itself off.
+// the MenuManager of its own object and switches itself off. On a visit back to the menu it
+// hands over at once, as the MenuManager then shows the menu at once (see there).
 #include "engine/runtime/Component.hpp"
 #include "engine/runtime/Handle.hpp"
 

@@ -13,10 +13,12 @@ void MenuManager::Describe(TypeBuilder<MenuManager>& t) {
     t.Field("LoadingCanvas", &MenuManager::LoadingCanvas);
 }
 
+float MenuManager::WaitFor(const Scene& scene) { return scene.previousName().empty() ? kWaitSeconds : 0; }
+
 void MenuManager::OnStart() { Start(WaitThenShowMenu()); }
 
 Routine MenuManager::WaitThenShowMenu() {
-    co_await Seconds(kWaitSeconds);
+    if (const float wait = WaitFor(scene()); wait > 0) co_await Seconds(wait);
     if (MainCanvas) MainCanvas->Show();
     if (LoadingCanvas) LoadingCanvas->Hide();
     ProgressStore(scene().store()).WriteInt(StoreKeys::Loading, 1);

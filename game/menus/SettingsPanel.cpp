@@ -204,7 +204,8 @@ void SettingsPanel::Click() {
 
 void SettingsPanel::ReadCredits() {
     if (!CreditsText) return;
-    // One pack a line, "what | pack | author | licence"; '#' lines are comments.
+    // One pack a line, "what | pack | author | licence | folders" (the folders are for the files'
+    // sake, not shown); '#' lines are comments.
     // The content folder is the one the world was built with.
     const std::filesystem::path& folder = scene().options().contentFolder;
     std::ifstream in(folder / "credits.txt");
@@ -224,13 +225,13 @@ void SettingsPanel::ReadCredits() {
             if (bar == std::string::npos) break;
             start = bar + 1;
         }
-        if (parts.size() != 4 || parts[1].empty() || parts[2].empty() || parts[3].empty()) {
-            log().Error("credits.txt:" + std::to_string(number) + ": expected 'what | pack | author | licence'");
+        if (parts.size() != 5 || parts[1].empty() || parts[2].empty() || parts[3].empty()) {
+            log().Error("credits.txt:" + std::to_string(number) + ": expected 'what | pack | author | licence | folders'");
             continue;
         }
         text += (text.empty() ? "" : "\n") + parts[0] + ": " + parts[1] + " by " + parts[2] + ", " + parts[3];
     }
-    CreditsText->text = text + "\n\nSounds, props, textures and the back and music icons are made by the game itself.";
+    CreditsText->text = text + "\n\nSounds, props and textures are made by the game itself.";
 }
 
 AudioSource* SettingsPanel::Music() const {

@@ -1,4 +1,4 @@
-// The real "MainMenu" scene played headless: its loading overlay, the exit dialog through the back
+// The real "MainMenu" scene played headless: its loading overlay (at the game's start only), the exit dialog through the back
 // key and the buttons, the way into the shop, the music switch (in the settings panel), the
 // surviving music,
 // the slide-in and the promotion strip. Buttons are pressed where they are on screen, through the
@@ -85,6 +85,29 @@ TEST(MainMenuPlayArrival, AfterAPausedLevelTheMenuAndItsOverlayRunAtNormalSpeed)
     w.Seconds(0.2);
     EXPECT_FALSE(w->Find("LoadingCanvas")->activeInHierarchy());
     EXPECT_TRUE(w->Find("MainCanvas")->activeInHierarchy());
+}
+
+// Back from another scene (the shop here; a paused level's Home leaves the time scale at 0 as
+// well): no overlay to sit out, the menu slides in at once and its Play button takes a press as
+// soon as it is home.
+TEST(MainMenuPlayArrival, ComingBackFromAnotherSceneTheMenuShowsAtItsFirstFrame) {
+    test::World w;
+    w.Load("MainMenu");
+    w.Seconds(MenuManager::kWaitSeconds + 3.5);
+    w.Load("Inapp");
+    w.Frames(3);
+    w->SetTimeScale(0);
+    w.Load("MainMenu");
+    w.Frames(1);
+    EXPECT_FALSE(w->Find("LoadingCanvas")->activeInHierarchy());
+    EXPECT_TRUE(w->Find("MainCanvas")->activeInHierarchy());
+    EXPECT_EQ(w->timeScale(), 1.0f);
+    w.Seconds(3.5);  // the slide-in
+    Object* play = w->Find("MainCanvas/Panel/Play");
+    ASSERT_EQ(w->ui().Tap(play->Get<RectTransform>()->screenRect().center()), play->Get<Button>());
+    w.Frames(1);
+    EXPECT_EQ(w->name(), "Inapp");
+    w.ExpectNoErrors();
 }
 
 TEST_F(MainMenuPlay, HoldingTheBackKeyOpensTheExitDialogOnceWithOneClick) {

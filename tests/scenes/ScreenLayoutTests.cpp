@@ -1,6 +1,8 @@
 // Every screen of the game and the level's HUD laid out at the shapes the game is played on (4:3
 // tablets, 16:9 and 19.5:9 phones, from 800x600 up to 2560x1440): every control and text is on
-// the screen, no two of them overlap, and every button's label fits on its button.
+// the screen, no two of them overlap, and every button's label fits on its button. Each shape is
+// played twice: on a plain screen, and on one with a notch on the left, rounded corners on the
+// right and a gesture bar along the bottom, where nothing may reach into those bands.
 //
 // What counts as one piece of the layout: walking down from a screen canvas (a root of the scene;
 // the bars that float over creatures go with them), the first object that draws something (an
@@ -123,16 +125,27 @@ void ExpectTouchable(Scene& scene, const std::string& where) {
     }
 }
 
+// The part of the screen clear of its unsafe bands, pixels.
+UiRect SafePart(const Ui& ui) {
+    const Vec2 screen = ui.screenSize();
+    const UiInsets in = ui.safeInsets();
+    return {in.left, in.top, screen.x - in.left - in.right, screen.y - in.top - in.bottom};
+}
+
+bool Inside(const UiRect& r, const UiRect& bounds) {
+    return r.x >= bounds.x - 0.5f && r.y >= bounds.y - 0.5f && r.xMax() <= bounds.xMax() + 0.5f && r.yMax() <= bounds.yMax() + 0.5f;
+}
+
 // Checks the layout of what the scene shows now, at the size the UI is set to.
 void ExpectReadable(Scene& scene, const std::string& where) {
     ExpectTouchable(scene, where);
-    Vec2 screen = scene.ui().screenSize();
+    const UiRect safe = SafePart(scene.ui());
     std::vector<Piece> pieces = Pieces(scene);
     EXPECT_FALSE(pieces.empty()) << where;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const UiRect& r = pieces[i].screen;
-        EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= screen.x + 0.5f && r.yMax() <= screen.y + 0.5f)
-            << where << ": " << pieces[i].path << " is cut off at the screen's edge";
+        EXPECT_TRUE(Inside(r, safe)) << where << ": " << pieces[i].path << " is cut off at the screen's edge or reaches under its notch ("
+                                     << r.x << "," << r.y << " " << r.width << "x" << r.height << ")";
         for (size_t j = i + 1; j < pieces.size(); ++j)
             EXPECT_FALSE(Overlap(r, pieces[j].screen)) << where << ": " << pieces[i].path << " overlaps " << pieces[j].path;
     }
@@ -173,19 +186,34 @@ void ExpectReadable(Scene& scene, const std::string& where) {
 }
 
 struct ScreenSize {
-    const char* name;
+    std::string name;
     Vec2 pixels;
+    UiInsets insets;
     friend void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.name; }
 };
 
 const ScreenSize kSizes[] = {
-    {"Tablet800x600", {800, 600}},     {"Tablet1024x768", {1024, 768}}, {"Phone1280x720", {1280, 720}},
-    {"Phone2340x1080", {2340, 1080}}, {"Phone2560x1440", {2560, 1440}},
+    {"Tablet800x600", {800, 600}, {}},     {"Tablet1024x768", {1024, 768}, {}}, {"Phone1280x720", {1280, 720}, {}},
+    {"Phone2340x1080", {2340, 1080}, {}}, {"Phone2560x1440", {2560, 1440}, {}},
 };
+
+// Each size again, held sideways with the notch on the left: about what a 19.5:9 phone reports
+// (a cut-out of 130 px and a gesture bar of 63 px at 1080 px high), in proportion to the height.
+std::vector<ScreenSize> Notched() {
+    std::vector<ScreenSize> out;
+    for (const ScreenSize& s : kSizes) {
+        const float h = s.pixels.y;
+        out.push_back({s.name + "WithNotch", s.pixels, {0.12f * h, 0, 0.04f * h, 0.058f * h}});
+    }
+    return out;
+}
 
 class ScreenLayout : public MainSceneTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
-    void SetUp() override { w->ui().SetScreenSize(GetParam().pixels); }
+    void SetUp() override {
+        w->ui().SetScreenSize(GetParam().pixels);
+        w->ui().SetSafeInsets(GetParam().insets);
+    }
     void TearDown() override { w.ExpectNoErrors(); }
 };
 
@@ -256,7 +284,8 @@ TEST_P(ScreenLayout, TheLevelDialogsReadWithNothingOverlappingOrCutOff) {
         Object& box = find(std::string("GameCanvas/") + dialog);
         box.Show();
         UiRect frame = box.Get<RectTransform>()->screenRect();
-        EXPECT_TRUE(frame.x >= 0 && frame.xMax() <= GetParam().pixels.x) << dialog << " is cut off";
+        const UiRect safe = SafePart(w->ui());
+        EXPECT_TRUE(frame.x >= safe.x - 0.5f && frame.xMax() <= safe.xMax() + 0.5f) << dialog << " is cut off or reaches under the notch";
         // Its title, message and buttons stay inside it and apart.
         std::vector<Object*> parts;
         for (Object* child : box.children())
@@ -273,8 +302,8 @@ TEST_P(ScreenLayout, TheLevelDialogsReadWithNothingOverlappingOrCutOff) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout, ::testing::ValuesIn(kSizes),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout, ::testing::ValuesIn(kSizes), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SizesWithNotch, ScreenLayout, ::testing::ValuesIn(Notched()), [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace pt::test

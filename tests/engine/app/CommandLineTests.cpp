@@ -1,6 +1,7 @@
 // The executable's flags, and the headless loop run end to end as a separate process.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -39,6 +40,10 @@ TEST(CommandLine, ReadsEveryFlag) {
     auto picture = ParseCommandLine({"--screenshot", "a.png", "--no-ui"}, error);
     ASSERT_TRUE(picture) << error;
     EXPECT_TRUE(picture->noUi);
+    EXPECT_FALSE(picture->safeArea);
+    auto notched = ParseCommandLine({"--headless", "--safe-area", "132,0,44,63"}, error);
+    ASSERT_TRUE(notched) << error;
+    EXPECT_EQ(notched->safeArea, (std::array<int, 4>{132, 0, 44, 63}));
 }
 
 TEST(CommandLine, AcceptsTheEdgesOfEachRange) {
@@ -84,6 +89,12 @@ TEST(CommandLine, RefusesBadFlagsWithAMessageNamingThem) {
         {{"--size", "+640x480"}, "--size: '+640x480' is not WIDTHxHEIGHT with each side from 16 to 8192, for example 1280x720"},
         {{"--size", "640x"}, "--size: '640x' is not WIDTHxHEIGHT with each side from 16 to 8192, for example 1280x720"},
         {{"--data-dir", ""}, "--data-dir: the folder name is empty"},
+        {{"--safe-area", "88,0,88"}, "--safe-area: '88,0,88' is not LEFT,TOP,RIGHT,BOTTOM in whole pixels from 0 to 8192, for example 88,0,88,0"},
+        {{"--safe-area", "88,0,88,0,1"}, "--safe-area: '88,0,88,0,1' is not LEFT,TOP,RIGHT,BOTTOM in whole pixels from 0 to 8192, for example 88,0,88,0"},
+        {{"--safe-area", "-8,0,0,0"}, "--safe-area: '-8,0,0,0' is not LEFT,TOP,RIGHT,BOTTOM in whole pixels from 0 to 8192, for example 88,0,88,0"},
+        {{"--safe-area", "8,,0,0"}, "--safe-area: '8,,0,0' is not LEFT,TOP,RIGHT,BOTTOM in whole pixels from 0 to 8192, for example 88,0,88,0"},
+        {{"--safe-area", "8.5,0,0,0"}, "--safe-area: '8.5,0,0,0' is not LEFT,TOP,RIGHT,BOTTOM in whole pixels from 0 to 8192, for example 88,0,88,0"},
+        {{"--safe-area", "9000,0,0,0"}, "--safe-area: '9000,0,0,0' is not LEFT,TOP,RIGHT,BOTTOM in whole pixels from 0 to 8192, for example 88,0,88,0"},
         {{"--set", "Level"}, "--set: 'Level' is not KEY=VALUE with a whole number between -2147483648 and 2147483647"},
         {{"--set", "Level=99999999999"}, "--set: 'Level=99999999999' is not KEY=VALUE with a whole number between -2147483648 and 2147483647"},
         {{"--set", "=3"}, "--set: '=3' is not KEY=VALUE with a whole number between -2147483648 and 2147483647"},
@@ -210,6 +221,20 @@ TEST(HeadlessLoop, RefusedCombinationsExitWithTwo) {
     auto size = RunGame("--headless --seconds 0 --size wide");
     EXPECT_EQ(size.code, 2);
     EXPECT_NE(size.out.find("--size: 'wide' is not WIDTHxHEIGHT"), std::string::npos) << size.out;
+}
+
+TEST(HeadlessLoop, SafeAreaBandsThatLeaveTooLittleOfTheScreenAreRefused) {
+    auto wide = RunGame("--headless --seconds 0 --size 800x600 --safe-area 400,0,201,0");
+    EXPECT_EQ(wide.code, 2);
+    EXPECT_NE(wide.out.find("--safe-area: the left and right bands (400 + 201 pixels) leave less than a quarter of the screen's width (800 pixels)"),
+              std::string::npos)
+        << wide.out;
+    auto tall = RunGame("--headless --seconds 0 --safe-area 0,300,0,300");  // on the 1280x720 default
+    EXPECT_EQ(tall.code, 2);
+    EXPECT_NE(tall.out.find("the top and bottom bands (300 + 300 pixels) leave less than a quarter of the screen's height (720 pixels)"),
+              std::string::npos)
+        << tall.out;
+    EXPECT_EQ(RunGame("--headless --seconds 0 --size 800x600 --safe-area 400,0,200,0").code, 0) << "three quarters is still allowed";
 }
 
 TEST(ScreenshotRun, DumpsTheStoreAfterThePicture) {

@@ -10,6 +10,7 @@
 
 #include "engine/app/App.hpp"
 #include "engine/app/GameWindow.hpp"
+#include "engine/app/PlatformSafeArea.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/render/RenderSurface.hpp"
@@ -159,6 +160,45 @@ TEST_F(Window, FocusAndTheTripsToTheBackgroundReachTheDevice) {
     back.type = SDL_APP_DIDENTERFOREGROUND;
     window_->Handle(back);
     EXPECT_TRUE(scene().device().focused());
+    window_->Handle(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_FALSE(scene().device().focused()) << "minimised without a focus event";
+    EXPECT_TRUE(scene().audio().paused());
+    window_->Handle(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_FALSE(scene().device().focused()) << "shown again, but the player is back only with the focus";
+    window_->Handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_FALSE(scene().audio().paused());
+}
+
+// A phone reports its notch when the game starts and again when it is turned round; the window
+// hands each new report to the UI once, and leaves the bands alone between reports.
+TEST_F(Window, ThePlatformsReportOfTheNotchReachesTheLayout) {
+    PawtrailReportSafeArea(nullptr, nullptr, 120, 0, 40, 60);
+    window_->FollowPlatformSafeArea();
+    EXPECT_EQ(scene().ui().safeInsets(), (UiInsets{120, 0, 40, 60}));
+    Pump();
+    EXPECT_LT(edge_->Get<RectTransform>()->screenRect().xMax(), kWidth - 39.5f) << "the edge strip keeps off the right band";
+    scene().ui().SetSafeInsets({});
+    window_->FollowPlatformSafeArea();
+    EXPECT_EQ(scene().ui().safeInsets(), UiInsets{}) << "no new report: nothing changes";
+    ReportPlatformSafeArea(0, 0, 120, 0);  // turned round: the notch is on the right now
+    window_->FollowPlatformSafeArea();
+    EXPECT_EQ(scene().ui().safeInsets(), (UiInsets{0, 0, 120, 0}));
+    ReportPlatformSafeArea(0, 0, 0, 0);  // the report is the process's: leave none for later tests
+}
+
+// A phone about to send the game away may end it there: what was set in this frame is on disk
+// before the event is done with, not only at the frame's end.
+TEST_F(Window, GoingToTheBackgroundCommitsTheStoreAtOnce) {
+    scene().store().Set("TotalMoney", 4200);
+    SDL_Event away{};
+    away.type = SDL_APP_WILLENTERBACKGROUND;
+    window_->Handle(away);
+    Log log;
+    auto disk = IntStore::Open(world_->dataFolder(), log);
+    EXPECT_EQ(disk->Get("TotalMoney"), 4200);
+    SDL_Event ended{};
+    ended.type = SDL_APP_TERMINATING;
+    EXPECT_FALSE(window_->Handle(ended)) << "the phone ending the app ends the loop as a closed window does";
 }
 
 TEST(WindowLoop, PlaysAndClosesInFullscreenWithTheFlagAloneRememberingNothing) {

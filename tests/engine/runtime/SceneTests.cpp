@@ -343,6 +343,7 @@ TEST(SceneLoad, ReplacesEverythingButKeptObjectsAtTheEndOfTheFrame) {
     content.Write("scenes/B.json", R"({"objects": [{"name": "Fresh"}]})");
     test::World world(content.path());
     world.Load("A");
+    EXPECT_EQ(world->previousName(), "") << "the world's first scene";
     ObjectHandle plain = world->Find("Plain");
     ObjectHandle kept = world->Find("Keep");
     ASSERT_TRUE(plain && kept);
@@ -357,6 +358,7 @@ TEST(SceneLoad, ReplacesEverythingButKeptObjectsAtTheEndOfTheFrame) {
     EXPECT_EQ(kept->Get<Keeper>()->counter, 3);
     EXPECT_TRUE(world->Find("Fresh"));
     EXPECT_EQ(world->name(), "B");
+    EXPECT_EQ(world->previousName(), "A");
     EXPECT_TRUE(ranAfterLoadRequest);
 }
 
@@ -371,6 +373,7 @@ TEST(SceneLoad, ABrokenSceneIsRefusedAndTheWorldStaysAsItWas) {
     world.Frames(1);
     EXPECT_TRUE(world->Find("Here"));
     EXPECT_EQ(world->name(), "A");
+    EXPECT_EQ(world->previousName(), "") << "a refused scene was never there";
     EXPECT_TRUE(world.log().HasFragment("unknown component type 'NoSuchThing'"));
 }
 

@@ -1,7 +1,9 @@
 // Rectangles laid out against the reference resolution on screens of several shapes.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Ui.hpp"
 #include "support/World.hpp"
@@ -102,6 +104,90 @@ TEST(Layout, ChildrenPlaceAgainstTheirParentAndScaleAboutThePivot) {
     Object* plain = world->CreateObject("Plain", panel);
     Object* inner = test::MakeRect(world.scene(), plain, "Inner", {0, 0}, {10, 10}, {0, 0}, {0, 0});
     ExpectRect(inner->Get<RectTransform>()->canvasRect(), 340, 60, 10, 10);
+}
+
+// A phone held sideways with its notch on the left (left 100 px, rounded corners 30 px right,
+// 24 px of gesture bar at the bottom): the corner controls step in by the bands, a backdrop
+// still covers the whole screen, and the corner buttons of a full-screen panel step in too.
+class SafeArea : public HudLayout {
+protected:
+    void SetUp() override {
+        world->ui().SetScreenSize({2400, 1080});
+        world->ui().SetSafeInsets({100, 0, 30, 24});
+        auto* b = test::MakeRect(world.scene(), canvas, "Backdrop", {0, 0}, {0, 0})->Get<RectTransform>();
+        b->anchorMin = {0, 0};
+        b->anchorMax = {1, 1};
+        backdrop = b;
+        close = test::MakeRect(world.scene(), &b->object(), "Close", {-10, -10}, {80, 80}, {1, 1}, {1, 1})->Get<RectTransform>();
+        close->object().Add<Image>();
+        close->object().Add<Button>();
+    }
+    RectTransform* backdrop = nullptr;
+    RectTransform* close = nullptr;
+};
+
+TEST_F(SafeArea, AnchoredElementsStepInAndBackdropsStillFillTheScreen) {
+    // The scale follows the safe part's height (1056 px for 720 units), so the layout gets the
+    // room inside it that it has on a plain screen.
+    const float s = 1056.0f / 720;
+    EXPECT_NEAR(world->ui().CanvasRect(*stick).y - world->ui().CanvasRect(*backdrop).y, 24 / s + 40, 1e-3f);
+    ExpectRect(world->ui().ScreenRect(*stick), 100 + 40 * s, 1080 - 24 - 240 * s, 200 * s, 200 * s);
+    ExpectRect(world->ui().ScreenRect(*jump), 2400 - 30 - 160 * s, 1080 - 24 - 160 * s, 120 * s, 120 * s);
+    // Stretched across the top: between the left and right bands, at the top edge (no top band).
+    ExpectRect(world->ui().ScreenRect(*bar), 100 + 10 * s, 0, 2400 - 130 - 20 * s, 60 * s);
+    ExpectRect(world->ui().ScreenRect(*backdrop), 0, 0, 2400, 1080);
+    ExpectRect(world->ui().ScreenRect(*close), 2400 - 30 - 90 * s, 10 * s, 80 * s, 80 * s);
+}
+
+TEST_F(SafeArea, OnATabletTheLayoutShrinksToKeepItsWidthInside) {
+    // 4:3 with rounded corners of 32 px each side: 960 px of safe width for 1280 units.
+    world->ui().SetScreenSize({1024, 768});
+    world->ui().SetSafeInsets({32, 0, 32, 0});
+    const float s = 960.0f / 1280;
+    ExpectRect(world->ui().ScreenRect(*jump), 1024 - 32 - 160 * s, 768 - 160 * s, 120 * s, 120 * s);
+    EXPECT_NEAR(world->ui().CanvasRect(*bar).width, 1260, 1e-3f) << "the reference width, inside the bands";
+    ExpectRect(world->ui().ScreenRect(*backdrop), 0, 0, 1024, 768);
+}
+
+TEST_F(SafeArea, PressesFindTheButtonsWhereTheyAreDrawn) {
+    const UiRect r = world->ui().ScreenRect(*close);
+    EXPECT_EQ(world->ui().HitTest(r.center()), close->object().Get<Button>());
+    // Where the button would be without the bands: the corner under the rounded edge.
+    EXPECT_EQ(world->ui().HitTest({2370, 75}), nullptr);
+    UiDrawList list = world->ui().BuildDrawList();
+    ASSERT_EQ(list.quads.size(), 1u);
+    EXPECT_EQ(list.quads[0].rect, r);
+}
+
+TEST_F(SafeArea, ACanvasPlacedByWorldPointsIgnoresTheBands) {
+    canvas->Get<Canvas>()->safeArea = false;
+    ExpectRect(world->ui().ScreenRect(*stick), 60, 1080 - 360, 300, 300);
+    ExpectRect(world->ui().ScreenRect(*close), 2400 - 15 - 120, 15, 120, 120);
+}
+
+TEST(SafeAreaInsets, WrongReportsAreTamedSoTheGameStaysOnScreen) {
+    test::World world;
+    world->ui().SetScreenSize({1000, 500});
+    struct Case {
+        const char* what;
+        UiInsets given, kept;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"a notch", {80, 0, 0, 0}, {80, 0, 0, 0}},
+        {"negative bands count as none", {-20, 10, -1, 0}, {0, 10, 0, 0}},
+        // 900 + 300 of 1000 px: narrowed by one factor to three quarters, keeping their ratio.
+        {"too wide", {900, 0, 300, 0}, {562.5f, 0, 187.5f, 0}},
+        {"too tall", {0, 500, 0, 500}, {0, 187.5f, 0, 187.5f}},
+    };
+    for (const Case& c : cases) {
+        world->ui().SetSafeInsets(c.given);
+        const UiInsets kept = world->ui().safeInsets();
+        EXPECT_FLOAT_EQ(kept.left, c.kept.left) << c.what;
+        EXPECT_FLOAT_EQ(kept.top, c.kept.top) << c.what;
+        EXPECT_FLOAT_EQ(kept.right, c.kept.right) << c.what;
+        EXPECT_FLOAT_EQ(kept.bottom, c.kept.bottom) << c.what;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main menu's loading overlay in both of its arrangements: MenuManager switched on from the
 // start (12 s), or switched off until LoadingBeforeMenu hands over (24 s). Both waits count game
-// time, and LoadingBeforeMenu sets the clock running first, whatever a level left behind.
+// time, and LoadingBeforeMenu sets the clock running first, whatever a level left behind. The
+// overlay covers the game's start only: coming back to the menu, the player waits for nothing.
 #include <gtest/gtest.h>
 
 #include "game/core/ProgressStore.hpp"
@@ -15,6 +16,7 @@ namespace {
 class MenuOverlay : public ::testing::Test {
 protected:
     void Scene(bool managerOn) {
+        content_.Write("scenes/Elsewhere.json", R"({"objects": [{"name": "Level"}]})");
         content_.Write("scenes/Menu.json", std::string(R"({"objects": [
             {"name": "Menu", "active": false},
             {"name": "Overlay", "components": [
@@ -72,6 +74,26 @@ TEST_F(MenuOverlay, ArrivingPausedTheOverlaySetsTheClockRunningItself) {
     EXPECT_EQ(w()->timeScale(), 1.0f);
     w().Seconds(12 + 2.0 / 60);
     EXPECT_TRUE(MenuShown());
+}
+
+TEST_F(MenuOverlay, ComingBackTheMenuIsShownAtItsFirstFrameInEitherArrangement) {
+    for (bool managerOn : {true, false}) {
+        Scene(managerOn);
+        w().Load("Menu");
+        w().Seconds(30);
+        w().Load("Elsewhere");  // a level, the shop: any scene after the first
+        w()->SetTimeScale(0);
+        w().Frames(10);
+        w().Load("Menu");
+        EXPECT_FALSE(MenuShown()) << "built, not started yet";
+        w().Frames(1);
+        EXPECT_TRUE(MenuShown()) << (managerOn ? "both on" : "manager off");
+        EXPECT_FALSE(OverlayShown());
+        EXPECT_EQ(LoadingKey(), 1);
+        EXPECT_EQ(w()->timeScale(), 1.0f);
+        EXPECT_FALSE(w()->Find("Overlay")->Get<LoadingBeforeMenu>()->enabled());
+        EXPECT_TRUE(w()->Find("Overlay")->Get<MenuManager>()->enabled());
+    }
 }
 
 TEST(MenuOverlayLayout, WithoutItsMenuManagerTheOverlaySaysSo) {

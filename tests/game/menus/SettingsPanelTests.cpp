@@ -26,23 +26,23 @@ std::string Credits(test::World& w) { return w->Find("Label")->Get<Text>()->text
 TEST(SettingsCredits, EveryPackLineIsShownWithItsAuthorAndLicence) {
     test::ContentFolder content;
     content.Write("scenes/S.json", kScene);
-    content.Write("credits.txt", "# what | pack | author | licence\n\nthe hen | Farm Pack | Someone | CC0 1.0\n"
-                                 "text |  A Font  | Type Folk | OFL\n");
+    content.Write("credits.txt", "# what | pack | author | licence | folders\n\nthe hen | Farm Pack | Someone | CC0 1.0 | models/farm\n"
+                                 "text |  A Font  | Type Folk | OFL |\n");
     test::World w(content.path());
     w.Load("S");
     EXPECT_EQ(Credits(w), "the hen: Farm Pack by Someone, CC0 1.0\ntext: A Font by Type Folk, OFL\n\n"
-                          "Sounds, props, textures and the back and music icons are made by the game itself.");
+                          "Sounds, props and textures are made by the game itself.");
     EXPECT_TRUE(w.log().Entries().empty());
 }
 
 TEST(SettingsCredits, ABrokenLineIsNamedAndTheRestStillShown) {
     test::ContentFolder content;
     content.Write("scenes/S.json", kScene);
-    content.Write("credits.txt", "the hen | Farm Pack | Someone\nthe rat | Pests | Someone | CC0 1.0\n");
+    content.Write("credits.txt", "the hen | Farm Pack | Someone |\nthe rat | Pests | Someone | CC0 1.0 | models/pests\n");
     test::World w(content.path());
     w.Load("S");
     ASSERT_EQ(w.log().Entries().size(), 1u);
-    EXPECT_EQ(w.log().Entries()[0].text, "credits.txt:1: expected 'what | pack | author | licence'");
+    EXPECT_EQ(w.log().Entries()[0].text, "credits.txt:1: expected 'what | pack | author | licence | folders'");
     EXPECT_NE(Credits(w).find("the rat: Pests by Someone, CC0 1.0"), std::string::npos);
 }
 
