@@ -493,7 +493,7 @@ void Scene::RunFrameWaits() {
     Routine::Handle* keep = frameWaits_.data();
     Routine::Handle* const end = keep + frameWaits_.size();
     for (Routine::Handle* at = keep; at != end; ++at) {
-        const Routine::Handle h = *at;
+        Routine::Handle h = *at;  // not const: the browser's C++ library has no const resume()
         if (!h) continue;  // stopped while it waited
         auto& promise = h.promise();
         passKeep_ = keep;
