@@ -71,7 +71,9 @@ EM_JS(int, StartWebAudio, (Mixer* mixer, float* buffer, int rate, int blockFrame
                 this.waiting = 0;
                 this.asked = 0;
                 this.dry = 0;
+                this.started = false;
                 this.port.onmessage = (e) => {
+                    this.started = true;
                     this.blocks.push(e.data);
                     this.waiting += e.data.length / 2;
                     this.asked -= this.block;
@@ -86,7 +88,8 @@ EM_JS(int, StartWebAudio, (Mixer* mixer, float* buffer, int rate, int blockFrame
             }
             process(inputs, outputs) {
                 const left = outputs[0][0], right = outputs[0][1];
-                for (let i = 0; i < left.length && this.blocks.length;) {
+                let i = 0;
+                while (i < left.length && this.blocks.length) {
                     const b = this.blocks[0], frames = b.length / 2;
                     const n = Math.min(left.length - i, frames - this.at);
                     for (let k = 0; k < n; ++k) {
@@ -98,7 +101,7 @@ EM_JS(int, StartWebAudio, (Mixer* mixer, float* buffer, int rate, int blockFrame
                     this.waiting -= n;
                     if (this.at === frames) { this.blocks.shift(); this.at = 0; }
                 }
-                if (this.blocks.length === 0 && this.asked > 0) ++this.dry;
+                if (i < left.length && this.started) ++this.dry;
                 this.ask();
                 return true;
             }
