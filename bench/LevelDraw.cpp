@@ -3,9 +3,11 @@
 // shared machine). After 4 s of game time, 240 frames are timed one by one, each the scene's
 // whole step and its drawing, waited for. Per level:
 //   median_ms, p99_ms      the frame; goal 16 ms or less for both
-//   median_passes          the median frame as a number of full-screen passes of the lit shader,
-//                          one timed after each frame (the yardstick_ms counter is their median),
-//                          so the figure compares across machines and loads
+//   median_passes          the median frame as a number of full-screen passes of the lit shader
+//                          with the fog worked out per pixel (the costliest way a plain pixel is
+//                          drawn, kept so that builds which draw in cheaper ways compare), one
+//                          timed after each frame (the yardstick_ms counter is their median), so
+//                          the figure compares across machines and loads
 //   allocs_per_frame       heap allocations of the game's code per drawn frame; goal 0 (with
 //                          PT_ALLOC_TRACE=N, the call stacks of the first N timed frames'
 //                          go to stderr)

@@ -89,8 +89,11 @@ int CheckContent(const CommandLine& cl) {
         return 2;
     }
     ContentLibrary library(folder);
-    std::vector<std::string> errors = library.CheckAll();
+    std::vector<std::string> warnings;
+    std::vector<std::string> errors = library.CheckAll(&warnings);
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    // What reads but looks wrong is said, and does not refuse the content.
+    for (const std::string& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     if (errors.empty()) std::printf("content in %s: every scene and template reads cleanly\n", folder.string().c_str());
     else std::fprintf(stderr, "pawtrail: %zu content error%s\n", errors.size(), errors.size() == 1 ? "" : "s");
     return errors.empty() ? 0 : 3;

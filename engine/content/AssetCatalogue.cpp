@@ -135,7 +135,7 @@ const std::vector<std::string>& AssetCatalogue::Names(AssetKind kind) {
     case AssetKind::Model: names = Stems(folder_ / "models"); break;
     case AssetKind::Mesh:
         names = Stems(folder_ / "meshes");
-        for (const char* p : {"box", "sphere", "capsule", "cylinder", "cone", "plane"})
+        for (const char* p : {"box", "sphere", "capsule", "cylinder", "cone", "plane", "quad"})
             if (IsPrimitive(p)) names.emplace_back(p);
         break;
     case AssetKind::Clip:

@@ -1,6 +1,8 @@
 #include "engine/content/ContentLibrary.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <set>
@@ -743,6 +745,7 @@ public:
     // The description goes with the library's disposer: some thousands of small blocks whose
     // freeing would hold up the first frame.
     ~PreparedSceneImpl() override { library_.Dispose(std::move(root_), std::move(records_)); }
+    const NodeDesc& root() const { return *root_; }
     void Build(Scene& scene) override {
         // The models are read on worker threads while the objects are made; a model renderer's
         // creation then finds its model read, or waits for it.
@@ -902,7 +905,27 @@ Object* ContentLibrary::Instantiate(Scene& scene, std::string_view templateName,
     return nullptr;
 }
 
-std::vector<std::string> ContentLibrary::CheckAll() {
+namespace {
+
+// Each model of the tree drawn more than kMostUnevenModel times as long one way as another: the
+// scale a renderer draws with is its own and every parent's, axis by axis.
+void UnevenModels(const NodeDesc& node, Vec3 above, std::vector<std::string>& out) {
+    const Vec3 s{above.x * node.scale.x, above.y * node.scale.y, above.z * node.scale.z};
+    for (const CompDesc& c : node.comps) {
+        if (!c.type || c.type->name != "ModelRenderer") continue;
+        const float least = std::min({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+        const float most = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+        if (least <= 0 || most / least <= ContentLibrary::kMostUnevenModel) continue;
+        char figures[160];
+        std::snprintf(figures, sizeof figures, "%.2f times as long one way as another (scale %.3g, %.3g, %.3g)", most / least, s.x, s.y, s.z);
+        out.push_back((c.file.empty() ? node.file : c.file) + ": " + node.Path() + ": ModelRenderer: its model is drawn stretched, " + figures);
+    }
+    for (const auto& child : node.children) UnevenModels(*child, s, out);
+}
+
+} // namespace
+
+std::vector<std::string> ContentLibrary::CheckAll(std::vector<std::string>* warnings) {
     std::vector<std::string> errors;
     auto split = [&](const std::string& text) {
         size_t from = 0;
@@ -925,7 +948,9 @@ std::vector<std::string> ContentLibrary::CheckAll() {
     std::sort(templates.begin(), templates.end());
     for (auto& s : scenes) {
         std::string error;
-        if (!Prepare(s.stem().string(), error)) split(error);
+        std::unique_ptr<PreparedScene> prepared = Prepare(s.stem().string(), error);
+        if (!prepared) split(error);
+        else if (warnings) UnevenModels(static_cast<const PreparedSceneImpl&>(*prepared).root(), {1, 1, 1}, *warnings);
     }
     for (auto& t : templates) {
         std::string name = t.stem().string();
@@ -939,15 +964,22 @@ std::vector<std::string> ContentLibrary::CheckAll() {
             // Alone: paths into the scene it is spawned in ("/...") are checked where it is used.
             FieldContext check(holder, nullptr, nullptr, true, *catalogue_);
             CheckTree(*holder.children[0], check);
+            if (warnings) UnevenModels(*holder.children[0], {1, 1, 1}, *warnings);
         } catch (const ContentError& e) {
             split(e.what());
         }
     }
-    // A template that fails is reported by every scene using it too; one line each is enough.
-    std::vector<std::string> unique;
-    for (auto& e : errors)
-        if (std::find(unique.begin(), unique.end(), e) == unique.end()) unique.push_back(e);
-    return unique;
+    // A template that fails (or stretches a model) is reported by every scene using it too; one
+    // line each is enough.
+    auto once = [](std::vector<std::string>& lines) {
+        std::vector<std::string> unique;
+        for (auto& e : lines)
+            if (std::find(unique.begin(), unique.end(), e) == unique.end()) unique.push_back(e);
+        lines = std::move(unique);
+    };
+    once(errors);
+    if (warnings) once(*warnings);
+    return errors;
 }
 
 } // namespace pt

@@ -63,8 +63,11 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
     // Reads every scene and every template of the folder and returns every error, one line each
-    // (none: the content is whole).
-    std::vector<std::string> CheckAll();
+    // (none: the content is whole). With `warnings`, lines for what reads but looks wrong are added
+    // there: a model drawn stretched, more than kMostUnevenModel times as long one way as another
+    // by its own and its parents' scales together.
+    std::vector<std::string> CheckAll(std::vector<std::string>* warnings = nullptr);
+    static constexpr float kMostUnevenModel = 1.25f;
     AssetCatalogue& catalogue() { return *catalogue_; }
     // The folder of the source tree's content (for the executable and the tests).
     static std::filesystem::path DefaultFolder();

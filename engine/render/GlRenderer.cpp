@@ -15,6 +15,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -42,12 +43,18 @@ namespace {
 
 // ---- shaders
 
-// The lit shader, made in variants: a texture, a sun highlight, the fog and a skin are each
-// compiled in only for the draws that need them (LitFeature). The software driver runs both ways
-// of a branch, even of a branch on a uniform, so a feature left to a branch would cost every
-// pixel of every draw. What can be worked out per vertex is: the sun's diffuse light and the
-// material's colour arrive as one colour, and a pixel adds its texture, highlight and fog.
-enum LitFeature : unsigned { kTextured = 1, kGloss = 2, kFog = 4, kSkinned = 8, kLitVariants = 16 };
+// The lit shader, made in variants: a texture, a sun highlight, fog worked out per pixel and a
+// skin are each compiled in only for the draws that need them (LitFeature). The software driver
+// runs both ways of a branch, even of a branch on a uniform, so a feature left to a branch would
+// cost every pixel of every draw. What can be worked out per vertex is, as the driver shades a
+// thousand pixels for each vertex: the sun's diffuse light, the material's colour, the fog's share
+// and the veil. A plain shape's pixel is then its interpolated colour and nothing more; a textured
+// or glossy one adds its texture and highlight and then the vertex's fog and the veil.
+//
+// The fog's share interpolated between vertices runs a little ahead of its true value across a
+// triangle much longer than the fog's span, so the largest shapes (the land out to the horizon)
+// take the variant that works out the distance per pixel (PixelFog).
+enum LitFeature : unsigned { kTextured = 1, kGloss = 2, kPixelFog = 4, kSkinned = 8, kLitVariants = 16 };
 
 const char* const kLitVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -68,12 +75,20 @@ uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec4 uMatColor;
 uniform vec2 uSurface;  // gloss, unlit
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // the fog's share is the distance times x plus y, clamped to 0..1
+uniform vec4 uTint;  // a see-through veil over the whole screen: kept share in a, added colour in rgb
 #ifdef SKINNED
 // A skinned model's joints: world matrix times inverse bind, in the place of the instance matrix.
 uniform mat4 uJoints[48];
 #endif
-out vec4 vColor;  // the material's colour times the vertex's and the instance's, rgb lit
-#if defined(FOG) || defined(GLOSS)
+// Plain: the finished colour. Textured or glossy: the lit colour times the fog's clear share, for
+// the pixel to finish. With the fog per pixel: the lit colour.
+out vec4 vColor;
+#if !defined(PIXELFOG) && (defined(TEXTURED) || defined(GLOSS))
+out vec4 vFog;  // the fog's colour times its share in rgb, its clear share in a
+#endif
+#if defined(PIXELFOG) || defined(GLOSS)
 out vec3 vToEye;
 #endif
 #ifdef GLOSS
@@ -94,15 +109,27 @@ void main() {
     // inverse per vertex.
     vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
     vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
-    // The sun's diffuse light per vertex: the software driver shades a thousand pixels for each
-    // vertex, and our shapes are faceted or finely divided. An unlit material keeps its colour.
+    // An unlit material keeps its colour.
     vec3 light = mix(uAmbient + uSun * max(dot(n, uToSun), 0.0), vec3(1.0), uSurface.y);
     vec4 c = uMatColor * aColor * iColor;
-    vColor = vec4(c.rgb * light, c.a);
-#if defined(FOG) || defined(GLOSS)
+    vec3 lit = c.rgb * light;
+    vec3 toEye = uCamPos - w.xyz;
+#ifdef PIXELFOG
+    vColor = vec4(lit, c.a);
+#else
+    float fog = clamp(length(toEye) * uFog.x + uFog.y, 0.0, 1.0);
+#if defined(TEXTURED) || defined(GLOSS)
+    vColor = vec4(lit * (1.0 - fog), c.a);
+    vFog = vec4(uFogColor * fog, 1.0 - fog);
+#else
+    // Clamped before the veil, as the picture would clamp it before a veil went over it.
+    vColor = vec4(clamp(mix(lit, uFogColor, fog), 0.0, 1.0) * (1.0 - uTint.a) + uTint.rgb, c.a);
+#endif
+#endif
+#if defined(PIXELFOG) || defined(GLOSS)
     // The way to the eye interpolates exactly (it is linear), so the fog's distance stays right
     // across big triangles.
-    vToEye = uCamPos - w.xyz;
+    vToEye = toEye;
 #endif
 #ifdef GLOSS
     vNormal = n;
@@ -117,7 +144,10 @@ void main() {
 const char* const kLitFs = R"(
 precision highp float;
 in vec4 vColor;
-#if defined(FOG) || defined(GLOSS)
+#if !defined(PIXELFOG) && (defined(TEXTURED) || defined(GLOSS))
+in vec4 vFog;
+#endif
+#if defined(PIXELFOG) || defined(GLOSS)
 in vec3 vToEye;
 #endif
 #ifdef GLOSS
@@ -130,13 +160,16 @@ uniform vec2 uSurface;  // gloss, unlit
 in vec2 vUv;
 uniform sampler2D uTex;
 #endif
-#ifdef FOG
+#ifdef PIXELFOG
 uniform vec3 uFogColor;
-uniform vec2 uFog;  // the fog's share is the distance times x plus y, clamped to 0..1
+uniform vec2 uFog;
 #endif
-uniform vec4 uTint;  // a see-through veil over the whole screen: kept share in a, added colour in rgb
+uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
+#if !defined(PIXELFOG) && !defined(TEXTURED) && !defined(GLOSS)
+    fragColor = vColor;
+#else
     vec4 base = vColor;
 #ifdef TEXTURED
     base *= texture(uTex, vUv);
@@ -146,13 +179,20 @@ void main() {
     vec3 n = normalize(vNormal);
     float shine = uSurface.x * pow(max(dot(n, normalize(uToSun + normalize(vToEye))), 0.0), 8.0 + 56.0 * uSurface.x) *
                   step(0.0, dot(n, uToSun));
+#ifdef PIXELFOG
     c += uSun * shine * (1.0 - uSurface.y);
+#else
+    c += uSun * shine * (1.0 - uSurface.y) * vFog.a;
 #endif
-#ifdef FOG
+#endif
+#ifdef PIXELFOG
     c = mix(c, uFogColor, clamp(length(vToEye) * uFog.x + uFog.y, 0.0, 1.0));
+#else
+    c += vFog.rgb;
 #endif
     // Clamped first, as the picture would clamp it before a veil went over it.
     fragColor = vec4(clamp(c, 0.0, 1.0) * (1.0 - uTint.a) + uTint.rgb, base.a);
+#endif
 }
 )";
 
@@ -161,7 +201,7 @@ std::string VariantSource(const char* body, unsigned features) {
     std::string s = "#version 300 es\n";
     if (features & kTextured) s += "#define TEXTURED\n";
     if (features & kGloss) s += "#define GLOSS\n";
-    if (features & kFog) s += "#define FOG\n";
+    if (features & kPixelFog) s += "#define PIXELFOG\n";
     if (features & kSkinned) s += "#define SKINNED\n";
     return s + body;
 }
@@ -415,8 +455,23 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     Vec3 centre{};
     float radius = 0;  // bounding sphere in the mesh's own space
+    Vec3 extent{};     // half its bounding box's size, in its own space
     GpuMesh* coarse = nullptr;  // drawn instead when the shape covers few pixels
 };
+
+// The camera's view for working out where a shape lands on the screen: world to view space, the
+// projection's scales of x and y, the screen in pixels.
+struct ScreenView {
+    Mat4 view;
+    float scaleX = 1, scaleY = 1, width = 1, height = 1;
+};
+
+// A shape whose radius is more than this share of the fog's span takes the fog per pixel: across
+// its triangles the share interpolated from the vertices would be off by more than a few hundredths.
+constexpr float kPixelFogShare = 0.4f;
+
+// Flat shapes wider than this, in metres, are drawn as land: after the other opaque shapes.
+constexpr float kLandWidth = 20;
 
 // Below this radius on the screen, in pixels, a round shape is drawn coarse.
 constexpr float kCoarseBelowPixels = 28;
@@ -718,6 +773,7 @@ public:
         uiList_.quads.reserve(quads);
         uiVerts_.reserve(6 * quads);
         maskVerts_.reserve(6 * quads);
+        opaqueRects_.reserve(quads);
         uiRuns_.reserve(quads);
 
         // One draw for each way found, with a view that puts every vertex at the eye (outside
@@ -826,9 +882,10 @@ public:
         glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        // Plain, lit and fogged, as most of a level's pixels are; the fog runs from 1 to 4 m.
-        glUseProgram(lit_[kFog].id);
-        const LitUniforms& u = lit_[kFog].u;
+        // Plain, lit and fogged per pixel, the costliest way a level's plain pixels are drawn (kept
+        // so, the figures of builds that draw in cheaper ways compare); the fog runs from 1 to 4 m.
+        glUseProgram(lit_[kPixelFog].id);
+        const LitUniforms& u = lit_[kPixelFog].u;
         Mat4 identity = Mat4::Identity();
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, identity.m);
         glUniform3f(u.toSun, 0, 0.6f, -0.8f);
@@ -840,7 +897,7 @@ public:
         glUniform4f(u.matColor, 1, 1, 1, 1);
         glUniform2f(u.surface, 0, 0);
         glUniform4f(u.tint, 0, 0, 0, 0);
-        lit_[kFog].frame = 0;  // its frame's values are gone
+        lit_[kPixelFog].frame = 0;  // its frame's values are gone
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, white_);
         glBindVertexArray(yardstickVao_);
@@ -874,9 +931,10 @@ private:
                    (instanced || vao == o.vao);
         }
     };
-    // Both with and without the fog: which one a shape takes depends on its distance.
+    // Both with the fog per vertex and per pixel: which one a shape takes depends on its size
+    // and distance.
     void AddWays(PreparedWay way) {
-        for (unsigned fog : {0u, unsigned{kFog}}) {
+        for (unsigned fog : {0u, unsigned{kPixelFog}}) {
             PreparedWay w = way;
             w.features |= fog;
             if (std::find(prepared_.begin(), prepared_.end(), w) == prepared_.end()) prepared_.push_back(w);
@@ -894,7 +952,8 @@ private:
         ++room_.instances;
         for (const GpuMesh* m : {static_cast<const GpuMesh*>(mesh), static_cast<const GpuMesh*>(mesh->coarse)})
             if (m) {
-                ++BatchOf(m, &as).prepared;
+                for (bool pixelFog : {false, true})
+                    for (bool land : {false, true}) ++BatchOf(m, &as, pixelFog, land).prepared;
                 AddWays({SurfaceFeatures(as.texture, as.material->gloss, false), as.material->transparent(), true, as.texture, m->vao, m->indexCount});
             }
     }
@@ -911,7 +970,7 @@ private:
             if (const StillLook* look = StillLookFor(g, *asset, mr))
                 for (size_t piece = 0; piece < g.pieces.size(); ++piece) {
                     ++room_.instances;
-                    ++BatchOf(&look->meshes[piece], &g.pieces[piece]).prepared;
+                    for (bool pixelFog : {false, true}) ++BatchOf(&look->meshes[piece], &g.pieces[piece], pixelFog, false).prepared;
                     AddWays({SurfaceFeatures(g.pieces[piece].texture, 0, false), false, true, g.pieces[piece].texture, look->meshes[piece].vao,
                              look->meshes[piece].indexCount});
                 }
@@ -955,35 +1014,37 @@ private:
     struct Batch {
         const GpuMesh* mesh = nullptr;
         const GpuMaterial* material = nullptr;
+        bool pixelFog = false;  // its shapes take the fog per pixel
+        bool land = false;      // its shapes are wide and flat (IsLand)
         std::vector<Instance> instances;
         std::vector<float> distances;  // of each instance from the camera
         float nearest = 0, farthest = 0;
-        float reach = 0;    // the farthest any of its shapes reaches from the camera
         size_t offset = 0;  // bytes into the frame's instance buffer
         size_t prepared = 0;  // Prepare's count of the shapes that may join it
-        void Add(const Instance& inst, float distance, float radius) {
-            if (instances.empty()) nearest = farthest = reach = distance;
+        void Add(const Instance& inst, float distance) {
+            if (instances.empty()) nearest = farthest = distance;
             nearest = std::min(nearest, distance);
             farthest = std::max(farthest, distance);
-            reach = std::max(reach, distance + radius);
             instances.push_back(inst);
             distances.push_back(distance);
         }
     };
 
     // The batch of a mesh and material, made the first time.
-    Batch& BatchOf(const GpuMesh* mesh, const GpuMaterial* material) {
-        auto [it, made] = batchIndex_.try_emplace({mesh, material}, batches_.size());
+    Batch& BatchOf(const GpuMesh* mesh, const GpuMaterial* material, bool pixelFog, bool land) {
+        auto [it, made] = batchIndex_.try_emplace({mesh, material, pixelFog, land}, batches_.size());
         if (made) {
             batches_.emplace_back();
             batches_.back().mesh = mesh;
             batches_.back().material = material;
+            batches_.back().pixelFog = pixelFog;
+            batches_.back().land = land;
         }
         return batches_[it->second];
     }
     // The batch, in this frame's order from its first instance on.
-    Batch& BatchFor(const GpuMesh* mesh, const GpuMaterial* material) {
-        Batch& b = BatchOf(mesh, material);
+    Batch& BatchFor(const GpuMesh* mesh, const GpuMaterial* material, bool pixelFog, bool land) {
+        Batch& b = BatchOf(mesh, material, pixelFog, land);
         if (b.instances.empty()) order_.push_back(&b);
         return b;
     }
@@ -993,17 +1054,23 @@ private:
         Mat4 vp = cam.ViewProjection(aspect);
         Frustum frustum(vp);
         Vec3 camPos = cam.transform().position();
+        const Mat4 projection = cam.ProjectionMatrix(aspect);
         // Pixels per metre at one metre away, for the size of a shape on the screen.
-        float pixelsAtOneMetre = static_cast<float>(height) * 0.5f * cam.ProjectionMatrix(aspect).at(1, 1);
-        // Past the fog's end a shape is the fog's colour; where that is the sky's, it need not be drawn.
-        const bool fogHides = look.fog && look.fogColor.r == look.skyColor.r && look.fogColor.g == look.skyColor.g &&
-                              look.fogColor.b == look.skyColor.b;
+        float pixelsAtOneMetre = static_cast<float>(height) * 0.5f * projection.at(1, 1);
+        const ScreenView view{cam.ViewMatrix(), projection.at(0, 0), projection.at(1, 1), static_cast<float>(width), static_cast<float>(height)};
+        // Past the fog's end a shape is the fog's colour; where the picture cannot tell that from the
+        // sky's (the same 8-bit colour, give or take its rounding), it need not be drawn.
+        auto same = [](float a, float b) { return std::abs(a - b) <= 1.5f / 255; };
+        const bool fogHides = look.fog && same(look.fogColor.r, look.skyColor.r) && same(look.fogColor.g, look.skyColor.g) &&
+                              same(look.fogColor.b, look.skyColor.b);
 
         for (Batch* b : order_) {
             b->instances.clear();
             b->distances.clear();
         }
         order_.clear();
+        fogStart_ = look.fog ? look.fogStart : std::numeric_limits<float>::infinity();
+        pixelFogRadius_ = kPixelFogShare * (look.fogEnd - look.fogStart);
         for (MeshRenderer* mr : renderer.meshes().items()) {
             GpuMesh* mesh = Mesh(scene, mr->mesh.name);
             if (!mesh) continue;
@@ -1017,8 +1084,9 @@ private:
             if (!frustum.Sees(centre, radius)) continue;
             float distance = Distance(centre, camPos);
             if (fogHides && distance - radius > look.fogEnd) continue;
+            if (UnderOpaqueUi(view, centre, radius)) continue;
             if (mesh->coarse && radius * pixelsAtOneMetre < kCoarseBelowPixels * distance) mesh = mesh->coarse;
-            Batch& b = BatchFor(mesh, mat->batchAs);
+            Batch& b = BatchFor(mesh, mat->batchAs, PixelFog(distance, radius), IsLand(*mesh, scale));
             Instance inst;
             std::memcpy(inst.m, m.m, sizeof inst.m);
             inst.color = mr->color;
@@ -1026,18 +1094,21 @@ private:
                 const Color& c = mat->material->color;
                 inst.color = {inst.color.r * c.r, inst.color.g * c.g, inst.color.b * c.b, inst.color.a * c.a};
             }
-            b.Add(inst, distance, radius);
+            b.Add(inst, distance);
             ++stats.meshesDrawn;
             stats.triangles += mesh->indexCount / 3;
         }
-        CollectModels(scene, renderer, frustum, camPos, fogHides ? look.fogEnd : -1, stats);
+        CollectModels(scene, renderer, frustum, view, camPos, fogHides ? look.fogEnd : -1, stats);
 
         // Opaque front to back, so nearer shapes hide the pixels of those behind before they are
-        // shaded; then the see-through ones back to front over them. The shapes within each
-        // batch go in the same order.
+        // shaded, the land last of them (it lies under everything else, so only what shows of it
+        // is shaded), the land in the fog after the rest; then the see-through ones back to front
+        // over them. The shapes within each batch go in the same order.
         std::sort(order_.begin(), order_.end(), [](const Batch* a, const Batch* b) {
             bool ta = a->material->material->transparent(), tb = b->material->material->transparent();
             if (ta != tb) return tb;
+            if (!ta && a->land != b->land) return b->land;
+            if (!ta && a->land && a->pixelFog != b->pixelFog) return b->pixelFog;
             return ta ? a->farthest > b->farthest : a->nearest < b->nearest;
         });
         instanceData_.clear();
@@ -1063,13 +1134,12 @@ private:
         litFrame_.sun = {look.sunColor.r * k, look.sunColor.g * k, look.sunColor.b * k, 1};
         litFrame_.ambient = look.ambientColor;
         litFrame_.fogColor = look.fogColor;
-        litFrame_.fogScale = 1 / fogSpan;
-        litFrame_.fogOffset = -look.fogStart / fogSpan;
+        // Without fog the share is nought everywhere.
+        litFrame_.fogScale = look.fog ? 1 / fogSpan : 0;
+        litFrame_.fogOffset = look.fog ? -look.fogStart / fogSpan : 0;
         litFrame_.tint = {veil_.added.r, veil_.added.g, veil_.added.b, veil_.kept};
         ++frame_;
         litInUse_ = nullptr;
-        // Nearer than where the fog starts, a shape needs no fog at all.
-        fogFrom_ = look.fog ? look.fogStart : std::numeric_limits<float>::infinity();
         glActiveTexture(GL_TEXTURE0);
 
         glEnable(GL_DEPTH_TEST);
@@ -1089,7 +1159,7 @@ private:
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
             }
-            const LitProgram& lit = UseLit(Features(b.material->texture, m.gloss, false, b.reach));
+            const LitProgram& lit = UseLit(Features(b.material->texture, m.gloss, false, b.pixelFog));
             glUniform4f(lit.u.matColor, m.color.r, m.color.g, m.color.b, m.color.a);
             glUniform2f(lit.u.surface, m.gloss, m.unlit ? 1.0f : 0.0f);
             glBindTexture(GL_TEXTURE_2D, b.material->texture ? b.material->texture : white_);
@@ -1109,10 +1179,36 @@ private:
         glBindVertexArray(0);
     }
 
+    // A shape whose sphere lies wholly under one opaque UI quad is hidden by it: its every pixel
+    // would fail the depth test, but the software driver would still go through its triangles.
+    // The sphere's outline on the screen is bounded exactly, per axis, by the two lines from the
+    // eye that touch it.
+    bool UnderOpaqueUi(const ScreenView& view, Vec3 centre, float radius) const {
+        if (opaqueRects_.empty()) return false;
+        const Vec3 c = view.view.TransformPoint(centre);
+        const float r2 = radius * radius, depth2 = c.z * c.z - r2;
+        if (c.z <= radius || depth2 <= 1e-6f) return false;  // reaches the eye's plane
+        auto span = [&](float a, float scale, float& lo, float& hi) {
+            const float root = std::sqrt(std::max(a * a + c.z * c.z - r2, 0.0f));
+            lo = (a * c.z - radius * root) / depth2 * scale;
+            hi = (a * c.z + radius * root) / depth2 * scale;
+        };
+        float x0, x1, y0, y1;
+        span(c.x, view.scaleX, x0, x1);
+        span(c.y, view.scaleY, y0, y1);
+        // From the view's -1..1 to pixels from the top left, a pixel's margin round it.
+        const UiRect outline{(x0 * 0.5f + 0.5f) * view.width - 1, (0.5f - y1 * 0.5f) * view.height - 1, (x1 - x0) * 0.5f * view.width + 2,
+                             (y1 - y0) * 0.5f * view.height + 2};
+        for (const UiRect& q : opaqueRects_)
+            if (outline.x >= q.x && outline.y >= q.y && outline.xMax() <= q.xMax() && outline.yMax() <= q.yMax()) return true;
+        return false;
+    }
+
     // The models in view: a still one at rest, whole, as instances in the batches; the rest for
     // DrawModels. A model whose sphere is out of the view (or wholly in the fog, given
     // fogEnd >= 0) is left out before its joints are worked out.
-    void CollectModels(Scene& scene, const Renderer& renderer, const Frustum& frustum, Vec3 camPos, float fogEnd, RenderStats& stats) {
+    void CollectModels(Scene& scene, const Renderer& renderer, const Frustum& frustum, const ScreenView& view, Vec3 camPos, float fogEnd,
+                       RenderStats& stats) {
         modelOrder_.clear();
         for (ModelRenderer* mr : renderer.models().items()) {
             if (!mr->drawn()) continue;
@@ -1131,16 +1227,17 @@ private:
             if (!frustum.Sees(centre, radius)) continue;
             float distance = Distance(centre, camPos);
             if (fogEnd >= 0 && distance - radius > fogEnd) continue;
+            if (UnderOpaqueUi(view, centre, radius)) continue;
             const StillLook* still = g.still && !mr->coat && mr->AtRest() ? StillLookFor(g, asset, *mr) : nullptr;
             if (!still) {
-                modelOrder_.push_back({distance, distance + radius, mr});
+                modelOrder_.push_back({distance, PixelFog(distance, radius), mr});
                 continue;
             }
             Instance inst;
             std::memcpy(inst.m, root.m, sizeof inst.m);
             inst.color = mr->color;
             for (size_t piece = 0; piece < g.pieces.size(); ++piece) {
-                BatchFor(&still->meshes[piece], &g.pieces[piece]).Add(inst, distance, radius);
+                BatchFor(&still->meshes[piece], &g.pieces[piece], PixelFog(distance, radius), false).Add(inst, distance);
                 stats.triangles += still->meshes[piece].indexCount / 3;
             }
             ++stats.meshesDrawn;
@@ -1197,7 +1294,7 @@ private:
             if (whole) {
                 for (const GpuModelPart& g : whole->meshes) {
                     if (g.indexCount == 0) continue;
-                    const unsigned features = Features(g.texture, 0, true, draw.reach);
+                    const unsigned features = Features(g.texture, 0, true, draw.pixelFog);
                     const LitProgram& lit = UseLit(features);
                     glUniform4f(lit.u.matColor, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
                     glUniform2f(lit.u.surface, 0, 0);
@@ -1228,7 +1325,7 @@ private:
                     texture = coat->texture;
                     gloss = cm.gloss;
                 }
-                const unsigned features = Features(texture, gloss, part.skinned, draw.reach);
+                const unsigned features = Features(texture, gloss, part.skinned, draw.pixelFog);
                 const LitProgram& lit = UseLit(features);
                 glUniform4f(lit.u.matColor, c.r, c.g, c.b, c.a);
                 glUniform2f(lit.u.surface, gloss, 0);
@@ -1246,9 +1343,19 @@ private:
         }
     }
 
-    // The lit variant a draw needs; fog only for shapes that reach past where it starts.
-    unsigned Features(GLuint texture, float gloss, bool skinned, float reach) const {
-        return (texture ? kTextured : 0u) | (gloss > 0 ? kGloss : 0u) | (reach > fogFrom_ ? kFog : 0u) | (skinned ? kSkinned : 0u);
+    // The lit variant a draw needs.
+    unsigned Features(GLuint texture, float gloss, bool skinned, bool pixelFog) const {
+        return (texture ? kTextured : 0u) | (gloss > 0 ? kGloss : 0u) | (pixelFog ? kPixelFog : 0u) | (skinned ? kSkinned : 0u);
+    }
+    // A wide, flat shape lying down (a ground, the land round a level, a stripe on a pitch): much
+    // wider than it is thick, and more than kLandWidth across.
+    static bool IsLand(const GpuMesh& mesh, Vec3 scale) {
+        const float x = mesh.extent.x * std::abs(scale.x), y = mesh.extent.y * std::abs(scale.y), z = mesh.extent.z * std::abs(scale.z);
+        const float wide = std::max(x, z);
+        return 2 * wide > kLandWidth && y * 20 < wide;
+    }
+    // A shape much larger than the fog's span that reaches into the fog takes it per pixel.
+    bool PixelFog(float distance, float radius) const { return radius > pixelFogRadius_ && distance + radius > fogStart_;
     }
 
     // Makes the variant current, given this frame's view, light, fog and veil the first time in
@@ -1564,8 +1671,10 @@ private:
     // from the same corners, so exactly the pixels masked here are covered again.
     void HideUnderOpaqueUi(const UiDrawList& list, int width, int height) {
         maskVerts_.clear();
+        opaqueRects_.clear();
         for (const UiQuad& q : list.quads) {
             if (q.texture != UiTexture::None || q.color.a < 1 || q.rect.width <= 0 || q.rect.height <= 0) continue;
+            opaqueRects_.push_back(q.rect);
             float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width, y1 = q.rect.y + q.rect.height;
             UiVertex a{x0, y0, 0, 0, q.color}, b{x1, y0, 0, 0, q.color}, c{x1, y1, 0, 0, q.color}, d{x0, y1, 0, 0, q.color};
             maskVerts_.insert(maskVerts_.end(), {a, b, c, a, c, d});
@@ -1797,7 +1906,10 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         if (repeat) {
             glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            // From the one nearest mip level: blending two levels a pixel costs the software
+            // driver about a tenth of a textured ground's frame, and our textures are soft
+            // enough that the step between levels does not show.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         } else {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         }
@@ -1841,6 +1953,7 @@ private:
         d.Bounds(mn, mx);
         g.centre = (mn + mx) * 0.5f;
         g.radius = (mx - mn).Length() * 0.5f;
+        g.extent = (mx - mn) * 0.5f;
     }
 
     MeshLibrary meshes_;
@@ -1850,12 +1963,13 @@ private:
     std::map<std::pair<float, bool>, GpuMaterial> plainSurfaces_;  // by gloss and unlit
     std::deque<Material> surfaceMaterials_;                        // theirs: white
     std::deque<Batch> batches_;  // a deque: batches keep their place as more are made
-    std::map<std::pair<const GpuMesh*, const GpuMaterial*>, size_t> batchIndex_;
+    std::map<std::tuple<const GpuMesh*, const GpuMaterial*, bool, bool>, size_t> batchIndex_;
     std::vector<Batch*> order_;  // this frame's batches, in drawing order
     std::vector<std::pair<float, size_t>> sortKeys_;
     std::unordered_map<const ModelAsset*, GpuModel> gpuModels_;
     struct ModelDraw {
-        float distance, reach;
+        float distance;
+        bool pixelFog;
         ModelRenderer* model;
     };
     std::vector<ModelDraw> modelOrder_;  // this frame's models drawn part by part, nearest first
@@ -1867,6 +1981,7 @@ private:
     std::vector<Instance> instanceData_;
     std::vector<float> shadowData_, particleData_;
     std::vector<UiVertex> uiVerts_, maskVerts_;
+    std::vector<UiRect> opaqueRects_;  // this frame's opaque plain UI quads, which hide the world under them
     // A run of UI quads drawn in one draw: its vertices, and what it takes.
     struct UiRun {
         size_t first = 0, count = 0;
@@ -1884,7 +1999,8 @@ private:
     LitFrame litFrame_;
     unsigned frame_ = 0;                  // counts the frames drawn, for LitProgram::frame
     const LitProgram* litInUse_ = nullptr;  // the variant current in this frame's world pass
-    float fogFrom_ = 0;                   // this frame's fog start; infinite when there is no fog
+    float fogStart_ = 0;                  // this frame's; infinite when there is no fog
+    float pixelFogRadius_ = 0;            // this frame's: shapes larger take the fog per pixel
     GLuint shadow_ = 0, particle_ = 0;
     UiProgram ui_[2];  // plain, textured
     bool warmedUp_ = false;

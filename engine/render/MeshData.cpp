@@ -156,12 +156,13 @@ MeshData MakeCone(int segments) {
     return m;
 }
 
-MeshData MakePlane() {
+// A square of cells × cells metres in X and Z, facing +Y, in cells of a metre.
+MeshData FlatGrid(int cells) {
     MeshData m;
-    const int cells = 10;  // a grid, so fog and lighting vary across a big ground
+    const float half = static_cast<float>(cells) / 2;
     for (int z = 0; z <= cells; ++z)
         for (int x = 0; x <= cells; ++x)
-            Vert(m, {-5.0f + x, 0, -5.0f + z}, {0, 1, 0}, {static_cast<float>(x) / cells, static_cast<float>(z) / cells});
+            Vert(m, {x - half, 0, z - half}, {0, 1, 0}, {static_cast<float>(x) / cells, static_cast<float>(z) / cells});
     for (int z = 0; z < cells; ++z)
         for (int x = 0; x < cells; ++x) {
             uint32_t a = z * (cells + 1) + x, b = a + 1, c = a + cells + 1, d = c + 1;
@@ -171,8 +172,12 @@ MeshData MakePlane() {
     return m;
 }
 
+// A grid, so fog and lighting vary across a big ground.
+MeshData MakePlane() { return FlatGrid(10); }
+MeshData MakeQuad() { return FlatGrid(1); }
+
 bool IsPrimitive(std::string_view n) {
-    return n == "box" || n == "sphere" || n == "capsule" || n == "cylinder" || n == "cone" || n == "plane";
+    return n == "box" || n == "sphere" || n == "capsule" || n == "cylinder" || n == "cone" || n == "plane" || n == "quad";
 }
 
 MeshData MakePrimitive(std::string_view n, Detail detail) {
@@ -183,6 +188,7 @@ MeshData MakePrimitive(std::string_view n, Detail detail) {
     if (n == "cylinder") return coarse ? MakeCylinder(8) : MakeCylinder();
     if (n == "cone") return coarse ? MakeCone(8) : MakeCone();
     if (n == "plane") return MakePlane();
+    if (n == "quad") return MakeQuad();
     return {};
 }
 

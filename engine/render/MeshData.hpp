@@ -6,7 +6,8 @@
 //   capsule   2 tall along Y, 1 across (the character mover's default shape)
 //   cylinder  2 tall along Y, 1 across
 //   cone      1 tall along Y (apex up), 1 across at the base
-//   plane     10 × 10 in X and Z, facing +Y (ground)
+//   plane     10 × 10 in X and Z, facing +Y (ground), in cells of a metre
+//   quad      1 × 1 in X and Z, facing +Y: two triangles (a stripe laid on a ground)
 // Texture coordinates run 0..1 around (u) and up (v) the round shapes and across each box face.
 #include <cstdint>
 #include <string_view>
@@ -47,5 +48,6 @@ MeshData MakeCapsule(int segments = 16, int rings = 10);
 MeshData MakeCylinder(int segments = 16);
 MeshData MakeCone(int segments = 16);
 MeshData MakePlane();
+MeshData MakeQuad();
 
 } // namespace pt

@@ -1,6 +1,6 @@
 #pragma once
 // Draws a mesh with a material at its object's placement while the component is enabled and the
-// object shown. The mesh is a primitive ("box", "sphere", "capsule", "cylinder", "cone", "plane",
+// object shown. The mesh is a primitive ("box", "sphere", "capsule", "cylinder", "cone", "plane", "quad",
 // each about one metre across, centred on the object) or a composite recipe from
 // content/meshes/<name>.json. The material is a recipe from content/materials/<name>.json, or
 // "#rrggbb" for a plain colour; an empty one is plain white. The material can be swapped at run

@@ -87,8 +87,8 @@ public:
 
     // Waits until the GL has finished the frames asked of it (benchmarks time whole frames).
     void WaitForGpu();
-    // Covers the screen once with the lit shader, fog on: the yardstick the frame benchmarks
-    // give their figures against, so a shared machine's speed cancels out.
+    // Covers the screen once with the lit shader, the fog worked out per pixel: the yardstick the
+    // frame benchmarks give their figures against, so a shared machine's speed cancels out.
     void DrawFullScreenLitPass();
     // The last drawn picture; empty when not drawing.
     Bitmap Capture() const;

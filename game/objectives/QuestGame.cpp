@@ -130,6 +130,7 @@ void QuestGame::SetText(const std::vector<Ref<Text>>& texts, size_t k, const std
 }
 
 void QuestGame::RemaningScore(int Score) {
+    if (taskDone) return;
     ScoreCollected += Score;
     if (ScoreCollected > Scoretarget) ScoreCollected = Scoretarget;
     SetText(RplTxt.CountText, 0, std::to_string(ScoreCollected));
@@ -142,6 +143,7 @@ void QuestGame::RemaningEnemies() { CountOne(enemiesCounter, value, 2); }
 void QuestGame::RemaningEnemies1() { CountOne(enemiesCounter1, value1, 3); }
 
 void QuestGame::CountOne(int& counter, int& stillNeeded, size_t panel) {
+    if (taskDone) return;
     counter += 1;
     stillNeeded -= 1;
     SetText(RplTxt.CountText, panel, std::to_string(counter));
@@ -149,10 +151,12 @@ void QuestGame::CountOne(int& counter, int& stillNeeded, size_t panel) {
 }
 
 void QuestGame::CheckQuest() {
+    if (taskDone) return;
     if (value > 0 || foodValue > 0 || waterValue > 0 || value1 > 0 || ScoreCollected < Scoretarget) {
         log().Info("Task Remanings");
         return;
     }
+    taskDone = true;
     object().Get<TriggerScript>()->StayinParking();
     log().Info("Task Completed");
 }

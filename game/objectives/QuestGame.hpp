@@ -5,8 +5,10 @@
 // after every report tests all the level's goals, running the level-success sequence of the
 // TriggerScript on its object when they are met.
 //
-// It keeps no "completed" state: a report after completion completes the level again. The
-// remaining counters have no floor, so a report that takes one below 0 still counts as done.
+// A finished task is finished: the first test that finds every goal met runs the success sequence
+// and says "Task Completed", and from then on reports are ignored, so a scoring target the kitten
+// keeps bumping neither logs the completion again nor moves a count on the panel. Before that, the
+// remaining counters have no floor: a report that takes one below 0 still counts as done.
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@ private:
     int enemiesCounter1 = 0;    // kills made, second counter
     int Scoretarget = 0;        // points goal; 0 where the level has none
     int ScoreCollected = 0;     // points gained, never above Scoretarget
+    bool taskDone = false;      // every goal was met and reported; reports change nothing since
 
 public:
     static void Describe(TypeBuilder<QuestGame>& t);

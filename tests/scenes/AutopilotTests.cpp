@@ -1,7 +1,9 @@
 // The autopilot on the real scenes: it wins a level from the level scene alone, reading what the
 // level asks from the live scene and playing through the input service; the success sequence runs
 // once, the level is stored as won, 200 coins come once, and the next button leads to the
-// selector. Nothing is logged above a note on the way.
+// selector. A finished task is reported once, and what the objective panel shows at the win it
+// still shows when the level is left, however often the kitten bumps a target meanwhile. Nothing
+// is logged above a note on the way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,11 +19,13 @@
 #include "engine/runtime/Log.hpp"
 #include "engine/runtime/Object.hpp"
 #include "engine/runtime/Scene.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/core/ProgressStore.hpp"
 #include "game/core/StoreKeys.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/objectives/DetectPlayer.hpp"
+#include "game/objectives/QuestGame.hpp"
 #include "game/autopilot/Steering.hpp"
 #include "support/TempFolder.hpp"
 #include "support/World.hpp"
@@ -64,8 +68,19 @@ TEST_P(AutopilotWins, TheLevelFromItsStartToTheSelector) {
     ASSERT_EQ(GameManager::Instance->ID, level.id);
     const std::string success = GameManager::Instance->SuccessSound.name;
     const double start = w->time().time;
+    auto panelCounts = [] {
+        std::vector<std::string> counts;
+        for (const Ref<Text>& t : GameManager::Instance->object().Get<QuestGame>()->RplTxt.CountText) counts.push_back(t->text);
+        return counts;
+    };
+    std::vector<std::string> countsAtWin, countsAtEnd;
 
-    while (w->name() == "MainScene" && w->time().time - start < level.seconds) w.Frames(1);
+    while (w->name() == "MainScene" && w->time().time - start < level.seconds) {
+        w.Frames(1);
+        if (w->name() != "MainScene" || !GameManager::Instance) continue;
+        countsAtEnd = panelCounts();
+        if (countsAtWin.empty() && GameManager::Instance->Over()) countsAtWin = countsAtEnd;
+    }
     const double took = w->time().time - start;
     RecordProperty("game_seconds", std::to_string(took));
     ASSERT_EQ(w->name(), "LevelSelector") << "level " << level.id << " still playing after " << took << " s";
@@ -74,6 +89,10 @@ TEST_P(AutopilotWins, TheLevelFromItsStartToTheSelector) {
     EXPECT_EQ(store.ReadInt(StoreKeys::Level), level.id + 1);
     EXPECT_EQ(store.ReadInt(StoreKeys::SavedLevel), level.id + 1);
     EXPECT_EQ(store.ReadInt(StoreKeys::TotalMoney), 200);
+    const auto& log = w.log().Entries();
+    EXPECT_LE(std::count_if(log.begin(), log.end(), [](const LogEntry& e) { return e.text == "Task Completed"; }), 1)
+        << "the task is reported once";
+    EXPECT_EQ(countsAtEnd, countsAtWin) << "the objective panel after the win";
     ExpectNoErrorLogged(w);
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.hpp"
+#include "engine/anim/ClipPlayer.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/Camera.hpp"
@@ -116,10 +118,12 @@ TEST_F(CreatureYard, ThePounceFliesForwardIntoTheChicken) {
 
 // A paced gait: the creature goes at its speed with its run played at that speed over its clip
 // set's stride speed, so its planted feet keep with the ground. Paced wrongly they slide at 1.8 m/s
-// on average: the dog at the stride speed of its smaller self, the hen on the walk of its file.
+// on average: the dog at the stride speed of its smaller self, the hen on the walk of its file. The
+// rat plays its scurry on its clip player (legacy mode), paced the same way; on its file's own run,
+// doubled, its paws slid at 4.4 m/s.
 struct PacedGait {
     const char* creature;
-    const char* state;     // the animator state it moves in
+    const char* state;     // the animator state it moves in (the clip it plays, without an animator)
     float speed;           // m/s, its MoveSpeed
     const char* legs;      // below the creature, the joint all its feet hang from
     std::vector<const char*> feet;
@@ -135,7 +139,9 @@ TEST_P(CreatureGait, ItsPlantedFeetKeepWithTheGround) {
     // 4 m ahead of the kitten, within the detection distance: the dog runs at it, the hen away.
     c->transform.SetPosition(kitten->transform.position() + kitten->transform.forward() * 4);
     w.Seconds(0.5, kDt);
-    ASSERT_EQ(c->Find("Model")->Get<Animator>()->currentState(), g.state);
+    Object* model = c->Find("Model");
+    if (const Animator* animator = model->Get<Animator>()) ASSERT_EQ(animator->currentState(), g.state);
+    else ASSERT_TRUE(model->Get<ClipPlayer>()->IsPlaying(g.state)) << g.state;
     std::vector<Object*> feet;
     for (const char* f : g.feet) {
         feet.push_back(c->Find(std::string(g.legs) + f));
@@ -159,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "BackShoulder.L/BackLeg.L/BackUpperLeg.L/BackLowerLeg.L/BackLowerLeg.L_end",
                    "BackShoulder.R/BackLeg.R/BackUpperLeg.R/BackLowerLeg.R/BackLowerLeg.R_end"}},
         PacedGait{"Chicken", "HenRun", 2, "Model/RootNode/Armature/Bone/",
-                  {"Bone.003/Bone.004/Bone.005/Bone.005_end", "Bone.006/Bone.007/Bone.008/Bone.008_end"}}),
+                  {"Bone.003/Bone.004/Bone.005/Bone.005_end", "Bone.006/Bone.007/Bone.008/Bone.008_end"}},
+        PacedGait{"Rat", "RatScurry", 2, "Model/RootNode/RatArmature/root/",
+                  {"FrontFoot.L/FrontFoot.L_end", "FrontFoot.R/FrontFoot.R_end", "BackFoot.L/BackFoot.L_end", "BackFoot.R/BackFoot.R_end"}}),
     [](const ::testing::TestParamInfo<PacedGait>& info) { return std::string(info.param.creature); });
 
 // The hen flees the kitten head first: its body faces where it goes, away from the kitten.

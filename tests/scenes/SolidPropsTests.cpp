@@ -1,13 +1,19 @@
 // What looks solid is solid: the kitten walks at level 7's bird bath from each side, at the
 // walls of level 9's den from outside, and at the furniture and vehicles drawn over a box collider
-// (a clothed table, a car, a van, a bed), and stops against them; in no frame does its body
-// overlap what is drawn.
+// (a clothed table, a car, a van, level 11's stash cart, a bed), and stops against them; in no frame does its body
+// overlap what is drawn. And over every level's play area, each model standing there (a bush, a
+// stall, a fence section, a cart) has something solid over its foot, so the kitten never walks
+// into a prop that looks solid; only the flowers in their beds are left soft.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
 #include <string>
 
+#include "engine/anim/Animator.hpp"
+#include "engine/anim/ClipPlayer.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/render/ModelRenderer.hpp"
 #include "game/player/PlayerMove.hpp"
 #include "game/player/RPGCamera.hpp"
 #include "tests/scenes/PlayLevelFixture.hpp"
@@ -79,7 +85,36 @@ INSTANTIATE_TEST_SUITE_P(
                       PropCase{"level 3 clothed table from the door's side", 3, "Table", false, {0, 0, -1}},
                       PropCase{"level 4 car from its side", 4, "Car", false, {-1, 0, 0}},
                       PropCase{"level 11 van from its side", 11, "Van", false, {-1, 0, 0}},
+                      PropCase{"level 11 stash cart from its side", 11, "Stash/CartBody", false, {0, 0, -1}},
+                      PropCase{"level 11 stash cart from its back", 11, "Stash/CartBody", false, {-1, 0, 0}},
                       PropCase{"level 12 bed from its foot", 12, "Bed", false, {0, 0, -1}}));
+
+class SolidModels : public PlayLevelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SolidModels, EveryModelInThePlayAreaStandsInACollider) {
+    Begin(GetParam());
+    const std::string root = LevelRoot();
+    const Vec3 centre = find(root + "Ground").transform.position();
+    const float half = PlayAreaHalf();
+    int checked = 0;
+    for (const ModelRenderer* m : w->FindAll<ModelRenderer>()) {
+        const Object& o = m->object();
+        // The creatures and the kitten move and have bodies of their own; the flowers are soft.
+        if (!o.activeInHierarchy() || o.Path().rfind(root, 0) != 0 || o.Get<ClipPlayer>() || o.Get<Animator>() || m->model.name == "Flowers")
+            continue;
+        const Vec3 p = o.transform.position();
+        if (std::abs(p.x - centre.x) > half || std::abs(p.z - centre.z) > half) continue;
+        ++checked;
+        auto top = w->physics().Raycast(p + Vec3{0, 6, 0}, -Vec3::Up(), 12);
+        ASSERT_TRUE(top) << o.Path() << " stands over nothing";
+        EXPECT_GT(top->point.y, p.y + 0.05f) << o.Path() << " (" << m->model.name << ") has nothing solid over its foot";
+    }
+    EXPECT_GT(checked, 0);
+    ExpectQuietLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, SolidModels, ::testing::Range(0, 14),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace pt::test

@@ -157,6 +157,35 @@ TEST(CheckContent, TheShippedContentHasNoError) {
     RunResult r = RunGame("--check-content");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("every scene and template reads cleanly"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("warning:"), std::string::npos) << r.out;
+}
+
+// A model drawn stretched by its own scale and its parents' together reads, and is warned of with
+// its file and path, once however many scenes use the template it is in; an even one, and one
+// whose parent's stretch its own scale undoes, are not.
+TEST(CheckContent, AStretchedModelIsWarnedOfAndStillReads) {
+    test::ContentFolder content;
+    content.Write("models/Post.json", R"({"file": "pack/post.glb"})");
+    content.Write("templates/Hedge.json", R"({"name": "Hedge", "scale": [4, 1.2, 1.2],
+        "children": [{"name": "Look", "components": [{"type": "ModelRenderer", "model": "Post"}]}]})");
+    content.Write("scenes/S.json", R"({"objects": [
+        {"name": "Even", "scale": [2, 2, 2], "components": [{"type": "ModelRenderer", "model": "Post"}]},
+        {"name": "Undone", "scale": [2, 1, 1], "children": [
+            {"name": "Look", "scale": [0.5, 1, 1], "components": [{"type": "ModelRenderer", "model": "Post"}]}]},
+        {"name": "Rails", "children": [
+            {"name": "Long", "scale": [1, 1, 1.3], "components": [{"type": "ModelRenderer", "model": "Post"}]}]},
+        {"name": "Hedge", "template": "Hedge"}]})");
+    content.Write("scenes/T.json", R"({"objects": [{"name": "Hedge", "template": "Hedge"}]})");
+    RunResult r = RunGame("--check-content --content " + content.path().string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    for (const char* line : {"warning: content/scenes/S.json: Rails/Long: ModelRenderer: its model is drawn stretched, 1.30 times",
+                             "warning: content/templates/Hedge.json: Hedge/Look: ModelRenderer: its model is drawn stretched, 3.33 times"}) {
+        const size_t at = r.out.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << r.out;
+        EXPECT_EQ(r.out.find(line, at + 1), std::string::npos) << "said once: " << line << "\n" << r.out;
+    }
+    EXPECT_EQ(r.out.find("Even"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Undone"), std::string::npos) << r.out;
 }
 
 TEST(CheckContent, EveryMisspellingGetsOneMessageAndExitThree) {

@@ -31,6 +31,7 @@ TEST(Primitives, HaveTheirDocumentedSizeAndWindOutward) {
         {"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
         {"cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
         {"plane", {-5, 0, -5}, {5, 0, 5}},
+        {"quad", {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -409,12 +409,94 @@ TEST_F(Screenshot, TheFogAndTheHighlightShowWhereTheyApply) {
     EXPECT_EQ(Differing(glossy, clear, shaded), 0) << "facing away from the sun, glossy is the plain colour";
 }
 
+// The fog's share on the screen is the one of the distance to the point seen there, both on
+// land that reaches far into the fog (its triangles far longer than the fog's span, so the share
+// is worked out per pixel) and on a small wall out in it (where the share comes from its
+// vertices): each pixel is the picture without fog mixed with the fog's colour at that share.
+TEST_F(Screenshot, TheFogsShareFollowsTheDistanceOnLandAndOnSmallShapes) {
+    world().Load("TestShapes");
+    for (const char* name : {"Ground", "Box", "Sphere", "Capsule"}) world()->Find(name)->Hide();
+    auto addBox = [&](const char* name, Vec3 at, Vec3 scale, const char* material) {
+        Object* o = world()->CreateObject(name);
+        o->transform.SetPosition(at);
+        o->transform.localScale = scale;
+        auto* mr = o->Add<MeshRenderer>();
+        mr->SetMesh("box");
+        mr->SetMaterial(material);
+    };
+    addBox("Land", {0, -0.05f, 0}, {400, 0.1f, 400}, "#807060");    // its top at 0
+    addBox("Wall", {6, 3, 30}, {6, 6, 0.1f}, "#c04030");               // facing the camera at z 29.95
+    Bitmap fogged = Shoot("TestShapes_fogshare");
+    ASSERT_TRUE(Errors(world().log()).empty()) << Errors(world().log());
+    SceneLook* look = world()->Find("Look")->Get<SceneLook>();
+    look->fog = false;
+    Bitmap clear = Shoot("TestShapes_fogshare_clear");
+
+    Camera* cam = world()->Find("MainCamera")->Get<Camera>();
+    const Vec3 eye = cam->transform().position();
+    // Points along a line that climbs the screen as t grows, each pixel row from where the line
+    // starts to where it ends checked at the point seen at the row's middle.
+    auto check = [&](const char* what, Vec3 (*along)(float), float t0, float t1) {
+        auto rowOf = [&](float t) { return cam->WorldToScreen(along(t), kWidth, kHeight).y; };
+        const int top = static_cast<int>(rowOf(t1)) + 1, bottom = static_cast<int>(rowOf(t0)) - 1;
+        int checked = 0, inFog = 0, off = 0;
+        for (int row = top; row <= bottom; ++row) {
+            float lo = t0, hi = t1;
+            for (int i = 0; i < 60; ++i) {
+                const float t = (lo + hi) / 2;
+                (rowOf(t) > static_cast<float>(row) + 0.5f ? lo : hi) = t;
+            }
+            const Vec3 p = along((lo + hi) / 2);
+            const int column = static_cast<int>(cam->WorldToScreen(p, kWidth, kHeight).x);
+            const float share = std::clamp((Distance(p, eye) - look->fogStart) / (look->fogEnd - look->fogStart), 0.0f, 1.0f);
+            const Color c = clear.At(column, row), f = look->fogColor;
+            const Color want{c.r + (f.r - c.r) * share, c.g + (f.g - c.g) * share, c.b + (f.b - c.b) * share};
+            ++checked;
+            inFog += share > 0;
+            if (!Near(fogged.At(column, row), want, 3.0f / 255)) {
+                ADD_FAILURE() << what << ": row " << row << ", " << Distance(p, eye) << " m away, share " << share;
+                if (++off > 3) return;
+            }
+        }
+        EXPECT_GT(checked, 10) << what;
+        EXPECT_GT(inFog, 5) << what << ": some of it is in the fog";
+    };
+    // The land straight ahead, from 8 m to 150 m; the wall's face from its foot to its top.
+    check("the land", [](float z) { return Vec3{0, 0, z}; }, 8, 150);
+    check("the wall", [](float y) { return Vec3{6, y, 29.95f}; }, 0.2f, 5.8f);
+
+    // Past the fog's end a shape is the fog's colour: under a sky the picture cannot tell from
+    // it (the same colour to its rounding) it is not drawn at all.
+    look->fog = true;
+    addBox("Beyond", {0, 6, 80}, {2, 2, 2}, "#202020");  // 88 m away, the fog ending at 60 m
+    Shoot("TestShapes_beyondfog");
+    const int underOtherSky = renderer().stats().meshesDrawn;
+    look->skyColor = {look->fogColor.r + 0.4f / 255, look->fogColor.g, look->fogColor.b - 0.4f / 255, 1};
+    Bitmap foggySky = Shoot("TestShapes_beyondfog_foggysky");
+    EXPECT_EQ(renderer().stats().meshesDrawn, underOtherSky - 1);
+    EXPECT_TRUE(Near(At(foggySky, Project("MainCamera", "Beyond")), look->fogColor, 1.0f / 255));
+}
+
 // A plain panel of full opacity keeps the world from being shaded under it; the rest of the
 // picture is exactly as it was, and the panel shows where it is laid out (the top-left quarter,
-// so a mask turned upside down or sideways would show).
+// so a mask turned upside down or sideways would show). A shape wholly under it is not drawn at
+// all; one that reaches out from under it is.
 TEST_F(Screenshot, AnOpaquePanelLeavesTheRestOfThePictureAsItWas) {
     world().Load("TestShapes");
+    auto addSphere = [&](const char* name, Vec3 at) {
+        Object* o = world()->CreateObject(name);
+        o->transform.SetPosition(at);
+        auto* mr = o->Add<MeshRenderer>();
+        mr->SetMesh("sphere");
+        mr->SetMaterial("#e0e020");
+    };
+    addSphere("Hidden", {-2.5f, 3.2f, 0});   // well inside the top-left quarter
+    addSphere("Astride", {0, 3.2f, 0});      // across the quarter's right edge
+    const Vec2 hidden = Project("MainCamera", "Hidden"), astride = Project("MainCamera", "Astride");
+    ASSERT_TRUE(hidden.x > 40 && hidden.x < kWidth / 2 - 40 && hidden.y > 40 && hidden.y < kHeight / 2 - 40) << hidden.x << ", " << hidden.y;
+    ASSERT_TRUE(std::abs(astride.x - kWidth / 2) < 20 && astride.y < kHeight / 2 - 40) << astride.x << ", " << astride.y;
     Bitmap bare = Shoot("TestShapes_nopanel");
+    const int drawnBare = renderer().stats().meshesDrawn;
     Object* canvas = test::MakeCanvas(world().scene());
     Object* panel = test::MakeRect(world().scene(), canvas, "Panel", {0, 0}, {0, 0});
     auto* rect = panel->Get<RectTransform>();
@@ -422,6 +504,8 @@ TEST_F(Screenshot, AnOpaquePanelLeavesTheRestOfThePictureAsItWas) {
     rect->anchorMax = {0.5f, 1};
     panel->Add<Image>()->color = {0.8f, 0.1f, 0.1f, 1};
     Bitmap covered = Shoot("TestShapes_panel");
+    EXPECT_EQ(renderer().stats().meshesDrawn, drawnBare - 1) << "the sphere wholly under the panel is left out, the one astride it drawn";
+    EXPECT_TRUE(Near(At(covered, {astride.x + 10, astride.y}), At(bare, {astride.x + 10, astride.y}), 0.01f));
     const float w = kWidth, h = kHeight;
     EXPECT_EQ(Differing(bare, covered, {0, h / 2 + 1, w, h / 2 - 1}), 0) << "the bottom half is untouched";
     EXPECT_EQ(Differing(bare, covered, {w / 2 + 1, 0, w / 2 - 1, h}), 0) << "the right half is untouched";

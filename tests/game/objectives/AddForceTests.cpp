@@ -1,7 +1,7 @@
 // Scoring targets on the real level scene (level 1, goal 150), hit by a paw: a small kinematic
 // body tagged "Player" that the test moves about, so real contacts start and last. What counts is
 // a new contact with the kitten: the push goes along the target's own forward, the points and the
-// hit sound follow unless the target is push-only, and the capped points re-run the completion.
+// hit sound follow unless the target is push-only, and the capped points complete the task once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -159,7 +159,7 @@ TEST_F(TargetTest, AnotherTargetRollingIntoItOnlyMovesItPhysically) {
     EXPECT_EQ(Hits(), 0);
 }
 
-TEST_F(TargetTest, CappedPointsRunTheCompletionTestOnEveryHit) {
+TEST_F(TargetTest, CappedPointsCompleteOnceAndLaterHitsChangeNothing) {
     AddForce* ball = MakeTarget("Ball", {}, 0, 25, 3);
     w.Frames(20);
     quest->RemaningScore(140);
@@ -178,8 +178,9 @@ TEST_F(TargetTest, CappedPointsRunTheCompletionTestOnEveryHit) {
     }
     ASSERT_EQ(Hits(), 2);
     EXPECT_EQ(quest->scoreCollected(), 150) << "capped at the goal";
-    EXPECT_EQ(Successes(), 1) << "the completion test ran again, but a level is won once";
-    EXPECT_EQ(Verdicts(), (std::vector<std::string>{"Task Completed", "Task Completed"}));
+    EXPECT_EQ(quest->RplTxt.CountText[0]->text, "150");
+    EXPECT_EQ(Successes(), 1);
+    EXPECT_EQ(Verdicts(), (std::vector<std::string>{"Task Completed"})) << "a finished task is reported once";
 }
 
 TEST_F(TargetTest, ATargetWithoutADynamicBodyIsReported) {

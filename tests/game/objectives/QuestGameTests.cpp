@@ -1,5 +1,6 @@
 // The quest tracker on the real level scene: each level's objective panel, the points cap, the
-// counters that run below zero, no completion without a report, and completion again and again.
+// counters that run below zero, no completion without a report, and a finished task that stays
+// finished: reported once, its panel no longer moved by reports.
 #include <gtest/gtest.h>
 
 #include "tests/game/objectives/ObjectivesFixture.hpp"
@@ -89,8 +90,8 @@ TEST_F(ObjectivesTest, PointsInALevelWithoutAPointsGoalStayAtZeroAndStillTest) {
     EXPECT_EQ(quest->RplTxt.CountText[0]->text, "0");
     EXPECT_EQ(Verdicts(), (std::vector<std::string>{"Task Remanings"}));
     quest->RemaningWater();
-    quest->RemaningScore(30);
-    EXPECT_EQ(Verdicts(), (std::vector<std::string>{"Task Remanings", "Task Completed", "Task Completed"}));
+    EXPECT_EQ(Verdicts(), (std::vector<std::string>{"Task Remanings", "Task Completed"}));
+    EXPECT_EQ(Successes(), 1);
 }
 
 TEST_F(ObjectivesTest, CountersBelowZeroCountAsDoneAndTheShownCountKeepsRising) {
@@ -105,10 +106,6 @@ TEST_F(ObjectivesTest, CountersBelowZeroCountAsDoneAndTheShownCountKeepsRising) 
     EXPECT_EQ(quest->value, -2);
     EXPECT_EQ(quest->RplTxt.CountText[2]->text, "3");
     EXPECT_EQ(Verdicts().back(), "Task Remanings");
-    quest->RemaningEnemies1();
-    EXPECT_EQ(quest->RplTxt.CountText[3]->text, "1");
-    EXPECT_EQ(Verdicts().back(), "Task Completed");
-
     // Food and drinks the level never asked for take their counters below zero at once.
     quest->RemaningFood();
     quest->RemaningWater();
@@ -116,7 +113,11 @@ TEST_F(ObjectivesTest, CountersBelowZeroCountAsDoneAndTheShownCountKeepsRising) 
     EXPECT_EQ(quest->drinksStillNeeded(), -1);
     EXPECT_EQ(quest->RplTxt.CountText[0]->text, "1");
     EXPECT_EQ(quest->RplTxt.CountText[1]->text, "1");
-    EXPECT_EQ(Successes(), 1) << "the level is won once";
+    EXPECT_EQ(Successes(), 0);
+    quest->RemaningEnemies1();
+    EXPECT_EQ(quest->RplTxt.CountText[3]->text, "1");
+    EXPECT_EQ(Verdicts().back(), "Task Completed");
+    EXPECT_EQ(Successes(), 1);
 }
 
 TEST_F(ObjectivesTest, EmptyListsAndNoPointsGoalDoNotCompleteAtStart) {
@@ -128,9 +129,9 @@ TEST_F(ObjectivesTest, EmptyListsAndNoPointsGoalDoNotCompleteAtStart) {
     EXPECT_EQ(store().ReadInt("Level"), 0);
 }
 
-// The level is won once: a further report after completion counts on the panel but does not run
-// the success sequence again.
-TEST_F(ObjectivesTest, AReportAfterCompletionCountsButDoesNotCompleteAgain) {
+// A finished task is finished: every kind of report after the completion leaves the counts on the
+// panel, the log and the success sequence as they were, and the level is recorded once.
+TEST_F(ObjectivesTest, ReportsAfterCompletionChangeNothing) {
     store().WriteInt("TotalMoney", 500);
     Begin(7, [](QuestID& r) { r.Water = Items(2); });
     EXPECT_EQ(quest->RplTxt.TotalText[1]->text, "5") << "the fixed goal text";
@@ -138,11 +139,23 @@ TEST_F(ObjectivesTest, AReportAfterCompletionCountsButDoesNotCompleteAgain) {
     EXPECT_EQ(Successes(), 0);
     quest->RemaningWater();
     EXPECT_EQ(Successes(), 1) << "two drinks on the list complete the level, whatever the panel says";
+    const std::vector<std::string> verdicts = Verdicts();
+    EXPECT_EQ(verdicts.back(), "Task Completed");
+    std::vector<std::string> counts;
+    for (const Ref<Text>& t : quest->RplTxt.CountText) counts.push_back(t->text);
+    EXPECT_EQ(counts[1], "2");
     double first = now();
     w.Seconds(1);
     quest->RemaningWater();
+    quest->RemaningFood();
+    quest->RemaningEnemies();
+    quest->RemaningEnemies1();
+    quest->RemaningScore(50);
+    quest->CheckQuest();
+    EXPECT_EQ(Verdicts(), verdicts) << "the task is reported once";
+    for (size_t k = 0; k < counts.size(); ++k) EXPECT_EQ(quest->RplTxt.CountText[k]->text, counts[k]) << "panel " << k;
+    EXPECT_EQ(quest->drinksStillNeeded(), 0);
     EXPECT_EQ(Successes(), 1);
-    EXPECT_EQ(quest->RplTxt.CountText[1]->text, "3");
     RunUntil(first + 4 + 0.1);
     EXPECT_TRUE(shown(gm->SuccessBox));
     EXPECT_EQ(store().ReadInt("TotalMoney"), 700) << "the balance at level start plus one award";
