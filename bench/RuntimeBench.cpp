@@ -64,9 +64,10 @@ namespace {
 // The same per-frame work written two ways, each in a world of its own with 1,000 objects of one
 // component, both stepped in turn in one run:
 // - routines: each component's routine steps its Work and waits the next frame (co_await
-//   NextFrame()), so every frame the scene's frame-wait pass resumes 1,000 routines, each written
-//   back in its place in the wait list. The components have no update of their own: they leave
-//   the update list after their first frame.
+//   NextFrame()), so every frame the scene's frame-wait pass resumes 1,000 routines, each left in
+//   its place in the wait list. The frames come from the world's frame pool, as every routine's
+//   does (side by side, one cache line each). The components have no update of their own: they
+//   leave the update list after their first frame.
 // - hand-written: each component's OnUpdate steps its Work, so every frame the scene's update list
 //   calls 1,000 updates.
 // Neither world has a service, delayed calls or late updates; both pay the same fixed phases.

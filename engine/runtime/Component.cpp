@@ -9,6 +9,10 @@ Transform& Component::transform() const { return object_->transform; }
 Log& Component::log() const { return object_->scene().log(); }
 float Component::deltaTime() const { return object_->scene().time().deltaTime; }
 
+RoutineFrames& RoutineFramesOf(const Component& owner) {
+    return owner.object_ ? owner.scene().routineFrames() : RoutineFrames::OfThisThread();
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool on) {

@@ -99,6 +99,7 @@ private:
     friend class Object;
     friend class Scene;
     friend class RunList;
+    friend RoutineFrames& RoutineFramesOf(const Component& owner);
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;

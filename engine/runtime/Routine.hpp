@@ -8,11 +8,19 @@
 // A routine belongs to the component that starts it and ends (its frame is destroyed) when that
 // component's object is removed. It does not run until started; Start runs it to its first wait.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
+#include "engine/runtime/RoutineFrames.hpp"
+
 namespace pt {
+
+class Component;
+// The pool of the scene the component is in (of the thread, for one not yet on an object).
+RoutineFrames& RoutineFramesOf(const Component& owner);
 
 using RoutineId = uint64_t;
 
@@ -41,6 +49,18 @@ public:
         bool WaitsAFrame() const noexcept { return wait == (Running | Frame); }
         // Inside its resume (a stop must wait until it suspends).
         bool IsRunning() const noexcept { return (wait & ~Stopped) == Running; }
+
+        // A component's routine (a member function, or a function taking the component first)
+        // has its frame from the pool of the component's scene; any other from the thread's.
+        // Always inlined: GCC 12 takes a template operator new called out of line and the sized
+        // delete below for a mismatched pair (its bug 109224) and warns at every routine.
+        template <class Owner, class... Args>
+            requires std::is_base_of_v<Component, std::remove_cv_t<Owner>>
+        [[gnu::always_inline]] static void* operator new(std::size_t bytes, Owner& owner, Args&...) {
+            return RoutineFramesOf(owner).Allocate(bytes);
+        }
+        static void* operator new(std::size_t bytes) { return RoutineFrames::OfThisThread().Allocate(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { RoutineFrames::Free(frame, bytes); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -379,11 +379,11 @@ void Scene::FreeRoutine(RoutineState& r) {
     Routine::Handle h = r.handle;
     auto& promise = h.promise();
     if (promise.wait & Routine::Frame) {
-        // Still filed for a frame: its places are emptied. Every copy goes, as the pass leaves
-        // copies behind its cursor of waits it has already kept further down; those are never
-        // read again. Searched rather than remembered: keeping its place costs every resume
-        // more than the rare stop of a frame-waiting routine costs here.
+        // Still filed for a frame: its place is emptied, and the list is closed up after the next
+        // pass. Searched rather than remembered: keeping its place costs every resume more than
+        // the rare stop of a frame-waiting routine costs here.
         std::replace(frameWaits_.begin(), frameWaits_.end(), h, Routine::Handle{});
+        frameWaitHoles_ = true;
         std::replace(filedWaits_.begin(), filedWaits_.end(), h, Routine::Handle{});
         for (PassWait& w : passWaits_)
             if (w.handle == h) w.handle = {};
@@ -417,7 +417,7 @@ void Scene::Resume(Routine::Handle h) {
 }
 
 void Scene::FileFrameWait(Routine::Handle h) {
-    if (passKeep_) passWaits_.push_back({h, static_cast<size_t>(passKeep_ - frameWaits_.data())});
+    if (passAt_) passWaits_.push_back({h, static_cast<size_t>(passAt_ - frameWaits_.data())});
     else filedWaits_.push_back(h);
 }
 
@@ -489,31 +489,30 @@ void Scene::RunFrameWaits() {
     // Routines waiting one frame resume first: those whose wait began before this frame (see
     // Step). Nothing is added to frameWaits_ while it is walked (waits begun meanwhile are filed
     // aside; a stop only empties places), so its bounds are read once. A routine that waits a
-    // frame again is written back at the keep cursor, which never passes the walk's.
-    Routine::Handle* keep = frameWaits_.data();
-    Routine::Handle* const end = keep + frameWaits_.size();
-    for (Routine::Handle* at = keep; at != end; ++at) {
+    // frame again stays where it is, untouched; one that does not leaves an empty place, and
+    // the places emptied are closed up once after the pass.
+    Routine::Handle* const end = frameWaits_.data() + frameWaits_.size();
+    for (Routine::Handle* at = frameWaits_.data(); at != end; ++at) {
         Routine::Handle h = *at;  // not const: the browser's C++ library has no const resume()
         if (!h) continue;  // stopped while it waited
         auto& promise = h.promise();
-        passKeep_ = keep;
+        passAt_ = at;
         promise.wait = Routine::Running;
         h.resume();
-        if (promise.WaitsAFrame()) [[likely]] {
-            *keep++ = h;
+        if (promise.WaitsAFrame()) [[likely]]
             continue;
-        }
+        *at = {};
+        frameWaitHoles_ = true;
         AfterResume(h);
     }
-    passKeep_ = nullptr;
-    frameWaits_.resize(static_cast<size_t>(keep - frameWaits_.data()));
-    if (!passWaits_.empty() || !filedWaits_.empty()) MergeFiledWaits();
+    passAt_ = nullptr;
+    if (frameWaitHoles_ || !passWaits_.empty() || !filedWaits_.empty()) MergeFiledWaits();
 }
 
 void Scene::MergeFiledWaits() {
-    // Next frame's order: the waits begun during the pass, each routine started inside another's
-    // step ahead of the one whose step started it; then the waits begun earlier in this frame
-    // (by starts and updates), which were not due in this pass.
+    // Next frame's order, with the emptied places left out: the waits begun during the pass, each
+    // routine started inside another's step ahead of the one whose step started it; then the
+    // waits begun earlier in this frame (by starts and updates), which were not due in this pass.
     mergedWaits_.clear();
     size_t k = 0;
     for (const PassWait& w : passWaits_) {
@@ -528,6 +527,7 @@ void Scene::MergeFiledWaits() {
     passWaits_.clear();
     filedWaits_.clear();
     frameWaits_.swap(mergedWaits_);
+    frameWaitHoles_ = false;
 }
 
 void Scene::RunDue() {

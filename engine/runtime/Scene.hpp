@@ -163,6 +163,9 @@ public:
     void StopRoutinesOf(Component& owner);
     size_t PendingDelayedCalls() const { return pendingCalls_; }
     size_t RunningRoutines() const { return runningRoutines_; }
+    // Where this world's routine frames live.
+    RoutineFrames& routineFrames() { return routineFrames_; }
+    const RoutineFrames& routineFrames() const { return routineFrames_; }
 
     // ---- services
     Log& log() { return log_; }
@@ -268,6 +271,8 @@ private:
     void AddService(std::type_index t, std::unique_ptr<Service> s);
     Service* FindServiceRaw(std::type_index t) const;
 
+    // First, so it goes last: every frame of the world is gone before the pool that holds them.
+    RoutineFrames routineFrames_;
     SceneOptions options_;
     Log log_;
     const ComponentRegistry* registry_;
@@ -294,19 +299,21 @@ private:
 
     std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<TimedEntry>> timeline_;
     // Routines waiting a frame, in the order they began the wait (a stopped one leaves an empty
-    // handle). frameWaits_ holds the waits due in the next pass; the pass walks it and keeps in
+    // handle). frameWaits_ holds the waits due in the next pass; the pass walks it and leaves in
     // place each routine that waits a frame again, so a routine that steps every frame is never
-    // moved to another list. Waits begun any other way (a routine's first step, one resumed by
+    // moved or written back. Waits begun any other way (a routine's first step, one resumed by
     // time, one started inside another's step) are filed aside and join in order after the pass:
-    // those begun while it runs with the place the pass had reached (`before`, a count of kept
-    // waits), the others in filedWaits_, joining at the next frame's start when filed after it.
+    // those begun while it runs ahead of the routine whose step began them (`before`, its place
+    // in frameWaits_), the others in filedWaits_, joining at the next frame's start when filed
+    // after it.
     struct PassWait {
         Routine::Handle handle;
         size_t before;
     };
     std::vector<Routine::Handle> frameWaits_, filedWaits_, mergedWaits_;
     std::vector<PassWait> passWaits_;
-    Routine::Handle* passKeep_ = nullptr;  // while the pass runs: where its next kept wait goes
+    Routine::Handle* passAt_ = nullptr;  // while the pass runs: the place of the routine it resumed
+    bool frameWaitHoles_ = false;        // frameWaits_ has empty places to close up
     std::vector<TimedEntry> later_;
     uint64_t nextSeq_ = 1;
     std::vector<DelayedCall> calls_{1};  // slot 0 unused, so id 0 is never a call

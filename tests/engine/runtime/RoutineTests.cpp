@@ -2,7 +2,10 @@
 // and -O2, because coroutine code is where compilers have had faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -293,6 +296,48 @@ TEST_F(RoutineWorld, ARoutineStartedInTheFrameWaitPassResumesNextFrameInTheOrder
     }
 }
 
+// Steps a frame at a time for `first` frames, then either ends or waits `pause` seconds and steps
+// every frame again.
+class Pauser : public Component {
+public:
+    std::vector<std::string>* trace = nullptr;
+    Routine Run(int first, double pause) {
+        for (int i = 0; i < first; ++i) {
+            Mark();
+            co_await NextFrame();
+        }
+        if (pause < 0) co_return;
+        co_await Seconds(pause);
+        for (;;) {
+            Mark();
+            co_await NextFrame();
+        }
+    }
+    void Mark() { trace->push_back(object().name + std::to_string(scene().time().frameCount)); }
+};
+
+TEST_F(RoutineWorld, RoutinesThatLeaveTheFrameWaitsMidListLeaveTheOthersInOrder) {
+    auto make = [&](const char* name) {
+        auto* p = scene.CreateObject(name)->Add<Pauser>();
+        p->trace = &trace;
+        return p;
+    };
+    Pauser* a = make("a");
+    Pauser* b = make("b");
+    Pauser* c = make("c");
+    Pauser* d = make("d");
+    a->Start(a->Run(1000, -1));
+    b->Start(b->Run(2, -1));        // steps at 0 and 1, ends in frame 2's pass
+    c->Start(c->Run(1, 2 * kDt));  // steps at 0; from frame 1's pass waits two frames' time
+    d->Start(d->Run(1000, -1));
+    Frames(4);
+    // c's wait of time ends after frame 3's frame waits, and its next frame wait joins behind them.
+    EXPECT_EQ(trace, (std::vector<std::string>{"a0", "b0", "c0", "d0", "a1", "b1", "d1", "a2", "d2", "a3",
+                                               "d3", "c3", "a4", "d4", "c4"}));
+    EXPECT_EQ(scene.RunningRoutines(), 3u);
+    EXPECT_EQ(scene.routineFrames().LiveFrames(), 3u);
+}
+
 // Starts a frame-waiting routine from its update at frame 2.
 class LateStarter : public Component {
 public:
@@ -343,6 +388,137 @@ TEST_F(RoutineWorld, ARoutineStartedOnAnObjectBeingRemovedNeverRuns) {
     EXPECT_EQ(scene.RunningRoutines(), 0u);
     Frames(120);
     EXPECT_TRUE(trace.empty());
+}
+
+// ---- frames: each routine's frame comes from its world's pool and goes back however it ends
+
+struct EndCase {
+    const char* what;
+    // Starts what the case ends (or holds it unstarted) and ends it; frames are then stepped.
+    std::function<void(Scene&, Stepper&, Walker&)> run;
+    bool stepped = true;  // it ran a step, so its locals were made
+};
+
+TEST_F(RoutineWorld, EveryWayARoutineEndsGivesItsFrameBack) {
+    const std::vector<EndCase> cases = {
+        {"it comes to its end", [](Scene& s, Stepper&, Walker& w) {
+             w.Start(w.Steps());
+             for (int i = 0; i < 220; ++i) s.Step(kDt);
+         }},
+        {"stopped by its id while it waits seconds", [](Scene& s, Stepper&, Walker& w) {
+             const RoutineId id = w.Start(w.Steps());
+             s.Step(kDt);
+             w.StopRoutine(id);
+         }},
+        {"stopped while it waits a frame", [](Scene& s, Stepper& f, Walker&) {
+             f.Start(f.Loop());
+             s.Step(kDt);
+             f.StopAllRoutines();
+         }},
+        {"stopped inside its own step", [](Scene& s, Stepper& f, Walker&) {
+             f.actAt = 2;
+             f.act = [](Stepper& self) { self.StopAllRoutines(); };
+             f.Start(f.Loop());
+             for (int i = 0; i < 3; ++i) s.Step(kDt);
+         }},
+        {"its object removed while it waits a frame", [](Scene& s, Stepper& f, Walker&) {
+             f.Start(f.Loop());
+             s.Step(kDt);
+             s.Remove(&f.object());
+             s.Step(kDt);
+         }},
+        {"its object removed while it waits seconds", [](Scene& s, Stepper&, Walker& w) {
+             w.Start(w.Steps());
+             s.Step(kDt);
+             s.Remove(&w.object());
+             s.Step(kDt);
+         }},
+        {"started on an object being removed", [](Scene& s, Stepper& f, Walker&) {
+             s.Remove(&f.object());
+             f.Start(f.Loop());
+             s.Step(kDt);
+         }, false},
+        {"never started", [](Scene& s, Stepper&, Walker& w) {
+             Routine held = w.Steps();
+             EXPECT_EQ(s.routineFrames().LiveFrames(), 1u);
+         }, false},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene world;
+        std::vector<std::string> steps;
+        bool stepperGone = false, walkerGone = false;
+        auto* f = world.CreateObject("f")->Add<Stepper>();
+        f->trace = &steps;
+        f->destroyed = &stepperGone;
+        auto* w = world.CreateObject("w")->Add<Walker>();
+        w->trace = &steps;
+        w->frameDestroyed = &walkerGone;
+        c.run(world, *f, *w);
+        EXPECT_EQ(world.RunningRoutines(), 0u);
+        EXPECT_EQ(world.routineFrames().LiveFrames(), 0u);
+        if (c.stepped) {
+            EXPECT_TRUE(stepperGone || walkerGone) << "the routine's locals were destroyed with its frame";
+        } else {
+            EXPECT_TRUE(steps.empty());
+        }
+    }
+}
+
+TEST(RoutineFrames, AWorldRemovedWithRoutinesPendingDestroysEveryFrame) {
+    auto world = std::make_unique<Scene>();
+    std::vector<std::string> steps;
+    std::deque<bool> gone(400, false);
+    for (size_t i = 0; i < gone.size(); ++i) {
+        Object* o = world->CreateObject("o" + std::to_string(i));
+        if (i % 2) {
+            auto* f = o->Add<Stepper>();
+            f->trace = &steps;
+            f->destroyed = &gone[i];
+            f->Start(f->Loop());
+        } else {
+            auto* w = o->Add<Walker>();
+            w->trace = &steps;
+            w->frameDestroyed = &gone[i];
+            w->Start(w->Steps());
+        }
+    }
+    world->Step(kDt);
+    EXPECT_EQ(world->routineFrames().LiveFrames(), 400u);
+    world.reset();
+    EXPECT_EQ(std::count(gone.begin(), gone.end(), true), 400);
+}
+
+// Waits a few frames or a moment, then ends.
+class Brief : public Component {
+public:
+    Routine For(int frames, double seconds) {
+        for (int i = 0; i < frames; ++i) co_await NextFrame();
+        co_await Seconds(seconds);
+    }
+};
+
+TEST(RoutineFrames, ThousandsStartedAndEndedHoldNoMoreMemoryThanTheFirstHundredFrames) {
+    Scene world;
+    std::vector<Brief*> owners;
+    for (int i = 0; i < 8; ++i) owners.push_back(world.CreateObject("b" + std::to_string(i))->Add<Brief>());
+    // Every frame 40 routines start, living from one frame to forty: hundreds alive at once.
+    size_t started = 0;
+    auto frames = [&](int n) {
+        for (int f = 0; f < n; ++f) {
+            for (int i = 0; i < 40; ++i, ++started) owners[started % 8]->Start(owners[started % 8]->For(i % 20, (i / 20) * 20 * kDt));
+            world.Step(kDt);
+            ASSERT_EQ(world.routineFrames().LiveFrames(), world.RunningRoutines());
+        }
+    };
+    frames(100);
+    const size_t held = world.routineFrames().ReservedBytes();
+    EXPECT_GT(world.RunningRoutines(), 400u);
+    frames(2000);
+    EXPECT_GT(started, 80000u);
+    EXPECT_EQ(world.routineFrames().ReservedBytes(), held);
+    for (Brief* b : owners) b->StopAllRoutines();
+    EXPECT_EQ(world.routineFrames().LiveFrames(), 0u);
 }
 
 // ---- delayed calls
