@@ -2,8 +2,9 @@
 // Heap allocations counted for the level benchmarks: this header replaces operator new and
 // delete, so a benchmark program includes it in one source file only. Counting is switched on
 // only around the timed frames (gCounting); with gTracing on, each allocation's call stack is
-// written to stderr (addresses; `addr2line -f -C -e <program>` names them). Allocations inside
-// the GL driver go through its own malloc and are not counted: the figure is the game's.
+// written to stderr (addresses; tools/alloc-stacks.py names and counts them). The GL driver's and
+// Bullet's own C allocations (malloc) are not counted; but Mesa's software driver makes its shader
+// code with LLVM, whose operator new is this one: a frame in which it makes a new variant counts.
 #include <cstdlib>
 #include <new>
 

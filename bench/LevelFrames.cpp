@@ -8,7 +8,7 @@
 // BM_LevelFrames_AllLevels then gives the 14 together (goal 1000 or more) and the slowest.
 // (The start to the first frame is timed on the built game by StartUp.)
 // With PT_ALLOC_TRACE=N, the call stack of each allocation in N steady frames of each level is
-// written to stderr (addresses; `addr2line -f -C -e LevelFrames` names them).
+// written to stderr (addresses; `tools/alloc-stacks.py build/release/bench/LevelFrames FILE` names them).
 // With PT_PROFILE_FRAMES=N, N more untimed steady frames run first, so a profiler
 // (`perf record -g`) sees mostly the frame rather than the load.
 #include <benchmark/benchmark.h>

@@ -43,13 +43,40 @@ void Animator::Bind() {
     }
 }
 
+void Animator::OnCreate() {
+    // Made with the scene, for a hidden object too: its set-up, every state's playback and the
+    // operations its clips' events call, so an animator shown mid-play starts without asking for
+    // memory. One made by code gets its set-up after this, and is bound as it starts.
+    if (!controller) return;
+    Bind();
+    if (!setup_) return;
+    // The states' playback once the model's parts are there (the whole scene made).
+    scene().GetService<ClipLibrary>().MakeAheadSoon(*this, [](Component& c) {
+        auto& self = static_cast<Animator&>(c);
+        if (self.setup_)
+            for (const AnimatorState& st : self.setup_->states) self.mixer_.MakeAhead(st.name, st.clip);
+    });
+    BindEvents(false);
+    size_t longest = 0;
+    for (const AnimatorState& st : setup_->states) longest = std::max(longest, st.name.size());
+    current_.reserve(longest);
+}
+
+void Animator::BindEvents(bool report) {
+    if (!setup_ || (eventTarget.IsSet() && !eventTarget)) return;
+    for (const AnimatorState& st : setup_->states)
+        if (st.clip)
+            for (const ClipEvent& e : st.clip->events) {
+                const size_t i = BindEvent(e);
+                if (report) ReportUnbound(i);
+            }
+}
+
 void Animator::OnStart() {
     Bind();
-    // The events of the set-up's clips are bound now, with the scene built.
-    if (setup_ && !(eventTarget.IsSet() && !eventTarget))
-        for (const AnimatorState& st : setup_->states)
-            if (st.clip)
-                for (const ClipEvent& e : st.clip->events) BindEvent(e);
+    // The events of the set-up's clips are bound now, with the scene built (or were, with it),
+    // and those no component answers are reported.
+    BindEvents(true);
     std::string first = state;
     if (first.empty() && setup_) first = !setup_->defaultState.empty() ? setup_->defaultState
                                           : !setup_->states.empty()     ? setup_->states.front().name
@@ -130,7 +157,7 @@ void Animator::EnterState(int stateId, float fade) {
 }
 
 void Animator::Enter(std::string_view name, const Clip* clip, float speed, float fade, int instance) {
-    current_ = std::string(name);
+    current_.assign(name);  // in the room it has: no memory asked for once the names have been seen
     // Made (and its tracks bound) when the state is first entered, found by its index after; an
     // index, since the mixer's list grows as states are first entered.
     if (instance < 0) instance = static_cast<int>(&mixer_.Instance(name, clip, log()) - mixer_.instances().data());
@@ -150,9 +177,9 @@ void Animator::Enter(std::string_view name, const Clip* clip, float speed, float
     if (fade <= 0) in.weight = 1;
 }
 
-const Animator::BoundEvent& Animator::BindEvent(const ClipEvent& e) {
-    for (const BoundEvent& b : events_)
-        if (b.event == &e) return b;
+size_t Animator::BindEvent(const ClipEvent& e) {
+    for (size_t i = 0; i < events_.size(); ++i)
+        if (events_[i].event == &e) return i;
     BoundEvent bound;
     bound.event = &e;
     Object* target = eventTarget ? eventTarget.Get() : &object();
@@ -161,24 +188,32 @@ const Animator::BoundEvent& Animator::BindEvent(const ClipEvent& e) {
         const Operation* op = c->type() ? c->type()->FindOperation(e.op) : nullptr;
         if (op && op->params.empty()) bound.calls.emplace_back(Ref<Component>(c), op);
     }
-    if (bound.calls.empty()) {
-        std::string msg = "Animator on '" + object().Path() + "': no component on '" + target->Path() +
-                          "' has the event operation '" + e.op + "'";
-        if (std::find(reported_.begin(), reported_.end(), msg) == reported_.end()) {
-            reported_.push_back(msg);
-            log().Error(msg);
-        }
-    }
     events_.push_back(std::move(bound));
-    return events_.back();
+    return events_.size() - 1;
+}
+
+void Animator::ReportUnbound(size_t index) {
+    const BoundEvent& b = events_[index];
+    if (!b.calls.empty()) return;
+    const Object* target = eventTarget ? eventTarget.Get() : &object();
+    std::string msg = "Animator on '" + object().Path() + "': no component on '" + target->Path() + "' has the event operation '" +
+                      b.event->op + "'";
+    if (std::find(reported_.begin(), reported_.end(), msg) == reported_.end()) {
+        reported_.push_back(msg);
+        log().Error(msg);
+    }
 }
 
 void Animator::FireEvent(const ClipInstance&, const ClipEvent& e) {
     if (eventTarget.IsSet() && !eventTarget) return;  // the target was removed
-    // Copied: an operation may play another clip, whose first event is bound while this runs.
-    const std::vector<std::pair<Ref<Component>, const Operation*>> calls = BindEvent(e).calls;
-    for (const auto& [ref, op] : calls)
+    const size_t known = events_.size();
+    const size_t i = BindEvent(e);
+    if (i >= known) ReportUnbound(i);
+    // By index: an operation may play another clip, whose first event is bound while this runs.
+    for (size_t k = 0; k < events_[i].calls.size(); ++k) {
+        const auto [ref, op] = events_[i].calls[k];
         if (Component* c = ref.Get()) op->call(c->type()->downcast(c), {});
+    }
 }
 
 void Animator::OnLateUpdate() {

@@ -81,6 +81,7 @@ public:
     const PoseMixer& mixer() const { return mixer_; }
     const AnimatorController* setup() const { return setup_; }
 
+    void OnCreate() override;
     void OnStart() override;
     void OnLateUpdate() override;
 
@@ -103,7 +104,12 @@ private:
         const ClipEvent* event = nullptr;
         std::vector<std::pair<Ref<Component>, const Operation*>> calls;
     };
-    const BoundEvent& BindEvent(const ClipEvent& e);
+    // Its place in events_, bound on first asking.
+    size_t BindEvent(const ClipEvent& e);
+    // Those of every state's clip; with report, the ones no component answers go on the log.
+    void BindEvents(bool report);
+    // One no component answers goes on the log, once.
+    void ReportUnbound(size_t index);
     std::vector<BoundEvent> events_;
     bool eventsBound_ = false;
 

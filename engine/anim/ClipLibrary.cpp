@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/runtime/ContentValue.hpp"
+#include "engine/runtime/Object.hpp"
 
 
 namespace pt {
@@ -361,6 +362,17 @@ const AnimatorController* ClipLibrary::FindController(std::string_view name) {
 const std::vector<std::string>& ClipLibrary::errors() {
     EnsureLoaded();
     return errors_;
+}
+
+void ClipLibrary::MakeAheadSoon(Component& c, MakeAheadFn fn) { ahead_.emplace_back(Ref<Component>(&c), fn); }
+
+void ClipLibrary::OnInputPhase() {
+    if (ahead_.empty()) return;
+    // Taken by index: making one ahead may make no other, but a component removed meanwhile is
+    // passed by (its reference is empty).
+    for (size_t i = 0; i < ahead_.size(); ++i)
+        if (Component* c = ahead_[i].first.Get()) ahead_[i].second(*c);
+    ahead_.clear();
 }
 
 } // namespace pt

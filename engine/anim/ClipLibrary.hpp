@@ -85,6 +85,13 @@ public:
     // has read the folder already.
     void Adopt(std::shared_ptr<const ClipFiles> files);
 
+    // Clip players and animators ask, when they are made, for their clips' playback to be made
+    // ahead (PoseMixer::MakeAhead): fn is called on them as the next frame begins, when every
+    // object of their scene is there (a model's parts come with its renderer's creation).
+    using MakeAheadFn = void (*)(Component&);
+    void MakeAheadSoon(Component& c, MakeAheadFn fn);
+    void OnInputPhase() override;
+
     // Reads one file's text into clips and set-ups; throws std::runtime_error naming label and the
     // key at fault. For tests and the folder reader.
     static void ParseFile(std::string_view text, const std::string& label, std::vector<std::unique_ptr<Clip>>& clips,
@@ -98,6 +105,7 @@ private:
     std::vector<std::string> errors_;
     std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips_;
     std::map<std::string, std::unique_ptr<AnimatorController>, std::less<>> controllers_;
+    std::vector<std::pair<Ref<Component>, MakeAheadFn>> ahead_;
 };
 
 } // namespace pt

@@ -18,10 +18,24 @@ void ClipPlayer::Describe(TypeBuilder<ClipPlayer>& t) {
     t.Op("Stop", &ClipPlayer::StopOp);
 }
 
+void ClipPlayer::OnCreate() {
+    // The listed clips' playback is made with the scene, for a hidden model too, and taken up
+    // when the player starts: a model shown mid-play starts without asking for memory. Its parts
+    // are there once the whole scene is made, at the next frame.
+    if (!mixer_.bound()) mixer_.Bind(object(), "ClipPlayer on '" + object().Path() + "'");
+    scene().GetService<ClipLibrary>().MakeAheadSoon(*this, [](Component& c) {
+        auto& self = static_cast<ClipPlayer&>(c);
+        ClipLibrary& library = self.scene().GetService<ClipLibrary>();
+        for (const ClipRef& listed : self.clips)
+            if (listed) self.mixer_.MakeAhead(listed.name, library.FindClip(listed.name));
+        if (self.clip) self.mixer_.MakeAhead(self.clip.name, library.FindClip(self.clip.name));
+    });
+}
+
 void ClipPlayer::Bind() {
     if (bound_) return;
     bound_ = true;
-    mixer_.Bind(object(), "ClipPlayer on '" + object().Path() + "'");
+    if (!mixer_.bound()) mixer_.Bind(object(), "ClipPlayer on '" + object().Path() + "'");
     // Listed clips are bound now, so a missing part is reported when the model starts.
     for (const ClipRef& c : clips)
         if (c) ClipId(c.name);

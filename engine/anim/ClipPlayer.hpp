@@ -65,6 +65,7 @@ public:
     float time(std::string_view clipName) const;
     const PoseMixer& mixer() const { return mixer_; }
 
+    void OnCreate() override;
     void OnStart() override;
     void OnLateUpdate() override;
 

@@ -38,29 +38,55 @@ const ClipInstance* PoseMixer::Find(std::string_view name) const {
     return nullptr;
 }
 
+void PoseMixer::BindTracks(ClipInstance& in, std::vector<std::string>& missing) {
+    const Clip* clip = in.clip;
+    if (!clip) return;
+    Object* model = model_.Get();
+    in.channelOfTrack.assign(clip->tracks.size(), -1);
+    for (size_t i = 0; i < clip->tracks.size(); ++i) {
+        const ClipTrack& tr = clip->tracks[i];
+        Object* part = model ? model->Find(tr.part) : nullptr;
+        if (!part) {
+            if (model)
+                missing.push_back(owner_ + ": clip '" + clip->name + "' (" + clip->file + "): no part '" + tr.part + "' under '" +
+                                  model->Path() + "'");
+            continue;
+        }
+        in.channelOfTrack[i] = ChannelFor(*part, tr.property);
+        for (size_t k = 0; k < i; ++k) in.sharedChannels |= in.channelOfTrack[k] == in.channelOfTrack[i];
+    }
+}
+
 ClipInstance& PoseMixer::Instance(std::string_view name, const Clip* clip, Log& log) {
     if (ClipInstance* found = Find(name)) return *found;
+    for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+        if (it->instance.name != name || it->instance.clip != clip) continue;
+        for (const std::string& m : it->missing) log.Error(m);
+        instances_.push_back(std::move(it->instance));
+        ahead_.erase(it);
+        return instances_.back();
+    }
     ClipInstance in;
     in.name = std::string(name);
     in.clip = clip;
-    if (clip) {
-        Object* model = model_.Get();
-        in.channelOfTrack.assign(clip->tracks.size(), -1);
-        for (size_t i = 0; i < clip->tracks.size(); ++i) {
-            const ClipTrack& tr = clip->tracks[i];
-            Object* part = model ? model->Find(tr.part) : nullptr;
-            if (!part) {
-                if (model)
-                    log.Error(owner_ + ": clip '" + clip->name + "' (" + clip->file + "): no part '" + tr.part + "' under '" +
-                              model->Path() + "'");
-                continue;
-            }
-            in.channelOfTrack[i] = ChannelFor(*part, tr.property);
-            for (size_t k = 0; k < i; ++k) in.sharedChannels |= in.channelOfTrack[k] == in.channelOfTrack[i];
-        }
-    }
+    std::vector<std::string> missing;
+    BindTracks(in, missing);
+    for (const std::string& m : missing) log.Error(m);
     instances_.push_back(std::move(in));
     return instances_.back();
+}
+
+void PoseMixer::MakeAhead(std::string_view name, const Clip* clip) {
+    if (Find(name)) return;
+    for (const Ahead& a : ahead_)
+        if (a.instance.name == name) return;
+    Ahead& a = ahead_.emplace_back();
+    a.instance.name = std::string(name);
+    a.instance.clip = clip;
+    BindTracks(a.instance, a.missing);
+    // Room in the list for every instance made ahead, so taking one in never moves the others.
+    instances_.reserve(instances_.size() + ahead_.size());
+    due_.reserve(8);
 }
 
 void PoseMixer::Restart(ClipInstance& c) {
@@ -86,7 +112,8 @@ void FireRange(size_t index, const ClipInstance& c, float lo, float hi, bool fro
 void PoseMixer::Advance(float dt, float speed, const EventSink& events) {
     // Events run after every instance has moved on: their operations may play other clips and
     // so change the list.
-    std::vector<std::pair<size_t, const ClipEvent*>> due;
+    std::vector<std::pair<size_t, const ClipEvent*>>& due = due_;
+    due.clear();
     for (size_t i = 0; i < instances_.size(); ++i) {
         ClipInstance* c = &instances_[i];
         if (!c->playing) continue;
@@ -140,6 +167,7 @@ void PoseMixer::Advance(float dt, float speed, const EventSink& events) {
             }
         }
     }
+    // An event's operation may advance another mixer, never this one: the list stays as it is.
     for (auto& [index, e] : due) events(instances_[index], *e);
 }
 

@@ -51,8 +51,13 @@ public:
     void Bind(Object& model, std::string owner);
     bool bound() const { return model_.IsSet(); }
 
-    // The instance for name, made (and its tracks bound) on first use.
+    // The instance for name, made (and its tracks bound) on first use, or taken from those made
+    // ahead.
     ClipInstance& Instance(std::string_view name, const Clip* clip, Log& log);
+    // Makes an instance ahead (its tracks bound, its channels made), out of the list: the first
+    // Instance() for it takes it in as it is, so a clip first played mid-play asks for no memory,
+    // and says then what it found missing, as one made at that moment would.
+    void MakeAhead(std::string_view name, const Clip* clip);
     ClipInstance* Find(std::string_view name);
     const ClipInstance* Find(std::string_view name) const;
     std::vector<ClipInstance>& instances() { return instances_; }
@@ -82,11 +87,19 @@ private:
     };
     int ChannelFor(Object& part, TrackProperty p);
     void ApplyAlone(const ClipInstance& c);
+    // Binds the instance's tracks; the parts it cannot find go in missing.
+    void BindTracks(ClipInstance& in, std::vector<std::string>& missing);
+    struct Ahead {
+        ClipInstance instance;
+        std::vector<std::string> missing;  // messages for the log, given when it is taken in
+    };
 
     ObjectHandle model_;
     std::string owner_;
     std::vector<Channel> channels_;
     std::vector<ClipInstance> instances_;
+    std::vector<Ahead> ahead_;
+    std::vector<std::pair<size_t, const ClipEvent*>> due_;  // Advance's events, kept for its room
 };
 
 } // namespace pt

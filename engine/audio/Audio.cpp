@@ -1,11 +1,14 @@
 #include "engine/audio/Audio.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "engine/audio/AudioOutput.hpp"
 #include "engine/audio/SoundSynth.hpp"
@@ -17,6 +20,32 @@ namespace pt {
 
 Audio& Scene::audio() { return GetService<Audio>(); }
 
+void PathText::Assign(const Object& o) {
+    // Root first: the chain is gathered bottom up, then written down, cut where the room ends.
+    constexpr int kDeepest = 32;
+    const Object* chain[kDeepest];
+    int n = 0;
+    for (const Object* at = &o; at && n < kDeepest; at = at->parent()) chain[n++] = at;
+    size_t size = 0;
+    for (int i = n - 1; i >= 0 && size < kRoom; --i) {
+        if (i != n - 1) text_[size++] = '/';
+        const std::string& name = chain[i]->name;
+        const size_t take = std::min(name.size(), kRoom - size);
+        std::copy_n(name.data(), take, text_ + size);
+        size += take;
+    }
+    size_ = static_cast<uint8_t>(std::min(size, kRoom));
+}
+
+// One prefetch: the sounds it renders, each in its own slot of sounds_, which nothing else
+// touches until the worker is joined.
+struct Audio::Fetch {
+    std::filesystem::path folder;
+    std::vector<std::pair<const std::string, Made>*> jobs;
+    std::thread worker;
+    std::atomic<bool> done{false};
+};
+
 // Holds the device's lock while the main thread changes the mixer.
 struct Audio::Guard {
     AudioOutput* out;
@@ -27,6 +56,7 @@ struct Audio::Guard {
 };
 
 Audio::Audio(Scene& scene) : Service(scene), mixedUntil_(scene.time().unscaledTime) {
+    plays_.reserve(kPlaysKept);
     if (!scene.options().headless) {
         std::string error;
         output_ = OpenAudioOutput(mixer_, error);
@@ -64,36 +94,79 @@ void Audio::SetPaused(bool paused) {
 }
 
 Audio::~Audio() {
+    FinishFetch();
     output_.reset();  // the device stops pulling before the mixer and the sounds go
 }
 
-const Sound* Audio::FindSound(std::string_view name) {
-    if (auto it = sounds_.find(name); it != sounds_.end()) return it->second.get();
-    if (broken_.find(name) != broken_.end()) return nullptr;
-    const std::filesystem::path& folder = scene().options().contentFolder;
-    std::string label = "sounds/" + std::string(name) + ".json";
+void Audio::Render(const std::filesystem::path& folder, const std::string& name, Made& made) {
+    std::string label = "sounds/" + name + ".json";
     std::ifstream in;
     if (!folder.empty()) in.open(folder / label);
-    std::string error;
     if (folder.empty()) {
-        error = label + ": this world has no content folder";
+        made.error = label + ": this world has no content folder";
     } else if (!in) {
-        error = label + ": no such sound recipe";
+        made.error = label + ": no such sound recipe";
     } else {
         std::stringstream text;
         text << in.rdbuf();
         try {
-            auto s = std::make_unique<Sound>(SoundSynth::Render(text.str(), label, kSampleRate));
-            s->name = std::string(name);
-            const Sound* raw = s.get();
-            sounds_.emplace(std::string(name), std::move(s));
-            return raw;
+            made.sound = std::make_unique<Sound>(SoundSynth::Render(text.str(), label, kSampleRate));
+            made.sound->name = name;
         } catch (const std::runtime_error& e) {
-            error = e.what();
+            made.error = e.what();
         }
     }
-    scene().log().Error("Audio: " + error);
-    broken_.emplace(std::string(name), error);
+}
+
+void Audio::Prefetch(const std::vector<std::string>& names) {
+    const std::filesystem::path& folder = scene().options().contentFolder;
+    if (folder.empty()) return;
+    FinishFetch();  // an earlier one is long done: a scene is read between the two
+    auto f = std::make_unique<Fetch>();
+    f->folder = folder;
+    for (const std::string& name : names) {
+        auto [it, added] = sounds_.try_emplace(name);
+        if (!added) continue;
+        it->second.pending = true;
+        f->jobs.push_back(&*it);
+    }
+    if (f->jobs.empty()) return;
+    try {
+        f->worker = std::thread([p = f.get()] {
+            for (auto* job : p->jobs) Render(p->folder, job->first, job->second);
+            p->done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: they are rendered here, still while the scene is built.
+        for (auto* job : f->jobs) {
+            Render(f->folder, job->first, job->second);
+            job->second.pending = false;
+        }
+        return;
+    }
+    fetch_ = std::move(f);
+}
+
+void Audio::FinishFetch() {
+    if (!fetch_) return;
+    if (fetch_->worker.joinable()) fetch_->worker.join();
+    for (auto* job : fetch_->jobs) job->second.pending = false;
+    fetch_.reset();
+}
+
+const Sound* Audio::FindSound(std::string_view name) {
+    auto it = sounds_.find(name);
+    if (it == sounds_.end()) {
+        it = sounds_.try_emplace(std::string(name)).first;
+        Render(scene().options().contentFolder, it->first, it->second);
+    }
+    Made& made = it->second;
+    if (made.pending) FinishFetch();
+    if (made.sound) return made.sound.get();
+    if (!made.reported) {
+        scene().log().Error("Audio: " + made.error);
+        made.reported = true;
+    }
     return nullptr;
 }
 
@@ -101,17 +174,18 @@ VoiceId Audio::Play(const SoundRef& sound, float volume, const Component* source
     if (!sound) return 0;
     const Sound* s = FindSound(sound.name);
     if (!s) return 0;
-    PlayRecord r;
-    r.sound = sound.name;
+    // The slot of the oldest play once every slot is taken: the record never grows past them.
+    PlayRecord& r = plays_.size() < kPlaysKept ? plays_.emplace_back() : plays_[playsNext_];
+    if (plays_.size() == kPlaysKept) playsNext_ = (playsNext_ + 1) % kPlaysKept;
+    ++playCount_;
+    r.sound = s->name;
     r.volume = volume;
-    if (source) {
-        r.source = source->object().handle();
-        r.sourcePath = source->object().Path();
-    }
+    r.source = source ? source->object().handle() : ObjectHandle{};
+    r.sourcePath = {};
+    if (source) r.sourcePath.Assign(source->object());
     r.time = scene().time().time;
     r.loop = loop;
     r.channel = channel;
-    plays_.push_back(std::move(r));
     Guard g(output_.get());
     return mixer_.Start(*s, volume, loop, channel);
 }
@@ -131,14 +205,30 @@ bool Audio::IsPlaying(VoiceId voice) const {
     return mixer_.IsPlaying(voice);
 }
 
+std::vector<PlayRecord> Audio::plays() const {
+    std::vector<PlayRecord> out;
+    out.reserve(plays_.size());
+    out.insert(out.end(), plays_.begin() + static_cast<std::ptrdiff_t>(playsNext_), plays_.end());
+    out.insert(out.end(), plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(playsNext_));
+    return out;
+}
+
+void Audio::ClearPlays() {
+    plays_.clear();
+    playsNext_ = 0;
+    playCount_ = 0;
+}
+
 std::vector<PlayRecord> Audio::PlaysOf(std::string_view sound) const {
     std::vector<PlayRecord> out;
-    for (const PlayRecord& r : plays_)
+    for (const PlayRecord& r : plays())
         if (r.sound == sound) out.push_back(r);
     return out;
 }
 
 void Audio::OnFrameEnd() {
+    // A prefetch done is taken in at a frame's end rather than at a first play.
+    if (fetch_ && fetch_->done.load(std::memory_order_acquire)) FinishFetch();
     if (output_) return;
     // Without a device the mixer still runs, at the pace of real (unscaled) time, so voices end
     // when they would have been heard to end.

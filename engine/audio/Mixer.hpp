@@ -21,7 +21,9 @@ public:
     static constexpr float kFadeSeconds = 0.004f;  // start and stop ramps
     static constexpr int kMaxVoices = 64;          // the oldest one-shot gives way beyond this
 
-    explicit Mixer(int sampleRate = 48000) : rate_(sampleRate) {}
+    // Room for every voice there can be at once (and those fading out as the oldest give way),
+    // so starting one asks for no memory.
+    explicit Mixer(int sampleRate = 48000) : rate_(sampleRate) { voices_.reserve(2 * kMaxVoices); }
     int sampleRate() const { return rate_; }
 
     // The sound must outlive its voice (the Audio service keeps sounds for the world's life).

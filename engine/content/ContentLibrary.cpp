@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "engine/anim/ClipLibrary.hpp"
+#include "engine/audio/Audio.hpp"
 #include "engine/content/AssetCatalogue.hpp"
 #include "engine/content/JsonValue.hpp"
 #include "engine/content/PrefetchedFiles.hpp"
@@ -453,9 +454,12 @@ public:
         std::string problem = catalogue_.Problem(kind, name);
         if (!problem.empty()) Fail(problem);
         if (kind == AssetKind::Model && !name.empty() && modelsSeen_.insert(name).second) models_.push_back(name);
+        if (kind == AssetKind::Sound && !name.empty() && soundsSeen_.insert(name).second) sounds_.push_back(name);
     }
     // The models the fields name, in the order first met.
     std::vector<std::string> TakeModels() { return std::move(models_); }
+    // The sounds likewise.
+    std::vector<std::string> TakeSounds() { return std::move(sounds_); }
     // After a field is read: a field naming a part of the component's animator set-up.
     void CheckNamedField(const CompDesc& comp, const FieldVal& f) {
         if (f.field->namesPart.empty() || !f.value.is_string()) return;
@@ -625,6 +629,8 @@ private:
     std::set<std::string> taken_;
     std::set<std::string> modelsSeen_;
     std::vector<std::string> models_;
+    std::set<std::string> soundsSeen_;
+    std::vector<std::string> sounds_;
 };
 
 // A required field must be set, to something; a required list must be long enough and whole.
@@ -740,8 +746,10 @@ std::vector<Object*> BuildNodes(Scene& scene, const NodeDesc& root, const std::v
 
 class PreparedSceneImpl : public PreparedScene {
 public:
-    PreparedSceneImpl(ContentLibrary& library, std::unique_ptr<NodeDesc> root, SceneRecords records, std::vector<std::string> models)
-        : library_(library), root_(std::move(root)), catalogue_(*library.catalogue_), records_(std::move(records)), models_(std::move(models)) {}
+    PreparedSceneImpl(ContentLibrary& library, std::unique_ptr<NodeDesc> root, SceneRecords records, std::vector<std::string> models,
+                      std::vector<std::string> sounds)
+        : library_(library), root_(std::move(root)), catalogue_(*library.catalogue_), records_(std::move(records)), models_(std::move(models)),
+          sounds_(std::move(sounds)) {}
     // The description goes with the library's disposer: some thousands of small blocks whose
     // freeing would hold up the first frame.
     ~PreparedSceneImpl() override { library_.Dispose(std::move(root_), std::move(records_)); }
@@ -750,6 +758,8 @@ public:
         // The models are read on worker threads while the objects are made; a model renderer's
         // creation then finds its model read, or waits for it.
         if (!models_.empty()) scene.GetService<ModelLibrary>().Prefetch(models_);
+        // The sounds too, so that none is rendered inside a frame at its first play.
+        if (!sounds_.empty()) scene.audio().Prefetch(sounds_);
         // The clip files the checks read, for the scene's clip library to take as they are.
         if (scene.options().contentFolder == library_.folder()) scene.GetService<ClipLibrary>().Adopt(catalogue_.clipFiles());
         std::vector<const NodeDesc*> tops;
@@ -763,6 +773,7 @@ private:
     AssetCatalogue& catalogue_;
     SceneRecords records_;
     std::vector<std::string> models_;
+    std::vector<std::string> sounds_;
 };
 
 // ---- the library
@@ -860,7 +871,7 @@ std::unique_ptr<PreparedScene> ContentLibrary::PrepareText(std::string_view text
         for (auto& [key, list] : records.byKey)
             if (!check.Took(key))
                 throw ContentError(list.front().file + ": " + key + ": no component of this scene takes \"" + key + "\" records");
-        return std::make_unique<PreparedSceneImpl>(*this, std::move(root), std::move(records), check.TakeModels());
+        return std::make_unique<PreparedSceneImpl>(*this, std::move(root), std::move(records), check.TakeModels(), check.TakeSounds());
     } catch (const ContentError& e) {
         error = e.what();
     } catch (const std::exception& e) {

@@ -74,6 +74,10 @@ struct WorldObject {
     std::vector<float> meshVertices;
     std::vector<int> meshIndices;
     BulletWorld::Role role = BulletWorld::Role::Static;
+    // What it was made from (a mesh part's triangles are the copies above).
+    BulletWorld::Role asked = BulletWorld::Role::Static;
+    std::vector<BulletWorld::Part> parts;
+    BulletWorld::Material material;
     bool inWorld = false;
 };
 
@@ -214,6 +218,9 @@ int BulletWorld::Create(Role role, const Part* parts, int count, const Material&
                         int owner) {
     auto o = std::make_unique<WorldObject>();
     o->role = role;
+    o->asked = role;
+    o->parts.assign(parts, parts + (role == Role::Dynamic ? count : std::min(count, 1)));
+    o->material = m;
     btCollisionShape* shape = nullptr;
     if (role == Role::Dynamic) {
         if (count == 1 && parts[0].offset == Vec3{}) {
@@ -297,6 +304,7 @@ int BulletWorld::Create(Role role, const Part* parts, int count, const Material&
     }
     impl_->bullet[static_cast<size_t>(id)]->setUserIndex2(id);
     Stir(id);
+    ++made_;
     return id;
 }
 
@@ -306,6 +314,59 @@ void BulletWorld::Destroy(int id) {
     impl_->objects[static_cast<size_t>(id)].reset();
     impl_->bullet[static_cast<size_t>(id)] = nullptr;
     impl_->free.push_back(id);
+}
+
+namespace {
+
+bool SameMesh(const BulletWorld::Part& p, const WorldObject& o) {
+    const ColliderShape& s = p.shape;
+    if (!s.vertices || !s.indices) return o.meshIndices.empty() && o.meshVertices.empty();
+    if (o.meshVertices.size() != s.vertices->size() * 3 || o.meshIndices.size() != s.indices->size() / 3 * 3) return false;
+    for (size_t i = 0; i < s.vertices->size(); ++i) {
+        Vec3 w = Scale((*s.vertices)[i], p.scale);
+        if (o.meshVertices[3 * i] != w.x || o.meshVertices[3 * i + 1] != w.y || o.meshVertices[3 * i + 2] != w.z) return false;
+    }
+    return std::equal(o.meshIndices.begin(), o.meshIndices.end(), s.indices->begin());
+}
+
+bool SamePart(const BulletWorld::Part& a, const BulletWorld::Part& b, const WorldObject& o) {
+    const ColliderShape &x = a.shape, &y = b.shape;
+    if (x.type != y.type || a.scale != b.scale || a.offset != b.offset) return false;
+    switch (x.type) {
+        case ColliderShape::Type::Box: return x.size == y.size;
+        case ColliderShape::Type::Sphere: return x.radius == y.radius;
+        case ColliderShape::Type::Capsule: return x.radius == y.radius && x.height == y.height;
+        case ColliderShape::Type::Mesh: return SameMesh(b, o);
+    }
+    return false;
+}
+
+} // namespace
+
+bool BulletWorld::Matches(int id, Role role, const Part* parts, int count, const Material& m) const {
+    const WorldObject& o = impl_->at(id);
+    if (o.asked != role) return false;
+    const size_t n = role == Role::Dynamic ? static_cast<size_t>(count) : std::min<size_t>(static_cast<size_t>(count), 1);
+    if (o.parts.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!SamePart(o.parts[i], parts[i], o)) return false;
+    if (role != Role::Dynamic) return true;
+    const Material& k = o.material;
+    return k.mass == m.mass && k.friction == m.friction && k.bounciness == m.bounciness && k.freezeRotation == m.freezeRotation &&
+           k.useGravity == m.useGravity;
+}
+
+void BulletWorld::Reset(int id, Vec3 position, Quat rotation, int user) {
+    WorldObject& o = impl_->at(id);
+    o.object->setUserIndex(user);
+    SetPose(id, position, rotation);
+    if (auto* body = btRigidBody::upcast(o.object.get()); body && !body->isStaticOrKinematicObject()) {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->clearForces();
+        body->setDeactivationTime(0);
+        body->forceActivationState(ACTIVE_TAG);
+    }
 }
 
 void BulletWorld::Insert(int id) {

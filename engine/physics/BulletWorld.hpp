@@ -56,9 +56,17 @@ public:
     int Create(Role role, const Part* parts, int count, const Material& material, Vec3 position, Quat rotation, int user,
                int owner = -1);
     void Destroy(int id);
+    // True when the object was made from exactly these (a withdrawn object is taken up again as it
+    // is rather than made anew: showing an object asks for no memory).
+    bool Matches(int id, Role role, const Part* parts, int count, const Material& material) const;
+    // A withdrawn object placed at a pose, answering to `user`; a dynamic body at rest, as one
+    // just made.
+    void Reset(int id, Vec3 position, Quat rotation, int user);
     void Insert(int id);
     void Withdraw(int id);
     bool inWorld(int id) const;
+    // Objects made so far (for tests: showing an object again makes none).
+    size_t objectsMade() const { return made_; }
 
     void SetPose(int id, Vec3 position, Quat rotation);
     void GetPose(int id, Vec3& position, Quat& rotation) const;
@@ -103,6 +111,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<Touch> touches_;
     std::vector<int> awakeBodies_;
+    size_t made_ = 0;
 };
 
 } // namespace pt

@@ -50,6 +50,9 @@ struct Physics::Body {
     bool dirty = false;
     bool inWorld = false;
     bool builtKinematic = false;
+    // Its Bullet object is kept from before (it was hidden, or is being made again): the next
+    // build takes it up if nothing about it changed, but as a new body, at rest.
+    bool kept = false;
     int dynamicSlot = -1;
     Vec3 offset{};  // a single part's centre from the object's position (object frame, scaled)
     Vec3 lastPosition{};  // the object's transform as last written back
@@ -84,7 +87,14 @@ struct Physics::AcceptContext {
     bool charactersOnly = false;  // only other character movers count
 };
 
-Physics::Physics(Scene& scene) : Service(scene), world_(std::make_unique<BulletWorld>(gravity_)) {}
+Physics::Physics(Scene& scene) : Service(scene), world_(std::make_unique<BulletWorld>(gravity_)) {
+    // Room for the touches of a busy level, so a frame with more of them than any before it
+    // does not ask for memory (more than this grows the lists once, and they keep their room).
+    constexpr size_t kTouches = 256;
+    for (auto* list : {&moverTouches_, &previous_, &current_, &scratch_}) list->reserve(kTouches);
+    order_.reserve(kTouches);
+    events_.reserve(kTouches);
+}
 
 Physics::~Physics() {
     // Components outliving their scene's physics let go of it here.
@@ -129,6 +139,7 @@ int Physics::AddCollider(Collider& c) {
     e.generation = g;
     e.collider = &c;
     e.transform = &c.object().transform;
+    unmade_.push_back(i);
     return i;
 }
 
@@ -178,6 +189,7 @@ int Physics::AddBody(Rigidbody& rb) {
     bodies_[static_cast<size_t>(i)] = Body{};
     bodies_[static_cast<size_t>(i)].rb = &rb;
     bodies_[static_cast<size_t>(i)].transform = &rb.object().transform;
+    unmadeBodies_.push_back(i);
     return i;
 }
 
@@ -218,7 +230,7 @@ void Physics::AddImpulse(Rigidbody& rb, Vec3 impulse) {
 Vec3 Physics::BodyVelocity(const Rigidbody& rb) const {
     if (rb.entry_ < 0) return {};
     const Body& b = bodies_[static_cast<size_t>(rb.entry_)];
-    if (b.bullet >= 0 && !b.dirty) return world_->Velocity(b.bullet);
+    if (b.inWorld && !b.dirty) return world_->Velocity(b.bullet);
     Vec3 v = b.hasPendingVelocity ? b.pendingVelocity : Vec3{};
     return rb.mass > 0 ? v + b.pendingImpulse / rb.mass : v;
 }
@@ -226,13 +238,13 @@ Vec3 Physics::BodyVelocity(const Rigidbody& rb) const {
 Vec3 Physics::BodyAngularVelocity(const Rigidbody& rb) const {
     if (rb.entry_ < 0) return {};
     const Body& b = bodies_[static_cast<size_t>(rb.entry_)];
-    return b.bullet >= 0 && !b.dirty ? world_->AngularVelocity(b.bullet) : Vec3{};
+    return b.inWorld && !b.dirty ? world_->AngularVelocity(b.bullet) : Vec3{};
 }
 
 void Physics::SetBodyVelocity(Rigidbody& rb, Vec3 v) {
     if (rb.entry_ < 0 || rb.isKinematic) return;
     Body& b = bodies_[static_cast<size_t>(rb.entry_)];
-    if (b.bullet >= 0 && !b.dirty) {
+    if (b.inWorld && !b.dirty) {
         world_->SetVelocity(b.bullet, v);
     } else {
         b.pendingVelocity = v;
@@ -265,7 +277,77 @@ void Physics::MarkObjectCollidersDirty(Object& o) {
 }
 
 void Physics::Flush() {
-    if (dirtyEntries_.empty() && dirtyBodies_.empty()) return;
+    if (!dirtyEntries_.empty() || !dirtyBodies_.empty()) Rebuild();
+    if (!unmade_.empty() || !unmadeBodies_.empty()) MakeHidden();
+}
+
+Physics::Kind Physics::KindOf(const Collider& c, const Rigidbody* body, const ColliderShape& shape, bool moved) {
+    if (dynamic_cast<const CharacterMover*>(&c)) return Kind::Mover;
+    if (body && !body->isKinematic && &body->object() == &c.object() && !c.isTrigger && shape.type != ColliderShape::Type::Mesh)
+        return Kind::Part;
+    return body || moved ? Kind::Kinematic : Kind::Static;
+}
+
+BulletWorld::Role Physics::RoleOf(Kind kind, bool trigger) {
+    switch (kind) {
+        case Kind::Mover: return BulletWorld::Role::Mover;
+        case Kind::Kinematic: return trigger ? BulletWorld::Role::KinematicTrigger : BulletWorld::Role::Kinematic;
+        default: return trigger ? BulletWorld::Role::StaticTrigger : BulletWorld::Role::Static;
+    }
+}
+
+void Physics::MakeHidden() {
+    // Made as they will be once shown (a body counts if it is switched on), out of the world.
+    for (int i : unmade_) {
+        Entry& e = entries_[static_cast<size_t>(i)];
+        if (!e.collider || e.bullet >= 0 || e.inWorld || e.active || !e.collider->enabled()) continue;
+        Collider& c = *e.collider;
+        if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) mesh->BuildTriangles();
+        const ColliderShape shape = c.Shape();
+        const Kind kind = KindOf(c, c.attachedBody(), shape, e.moved);
+        if (kind == Kind::Part) continue;  // its body's shape holds it
+        const Vec3 scale = c.object().transform.lossyScale();
+        e.kind = kind;
+        e.trigger = c.isTrigger;
+        e.scaledCenter = Scale(scale, c.center);
+        Vec3 p;
+        Quat q;
+        PoseOf(e, p, q);
+        BulletWorld::Part part{shape, scale, {}};
+        e.bullet = world_->Create(RoleOf(kind, e.trigger), &part, 1, {}, p, q, i);
+    }
+    unmade_.clear();
+    for (int b : unmadeBodies_) {
+        Body& body = bodies_[static_cast<size_t>(b)];
+        if (!body.rb || body.bullet >= 0 || body.inWorld || body.active || !body.rb->enabled() || body.rb->isKinematic) continue;
+        Rigidbody& rb = *body.rb;
+        Object& o = rb.object();
+        std::vector<BulletWorld::Part>& parts = partsScratch_;
+        parts.clear();
+        int first = -1;
+        for (auto& comp : o.components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (!c || c->entry_ < 0 || !c->enabled()) continue;
+            if (auto* mesh = dynamic_cast<MeshCollider*>(c)) mesh->BuildTriangles();
+            const ColliderShape shape = c->Shape();
+            if (KindOf(*c, c->attachedBody(), shape, false) != Kind::Part) continue;
+            if (first < 0) first = c->entry_;
+            const Vec3 scale = o.transform.lossyScale();
+            parts.push_back({shape, scale, Scale(scale, c->center)});
+        }
+        Vec3 offset = parts.size() == 1 ? parts[0].offset : Vec3{};
+        if (parts.size() == 1) parts[0].offset = {};
+        BulletWorld::Material m{rb.mass, rb.friction, rb.bounciness, rb.freezeRotation, rb.useGravity};
+        const Vec3 pos = o.transform.position();
+        const Quat rot = o.transform.rotation();
+        body.bullet = world_->Create(BulletWorld::Role::Dynamic, parts.data(), static_cast<int>(parts.size()), m, pos + rot * offset, rot,
+                                     first, b);
+        body.kept = true;
+    }
+    unmadeBodies_.clear();
+}
+
+void Physics::Rebuild() {
     // Bodies first: whether a body is there, and of which kind, decides what its colliders become.
     // Swapped with a list kept for the purpose, so neither gives up its room.
     std::vector<int>& bodies = flushBodies_;
@@ -276,14 +358,13 @@ void Physics::Flush() {
         body.dirty = false;
         if (!body.rb) continue;
         WithdrawBody(b);
-        if (body.bullet >= 0) {
-            // Rebuilding a body keeps its motion.
+        if (body.bullet >= 0 && !body.kept) {
+            // Rebuilding a body keeps its motion; one shown again starts at rest.
             if (body.active && !body.hasPendingVelocity) {
                 body.pendingVelocity = world_->Velocity(body.bullet);
                 body.hasPendingVelocity = true;
             }
-            world_->Destroy(body.bullet);
-            body.bullet = -1;
+            body.kept = true;
         }
         MarkObjectCollidersDirty(body.rb->object());
     }
@@ -294,8 +375,6 @@ void Physics::Flush() {
         if (!e.collider) continue;
         Withdraw(i, !e.active);
         if (!e.active && e.kind != Kind::Part) continue;
-        if (e.bullet >= 0) world_->Destroy(e.bullet);
-        e.bullet = -1;
         e.body = -1;
         if (e.active) Build(i);
     }
@@ -322,38 +401,35 @@ void Physics::Build(int i) {
     if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) mesh->BuildTriangles();
     ColliderShape shape = c.Shape();
 
-    if (dynamic_cast<CharacterMover*>(&c)) {
-        e.kind = Kind::Mover;
-    } else if (body && !rb->isKinematic && &rb->object() == &o && !e.trigger && shape.type != ColliderShape::Type::Mesh) {
-        e.kind = Kind::Part;
+    e.kind = KindOf(c, body ? rb : nullptr, shape, e.moved);
+    if (e.kind == Kind::Part) {
+        // Its own object, if it had one, goes: the body's shape holds it now.
+        if (e.bullet >= 0) world_->Destroy(e.bullet);
+        e.bullet = -1;
         e.body = rb->entry_;
         Body& owner = bodies_[static_cast<size_t>(e.body)];
         // The body is made again with this part in it.
-        if (owner.bullet >= 0 || owner.inWorld) {
-            WithdrawBody(e.body);
-            world_->Destroy(owner.bullet);
-            owner.bullet = -1;
-        }
+        if (owner.inWorld) WithdrawBody(e.body);
+        if (owner.bullet >= 0) owner.kept = true;
         if (!owner.dirty) {
             owner.dirty = true;
             dirtyBodies_.push_back(e.body);
         }
         return;
-    } else {
-        e.kind = body || e.moved ? Kind::Kinematic : Kind::Static;
     }
 
-    BulletWorld::Role role;
-    switch (e.kind) {
-        case Kind::Mover: role = BulletWorld::Role::Mover; break;
-        case Kind::Kinematic: role = e.trigger ? BulletWorld::Role::KinematicTrigger : BulletWorld::Role::Kinematic; break;
-        default: role = e.trigger ? BulletWorld::Role::StaticTrigger : BulletWorld::Role::Static; break;
-    }
+    const BulletWorld::Role role = RoleOf(e.kind, e.trigger);
     Vec3 p;
     Quat q;
     PoseOf(e, p, q);
     BulletWorld::Part part{shape, scale, {}};
-    e.bullet = world_->Create(role, &part, 1, {}, p, q, i);
+    // Kept from before (hidden, or made while hidden) and the same: taken up as it is.
+    if (e.bullet >= 0 && world_->Matches(e.bullet, role, &part, 1, {})) {
+        world_->Reset(e.bullet, p, q, i);
+    } else {
+        world_->Destroy(e.bullet);
+        e.bullet = world_->Create(role, &part, 1, {}, p, q, i);
+    }
     world_->Insert(e.bullet);
     e.inWorld = true;
     e.lastPosition = p;
@@ -364,13 +440,13 @@ void Physics::Build(int i) {
 
 void Physics::BuildBody(int b) {
     Body& body = bodies_[static_cast<size_t>(b)];
-    if (!body.rb || !body.active || body.bullet >= 0) return;
+    if (!body.rb || !body.active || body.inWorld) return;
     Rigidbody& rb = *body.rb;
     body.builtKinematic = rb.isKinematic;
     if (rb.isKinematic) return;  // its colliders follow the transform on their own
     Object& o = rb.object();
     // Kept from body to body: a level shown mid-play builds its bodies without asking for memory.
-    thread_local std::vector<BulletWorld::Part> parts;
+    std::vector<BulletWorld::Part>& parts = partsScratch_;
     parts.clear();
     int first = -1;
     for (auto& comp : o.components()) {
@@ -386,8 +462,14 @@ void Physics::BuildBody(int b) {
     body.offset = parts.size() == 1 ? parts[0].offset : Vec3{};
     if (parts.size() == 1) parts[0].offset = {};
     BulletWorld::Material m{rb.mass, rb.friction, rb.bounciness, rb.freezeRotation, rb.useGravity};
-    body.bullet = world_->Create(BulletWorld::Role::Dynamic, parts.data(), static_cast<int>(parts.size()), m,
-                                 pos + rot * body.offset, rot, first, b);
+    const int count = static_cast<int>(parts.size());
+    if (body.bullet >= 0 && world_->Matches(body.bullet, BulletWorld::Role::Dynamic, parts.data(), count, m)) {
+        world_->Reset(body.bullet, pos + rot * body.offset, rot, first);
+    } else {
+        world_->Destroy(body.bullet);
+        body.bullet = world_->Create(BulletWorld::Role::Dynamic, parts.data(), count, m, pos + rot * body.offset, rot, first, b);
+    }
+    body.kept = false;
     world_->Insert(body.bullet);
     body.inWorld = true;
     for (auto& comp : o.components())
@@ -702,6 +784,11 @@ std::optional<RaycastHit> Physics::Cast(Vec3 from, Vec3 direction, float length,
             const Entry& e = entries_[i];
             if (!e.collider || e.inWorld || e.bullet < 0 || e.collider->object().activeInHierarchy()) continue;
             if (!Accept(&ctx, static_cast<int>(i))) continue;
+            // Where its object is now: a hidden object may have been moved since it was made.
+            Vec3 p;
+            Quat q;
+            PoseOf(e, p, q);
+            world_->SetPose(e.bullet, p, q);
             BulletWorld::Hit h;
             bool got = radius > 0 ? world_->SphereSweepOne(e.bullet, from, to, radius, h) : world_->RayCastOne(e.bullet, from, to, h);
             if (got && (!found || h.fraction < hit.fraction)) {

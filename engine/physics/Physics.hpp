@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/physics/BulletWorld.hpp"
 #include "engine/physics/CharacterMover.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -34,7 +35,6 @@
 
 namespace pt {
 
-class BulletWorld;
 class ComponentRegistry;
 
 struct RaycastHit {
@@ -72,6 +72,9 @@ public:
     size_t CollidersInWorld() const;
     // Dynamic bodies in the world that Bullet has not put to sleep (for tests and benchmarks).
     size_t BodiesAwake() const;
+    // Bullet objects made so far: every collider and body gets one at the first step after it is
+    // made, shown or hidden, and keeps it while it is hidden and shown again (for tests).
+    size_t BulletObjectsMade() const { return world_->objectsMade(); }
 
 private:
     friend class Collider;
@@ -106,7 +109,15 @@ private:
     void NoteMoverTouch(const CharacterMover& mover, int other, Vec3 point, Vec3 normal);
 
     // ---- building and the frame
+    // Takes what changed into the world, and makes what was made hidden.
     void Flush();
+    void Rebuild();
+    // The Bullet objects of colliders and bodies made on hidden objects (a level's, which its
+    // opening shows later), made out of the world, so that showing one takes them up as they are.
+    void MakeHidden();
+    // What a collider becomes: `body` is its attached body when that is in play.
+    static Kind KindOf(const Collider& c, const Rigidbody* body, const ColliderShape& shape, bool moved);
+    static BulletWorld::Role RoleOf(Kind kind, bool trigger);
     void MarkDirty(int entry);
     void MarkBodyDirty(int body);
     void MarkObjectCollidersDirty(Object& o);
@@ -143,6 +154,9 @@ private:
     std::vector<uint64_t> order_;
     std::vector<PairEvent> events_;
     std::vector<int> flushBodies_;  // Flush's list of the bodies it rebuilds
+    std::vector<int> unmade_;       // colliders made since the last Flush, for MakeHidden
+    std::vector<int> unmadeBodies_;
+    std::vector<BulletWorld::Part> partsScratch_;  // a body's parts while it is made
 };
 
 void RegisterPhysicsComponents(ComponentRegistry& registry);

@@ -104,6 +104,8 @@ void ModelRenderer::OnCreate() {
     const auto& nodes = asset_->data.nodes;
     nodes_.clear();
     nodes_.reserve(nodes.size());
+    // A skinned model's joints are worked out in world_ at each draw: its room is made now.
+    if (!asset_->data.joints.empty()) world_.reserve(nodes.size());
     for (const ModelNode& n : nodes) {
         Object* parent = n.parent < 0 ? &object() : nodes_[static_cast<size_t>(n.parent)].Get();
         Object* made = nullptr;

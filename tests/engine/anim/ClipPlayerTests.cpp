@@ -233,6 +233,41 @@ TEST(ClipPlayer, MissingPartsAndClipsAreReportedOnceAndHarmNothing) {
     EXPECT_TRUE(p->IsPlaying("nosuch")) << "an unknown clip still counts as playing for the code that asked";
 }
 
+// A hidden model's playback is made with its scene and taken up when the model is shown: the
+// player then reads as one that made it at its start (listed order, a missing part reported
+// then, once), and a clip it was never given is still made on first use.
+TEST(ClipPlayer, AHiddenModelsClipsAreMadeAheadAndTakenUpAsItStarts) {
+    AnimWorld w;
+    w.model->Hide();
+    auto* p = w.model->Add<ClipPlayer>();
+    p->clips = {"tail", "sway"};
+    p->clip = "sway";
+    w.world->Frames(30);
+    auto tailErrors = [&] {
+        int n = 0;
+        for (const LogEntry& e : w.world->log().Entries()) n += e.text.find("no part 'Tail' under 'Model'") != std::string::npos;
+        return n;
+    };
+    EXPECT_TRUE(p->mixer().instances().empty()) << "nothing played while hidden";
+    EXPECT_EQ(tailErrors(), 0) << "reported when the model starts, not when it was made";
+
+    w.model->Show();
+    w.Seconds(0.25);
+    ASSERT_EQ(p->mixer().instances().size(), 2u);
+    EXPECT_EQ(p->mixer().instances()[0].name, "tail");
+    EXPECT_EQ(p->mixer().instances()[1].name, "sway");
+    EXPECT_EQ(tailErrors(), 1);
+    EXPECT_TRUE(p->IsPlaying("sway"));
+    EXPECT_NEAR(w.arm->transform.localPosition.x, 0.25f, kTol) << "its tracks bound to the arm while it was hidden";
+
+    p->SetLayer("wave", 1);
+    p->Play("wave");
+    EXPECT_EQ(p->mixer().instances().back().name, "wave") << "one not listed is made when first played";
+    w.Seconds(0.1);
+    EXPECT_EQ(w.arm->transform.localPosition, (Vec3{0, 10, 0}));
+    EXPECT_EQ(tailErrors(), 1);
+}
+
 TEST(ClipPlayer, ReadsItsClipListAndStartClipFromContent) {
     AnimWorld w;
     w.content.Write("scenes/Anim.json", R"({"objects": [

@@ -129,6 +129,83 @@ TEST_F(PhysicsWorld, HidingTakesCollidersOutOfTheWorldAndShowingPutsThemBack) {
     EXPECT_LT(crate->transform.position().y, y - 0.5f);
 }
 
+// A hidden object keeps its Bullet object (made with its scene, or when it was last shown) and
+// meets nothing while hidden; shown again it is where its transform is now, taken up as it was
+// unless a field of its collider changed meanwhile.
+enum class Made { Static, Kinematic, Dynamic };
+struct HiddenCase {
+    const char* name;
+    Made made;
+    bool shownFirst;       // in the world for a frame before it is hidden, or hidden from its creation
+    bool resizedWhileHidden;
+};
+
+class HiddenObjects : public PhysicsWorld, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(HiddenObjects, KeepTheirBodyMeetNothingAndComeBackWhereTheyAre) {
+    const HiddenCase c = GetParam();
+    Object* thing = Box("Thing", {0, 0, 5}, {1, 1, 1});
+    if (c.made != Made::Static) Body(thing, c.made == Made::Kinematic)->useGravity = false;
+    if (!c.shownFirst) thing->Hide();
+    Frames(1);
+    if (c.shownFirst) {
+        ASSERT_TRUE(physics().Raycast({0, 0, 0}, Vec3::Forward(), 10));
+        thing->Hide();
+    }
+    const size_t made = physics().BulletObjectsMade();
+
+    // Moved while hidden; a probe falls through where it is, and casts pass through it.
+    thing->transform.SetPosition({3, 0, 5});
+    Object* probe = Box("Probe", {3, 2, 5}, {0.5f, 0.5f, 0.5f});
+    Body(probe, false);
+    Record(probe);
+    Frames(60);
+    EXPECT_LT(probe->transform.position().y, -1.0f) << "fell through the hidden thing";
+    EXPECT_TRUE(events.empty()) << events.front();
+    EXPECT_FALSE(physics().Raycast({3, 0, 0}, Vec3::Forward(), 10));
+    EXPECT_FALSE(physics().SphereCast({0, 0, 0}, 0.2f, Vec3::Forward(), 10));
+    EXPECT_FALSE(thing->Get<BoxCollider>()->inWorld());
+    scene.Remove(probe);
+    Frames(1);
+    const size_t withProbe = physics().BulletObjectsMade();
+    EXPECT_EQ(withProbe, made + 1) << "the probe's own";
+
+    if (c.resizedWhileHidden) thing->Get<BoxCollider>()->size = {1, 1, 3};
+    thing->Show();
+    auto hit = physics().Raycast({3, 0, 0}, Vec3::Forward(), 10);
+    ASSERT_TRUE(hit) << "shown, it is hit at once where its transform is";
+    EXPECT_NEAR(hit->distance, c.resizedWhileHidden ? 3.5f : 4.5f, 1e-3f);
+    EXPECT_EQ(hit->object.Get(), thing);
+    EXPECT_FALSE(physics().Raycast({0, 0, 0}, Vec3::Forward(), 10)) << "not where it was";
+    if (c.made == Made::Dynamic) {
+        EXPECT_EQ(thing->Get<Rigidbody>()->velocity(), Vec3{}) << "at rest, as a body just made";
+    }
+    EXPECT_EQ(physics().BulletObjectsMade(), withProbe + (c.resizedWhileHidden ? 1 : 0))
+        << "taken up as it was, or made again with its new size";
+
+    // Hidden and shown again and again, it is the same object each time.
+    const size_t now = physics().BulletObjectsMade();
+    for (int i = 0; i < 20; ++i) {
+        thing->Hide();
+        Frames(1);
+        thing->Show();
+        Frames(1);
+    }
+    EXPECT_EQ(physics().BulletObjectsMade(), now);
+    EXPECT_TRUE(physics().Raycast({3, 0, 0}, Vec3::Forward(), 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, HiddenObjects,
+    ::testing::Values(HiddenCase{"StaticMadeHidden", Made::Static, false, false}, HiddenCase{"StaticShownFirst", Made::Static, true, false},
+                      HiddenCase{"KinematicMadeHidden", Made::Kinematic, false, false},
+                      HiddenCase{"KinematicShownFirst", Made::Kinematic, true, false},
+                      HiddenCase{"DynamicMadeHidden", Made::Dynamic, false, false},
+                      HiddenCase{"DynamicShownFirst", Made::Dynamic, true, false},
+                      HiddenCase{"StaticResizedWhileHidden", Made::Static, false, true},
+                      HiddenCase{"DynamicResizedWhileHidden", Made::Dynamic, true, true}),
+    [](const ::testing::TestParamInfo<HiddenCase>& i) { return std::string(i.param.name); });
+
 TEST_F(PhysicsWorld, AKinematicBodyPushesADynamicOneAside) {
     Object* pusher = Box("Pusher", {-3, 0, 0}, {1, 1, 1});
     Body(pusher, true);
