@@ -1,22 +1,16 @@
 #!/usr/bin/env bash
 # The browser build's own tools and library sources: emscripten and a native compiler from Debian's
-# packages, Bullet's and SQLite's source from Debian's source packages (a deb-src entry is added for
-# apt-get source when there is none), unpacked into build/web-deps/, and the page's JavaScript
-# libraries from npm as app/web/package-lock.json names them. Quiet when all is there.
+# packages (tools/packages.txt names them), Bullet's and SQLite's source from Debian's source
+# packages (a deb-src entry is added for apt-get source when there is none), unpacked into
+# build/web-deps/, and the page's JavaScript libraries from npm as app/web/package-lock.json names
+# them. Quiet when all is there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 deps="$root/build/web-deps"
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
 
-packages=(emscripten nodejs python3 tcl build-essential)
-missing=()
-for pkg in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-done
-# npm may come with nodejs (whose package then conflicts with Debian's npm), so it is asked for by command.
-command -v npm >/dev/null || missing+=(npm)
-"$root/tools/install-deps.sh" --for "the browser build" "${missing[@]}"
+"$root/tools/install-deps.sh"
 
 mkdir -p "$deps"
 need_source=()

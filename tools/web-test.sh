@@ -6,11 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 app="$root/build/web/app"
 [[ -f "$app/index.html" && -f "$app/pawtrail.wasm" ]] || { echo "web-test: no browser build in $app (run ./web --build-only)" >&2; exit 1; }
-missing=()
-dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || missing+=(chromium)
-command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
-"$root/tools/install-deps.sh" --for "the browser test" "${missing[@]}"
+"$root/tools/install-deps.sh"  # Chromium and Node.js, as tools/packages.txt names them
 work="$root/build/web-test"
 mkdir -p "$work"
 cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$root/tests/web/play-in-chromium.mjs" "$work/"

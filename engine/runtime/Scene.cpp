@@ -494,7 +494,7 @@ void Scene::RunFrameWaits() {
     // the places emptied are closed up once after the pass.
     Routine::Handle* const end = frameWaits_.data() + frameWaits_.size();
     for (Routine::Handle* at = frameWaits_.data(); at != end; ++at) {
-        const Routine::Handle h = *at;
+        Routine::Handle h = *at;  // not const: the browser's C++ library has no const resume()
         if (!h) continue;  // stopped while it waited
         auto& promise = h.promise();
         passAt_ = at;

@@ -10,8 +10,45 @@ namespace pt {
 namespace {
 
 // Module.ptStoreState: 0 loading, 1 ready, 2 not saved (Module.ptStoreProblem says why).
+//
+// Syncs with IndexedDB go one at a time, whoever asks (the game's write-backs, the page): two at
+// once would each walk the folder and write what the other also writes, in transactions that may
+// end in either order. A sync asked for while one runs waits its turn; write-backs that wait
+// together are one, since the later one writes everything the earlier would. Module.ptSyncs counts
+// the write-backs that ended well, Module.ptSyncsWaited the asks that had to wait.
 EM_JS(void, MountIndexedDb, (const char* folder), {
     var dir = UTF8ToString(folder);
+    if (!FS.ptQueued) {
+        var syncNow = FS.syncfs;
+        var queue = [];  // the running sync first, then those waiting: {populate, callbacks}
+        var runFirst = function() {
+            var sync = queue[0];
+            var ended = false;
+            var end = function(err) {
+                if (ended) return;
+                ended = true;
+                queue.shift();
+                if (!sync.populate && !err) Module.ptSyncs = (Module.ptSyncs | 0) + 1;
+                if (queue.length) runFirst();
+                sync.callbacks.forEach(function(callback) { callback(err); });
+            };
+            try {
+                syncNow(sync.populate, end);
+            } catch (e) {  // IndexedDB gone mid-game: the callers hear it, the queue goes on
+                end(e);
+            }
+        };
+        FS.syncfs = function(populate, callback) {
+            if (typeof populate === 'function') { callback = populate; populate = false; }
+            callback = callback || function() {};
+            var last = queue[queue.length - 1];
+            if (queue.length) Module.ptSyncsWaited = (Module.ptSyncsWaited | 0) + 1;
+            if (queue.length > 1 && !last.populate && !populate) { last.callbacks.push(callback); return; }
+            queue.push({populate: !!populate, callbacks: [callback]});
+            if (queue.length === 1) runFirst();
+        };
+        FS.ptQueued = true;
+    }
     var fail = function(why) {
         Module.ptStoreState = 2;
         Module.ptStoreProblem = String(why);
@@ -41,27 +78,15 @@ EM_JS(char*, StoreProblemText, (), {
     return p;
 });
 
-// One write-back at a time: a change during a write-back is written by one more right after it.
+// A write-back, after the one running if there is one (see MountIndexedDb).
 EM_JS(void, WriteBackIndexedDb, (), {
     if (Module.ptStoreState === 2) return;
-    if (Module.ptSyncing) { Module.ptSyncAgain = true; return; }
-    Module.ptSyncing = true;
-    var done = function(err) {
-        Module.ptSyncing = false;
-        if (err) {
-            Module.ptStoreState = 2;
-            Module.ptStoreProblem = 'IndexedDB refused the write (' + (err.message || err) + ')';
-            if (Module.ptOnStoreProblem) Module.ptOnStoreProblem(Module.ptStoreProblem);
-            return;
-        }
-        Module.ptSyncs = (Module.ptSyncs | 0) + 1;
-        if (Module.ptSyncAgain) {
-            Module.ptSyncAgain = false;
-            Module.ptSyncing = true;
-            FS.syncfs(false, done);
-        }
-    };
-    FS.syncfs(false, done);
+    FS.syncfs(false, function(err) {
+        if (!err || Module.ptStoreState === 2) return;
+        Module.ptStoreState = 2;
+        Module.ptStoreProblem = 'IndexedDB refused the write (' + (err.message || err) + ')';
+        if (Module.ptOnStoreProblem) Module.ptOnStoreProblem(Module.ptStoreProblem);
+    });
 });
 
 } // namespace

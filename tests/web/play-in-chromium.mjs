@@ -62,13 +62,15 @@ try {
                                      headless: 'new', userDataDir: profile, args });
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 720, hasTouch: true, isMobile: false });
-  // Errors a bad case is meant to cause: each is expected once, and must come.
+  // Errors a bad case is meant to cause: each is expected once, and must come. A warning fails the
+  // run too (the browser's word on a deprecated API, emscripten's on overlapping syncs, the game's
+  // own "warning: " lines): a page that plays cleanly logs none.
   const expectedErrors = [];
   page.on('console', (m) => {
     const expected = m.type() === 'error' && expectedErrors.find((e) => !e.seen && e.pattern.test(m.text()));
     if (expected) expected.seen = m.text();
     else if (m.type() === 'error') fail('console error: ' + m.text());
-    else if (m.type() === 'warn') console.log('page warning: ' + m.text());
+    else if (m.type() === 'warn' || m.type() === 'warning') fail('console warning: ' + m.text());
   });
   page.on('pageerror', (e) => fail('page error: ' + e.message));
   const url = `http://127.0.0.1:${port}/`;
@@ -255,6 +257,20 @@ try {
   figures.wasmHeapBytes = await page.evaluate(() => (Module.HEAP8 ? Module.HEAP8.length : 0));
   figures.jsHeapBytes = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : 0));
   await waitFor('the store written back to IndexedDB', () => (Module.ptSyncs | 0) > 0, null, 10);
+  // Syncs asked for at once (a frame's write-back while the page syncs) run one after another, each
+  // caller told in its turn, and emscripten never sees two in flight (its warning fails the run).
+  const overlapping = await page.evaluate(() => new Promise((resolve) => {
+    const told = [];
+    const waitedBefore = Module.ptSyncsWaited | 0;
+    const ask = (name) => FS.syncfs(false, (err) => {
+      told.push(err ? name + ': ' + (err.message || err) : name);
+      if (told.length === 3) resolve({ told, waited: (Module.ptSyncsWaited | 0) - waitedBefore });
+    });
+    ask('first'); ask('second'); ask('third');
+  }));
+  figures.overlappingSyncs = overlapping;
+  if (overlapping.told.join(' ') !== 'first second third' || overlapping.waited < 2)
+    fail('three syncs asked for at once should end in turn, the last two after waiting: ' + JSON.stringify(overlapping));
 
   // The second visit: what the first stored comes back from IndexedDB.
   await page.reload();
@@ -346,7 +362,7 @@ try {
     const context = await browser.createBrowserContext();
     const p = await context.newPage();
     const problems = [];
-    p.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+    p.on('console', (m) => { if (['error', 'warn', 'warning'].includes(m.type())) problems.push(m.text()); });
     p.on('pageerror', (e) => problems.push(e.message));
     const screen = (w, h, dpr) => p.setViewport({ width: w, height: h, deviceScaleFactor: dpr, isMobile: true, hasTouch: true });
     await screen(844, 390, 2);
@@ -402,7 +418,7 @@ try {
     const problems = [];
     p.on('console', (m) => {
       if (m.text().startsWith('follow ')) lines.push(m.text());
-      else if (m.type() === 'error') problems.push(m.text());
+      else if (['error', 'warn', 'warning'].includes(m.type())) problems.push(m.text());
     });
     p.on('pageerror', (e) => problems.push(e.message));
     const args = ['--headless', '--scene', 'MainScene', '--set', 'Level=4', '--autoplay', '--seconds', '40',
@@ -438,7 +454,7 @@ try {
     const problems = [];
     p.on('console', (m) => {
       if (m.text().startsWith('{')) got = m.text();
-      else if (m.type() === 'error') problems.push(m.text());
+      else if (['error', 'warn', 'warning'].includes(m.type())) problems.push(m.text());
     });
     p.on('pageerror', (e) => problems.push(e.message));
     const args = ['--headless', '--autoplay', '--seconds', '3000', '--dump-store'];
