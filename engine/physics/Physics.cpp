@@ -288,6 +288,21 @@ Physics::Kind Physics::KindOf(const Collider& c, const Rigidbody* body, const Co
     return body || moved ? Kind::Kinematic : Kind::Static;
 }
 
+namespace {
+// A body of one part sits at that part's centre, so the part itself is made without an offset and
+// the body is placed by it instead; a body of several keeps each part's offset in its compound.
+Vec3 TakeLoneOffset(std::vector<BulletWorld::Part>& parts) {
+    if (parts.size() != 1) return {};
+    const Vec3 offset = parts[0].offset;
+    parts[0].offset = {};
+    return offset;
+}
+
+BulletWorld::Material MaterialOf(const Rigidbody& rb) {
+    return {rb.mass, rb.friction, rb.bounciness, rb.freezeRotation, rb.useGravity};
+}
+} // namespace
+
 BulletWorld::Role Physics::RoleOf(Kind kind, bool trigger) {
     switch (kind) {
         case Kind::Mover: return BulletWorld::Role::Mover;
@@ -335,9 +350,8 @@ void Physics::MakeHidden() {
             const Vec3 scale = o.transform.lossyScale();
             parts.push_back({shape, scale, Scale(scale, c->center)});
         }
-        Vec3 offset = parts.size() == 1 ? parts[0].offset : Vec3{};
-        if (parts.size() == 1) parts[0].offset = {};
-        BulletWorld::Material m{rb.mass, rb.friction, rb.bounciness, rb.freezeRotation, rb.useGravity};
+        const Vec3 offset = TakeLoneOffset(parts);
+        const BulletWorld::Material m = MaterialOf(rb);
         const Vec3 pos = o.transform.position();
         const Quat rot = o.transform.rotation();
         body.bullet = world_->Create(BulletWorld::Role::Dynamic, parts.data(), static_cast<int>(parts.size()), m, pos + rot * offset, rot,
@@ -459,9 +473,8 @@ void Physics::BuildBody(int b) {
     }
     Vec3 pos = o.transform.position();
     Quat rot = o.transform.rotation();
-    body.offset = parts.size() == 1 ? parts[0].offset : Vec3{};
-    if (parts.size() == 1) parts[0].offset = {};
-    BulletWorld::Material m{rb.mass, rb.friction, rb.bounciness, rb.freezeRotation, rb.useGravity};
+    body.offset = TakeLoneOffset(parts);
+    const BulletWorld::Material m = MaterialOf(rb);
     const int count = static_cast<int>(parts.size());
     if (body.bullet >= 0 && world_->Matches(body.bullet, BulletWorld::Role::Dynamic, parts.data(), count, m)) {
         world_->Reset(body.bullet, pos + rot * body.offset, rot, first);
